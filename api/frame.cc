@@ -1,0 +1,21 @@
+// Text outputs of the exported functions.
+#include "api/frame.h"
+
+#include <cstring>
+
+namespace corvalt {
+
+void CopyText(const char* text, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return;
+  size_t length = std::strlen(text);
+  size_t room = size_t(size) - 1;
+  if (length > room) length = room;
+  std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
+}
+
+void CopyGuidText(const GUID& guid, char* buffer, int size) {
+  CopyText(FormatGuid(guid), buffer, size);
+}
+
+}  // namespace corvalt

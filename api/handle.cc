@@ -1,0 +1,31 @@
+// The handle cell and its observation registry.
+#include "api/handle.h"
+
+#include "observation/observation_record.h"
+#include "storage/factory.h"
+#include "storage/flat_file_controller.h"
+
+namespace corvalt {
+
+void ReleaseAllObservations(pqdif_handle_cell* cell) {
+  for (CPQDIF_R_Observation* obs : cell->observations) delete obs;
+  cell->observations.clear();
+}
+
+bool ResetController(pqdif_handle_cell* cell) {
+  ReleaseAllObservations(cell);
+  delete cell->controller;
+  cell->controller = nullptr;
+  cell->controller = static_cast<CPQDIF_PC_FlatFile*>(
+      CPQDIF_Factory::NewPersistController(0));
+  return cell->controller != nullptr;
+}
+
+CPQDIF_R_Observation* LiveObservation(pqdif_handle h, pqdif_observation obs) {
+  if (h == nullptr || obs == nullptr) return nullptr;
+  auto* object = reinterpret_cast<CPQDIF_R_Observation*>(obs);
+  if (h->observations.count(object) == 0) return nullptr;
+  return object;
+}
+
+}  // namespace corvalt

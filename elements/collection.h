@@ -1,0 +1,48 @@
+// CPQDIF_E_Collection: an element that owns child elements, kept in tag
+// order (equal tags in the order added).
+#ifndef CORVALT_ELEMENTS_COLLECTION_H_
+#define CORVALT_ELEMENTS_COLLECTION_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "elements/element.h"
+
+namespace corvalt {
+
+struct TIMESTAMPPQDIF;
+
+class CPQDIF_E_Collection : public CPQDIF_Element {
+ public:
+  CPQDIF_E_Collection();
+  ~CPQDIF_E_Collection() override;
+
+  int GetElementType() override;  // 1
+  void SetOwner(CPQDIF_R_General* record) override;
+
+  int GetCount() const { return int(children.size()); }
+  CPQDIF_Element* GetAt(int index) const;
+  // First child with the tag whose element type is elementType (-1: any).
+  CPQDIF_Element* Find(const GUID& tag, int elementType) const;
+  // Both take ownership of the child.
+  void Add(CPQDIF_Element* child);
+  void AddOrReplace(CPQDIF_Element* child);
+
+  void PutTimestamp(const GUID& tag, const TIMESTAMPPQDIF& time, bool replace);
+  void PutText(const GUID& tag, const char* text, bool replace);
+  void PutUnsInteger4Array(const GUID& tag, const uint32_t* values, int count,
+                           bool replace);
+
+ private:
+  // First position whose tag is not lower (lower) / greater (upper).
+  size_t LowerBound(const GUID& tag) const;
+  size_t UpperBound(const GUID& tag) const;
+  void Adopt(CPQDIF_Element* child);
+  void Put(CPQDIF_Element* child, bool replace);
+
+  std::vector<CPQDIF_Element*> children;
+};
+
+}  // namespace corvalt
+
+#endif  // CORVALT_ELEMENTS_COLLECTION_H_

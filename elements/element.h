@@ -1,0 +1,46 @@
+// CPQDIF_Element: the base of the tagged elements that make up a record
+// body: collections, scalars and vectors.
+#ifndef CORVALT_ELEMENTS_ELEMENT_H_
+#define CORVALT_ELEMENTS_ELEMENT_H_
+
+#include <cstdint>
+
+#include "tags/guid.h"
+
+namespace corvalt {
+
+class CPQDIF_R_General;
+
+class CPQDIF_Element {
+ public:
+  CPQDIF_Element() = default;
+  virtual ~CPQDIF_Element() = default;
+  CPQDIF_Element(const CPQDIF_Element&) = delete;
+  CPQDIF_Element& operator=(const CPQDIF_Element&) = delete;
+
+  virtual int GetElementType();  // -1 for the base
+  virtual void SetOwner(CPQDIF_R_General* record);
+  virtual void SetPhysicalType(int code);
+
+  GUID GetTag() const { return tag; }
+  // Raises the owner's modified flag.
+  void SetTag(const GUID& t);
+  int GetPhysicalType() const { return physicalType; }
+  int GetTypeSize() const;
+  CPQDIF_R_General* GetOwner() const { return owner; }
+
+  // Converts one value in this element's physical type; *out is 0.0 on
+  // every failure.
+  bool ValueToReal8(const uint8_t* value, double* out) const;
+
+ protected:
+  void MarkModified();
+
+  GUID tag{};
+  int physicalType = 0;
+  CPQDIF_R_General* owner = nullptr;
+};
+
+}  // namespace corvalt
+
+#endif  // CORVALT_ELEMENTS_ELEMENT_H_

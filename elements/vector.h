@@ -1,0 +1,41 @@
+// CPQDIF_E_Vector: an element holding an array of values of one physical
+// type, count = size / width.
+#ifndef CORVALT_ELEMENTS_VECTOR_H_
+#define CORVALT_ELEMENTS_VECTOR_H_
+
+#include <cstdint>
+#include <string>
+
+#include "elements/element.h"
+#include "storage/buffer.h"
+
+namespace corvalt {
+
+class CPQDIF_E_Vector : public CPQDIF_Element {
+ public:
+  CPQDIF_E_Vector();
+
+  int GetElementType() override;  // 3
+  // Keeps the number of values; the bytes are not converted.
+  void SetPhysicalType(int code) override;
+
+  bool GetCount(int& count) const;
+  int Count() const;
+  bool SetCount(int count);
+  uint8_t* GetData() const { return values.data; }
+  int32_t ByteSize() const { return values.size; }
+  uint8_t* ValueAddress(int index) const;
+  bool GetValueAsReal8(int index, double& out) const;
+  bool GetReal8At(int index, double& out) const;
+  void SetReal8At(int index, double value);
+  bool GetText(std::string& text) const;
+  bool SetText(const char* text);
+  void SetUnsInteger4Array(const uint32_t* values, int count);
+
+ private:
+  CPQDIF_Buffer values{4};
+};
+
+}  // namespace corvalt
+
+#endif  // CORVALT_ELEMENTS_VECTOR_H_

@@ -1,0 +1,101 @@
+// CPQDIF_R_Observation: an observation record with the data source and
+// monitor settings records that give it its context. Record operations go
+// to the wrapped record; the links never change after creation.
+#ifndef CORVALT_OBSERVATION_OBSERVATION_RECORD_H_
+#define CORVALT_OBSERVATION_OBSERVATION_RECORD_H_
+
+#include <cstdint>
+#include <string>
+
+#include "storage/record.h"
+
+namespace corvalt {
+
+class CPQDIF_E_Collection;
+class CPQDIF_E_Vector;
+struct TIMESTAMPPQDIF;
+
+class CPQDIF_R_Observation : public CPQDIF_R_General {
+ public:
+  // REQUIRES: inner is non-null and outlives this object.
+  explicit CPQDIF_R_Observation(CPQDIF_R_General* inner);
+  ~CPQDIF_R_Observation() override = default;
+
+  bool ReadHeader(CPQDIF_StreamIO* s) override;
+  bool ReadBody(CPQDIF_StreamIO* s) override;
+  bool WriteHeader(CPQDIF_StreamIO* s) override;
+  bool WriteBody(CPQDIF_StreamIO* s) override;
+  bool GetPosition(int32_t& p) override;
+  bool SetPosition(int32_t p) override;
+  bool GetTag(GUID& t) override;
+  bool SetTag(const GUID& t) override;
+  bool GetSizes(int32_t& headerSize, int32_t& bodySize) override;
+  bool SetSizes(int32_t headerSize, int32_t bodySize) override;
+  bool GetRecordChecksum(uint32_t& c) override;
+  bool SetRecordChecksum(uint32_t c) override;
+  bool GetNextPosition(int32_t& p) override;
+  bool SetNextPosition(int32_t p) override;
+  CPQDIF_E_Collection* GetRoot() override;
+  bool SetRoot(CPQDIF_E_Collection* c) override;
+  bool IsModified() override;
+  void SetModified(bool m) override;
+
+  void SetDataSource(CPQDIF_R_General* record) { dataSource = record; }
+  void SetMonitorSettings(CPQDIF_R_General* record) { settings = record; }
+  CPQDIF_R_General* DataSource() const { return dataSource; }
+  CPQDIF_R_General* MonitorSettings() const { return settings; }
+  CPQDIF_R_General* Inner() const { return inner; }
+
+  // The observation body.
+  CPQDIF_E_Collection* GetChannelInstances();
+  int GetChannelCount();
+  CPQDIF_E_Collection* GetChannelInstance(int channel);
+  bool GetChannelDefnIdx(int channel, int& defnIdx);
+  int GetSeriesCount(int channel);
+  CPQDIF_E_Collection* GetSeriesInstance(int channel, int series);
+  bool GetObservationInfo(TIMESTAMPPQDIF& start, TIMESTAMPPQDIF& created,
+                          std::string& name);
+  bool GetTriggerInfo(int& method, CPQDIF_E_Vector*& channelTriggers,
+                      TIMESTAMPPQDIF& triggered);
+
+  // Channels, through the data source.
+  bool GetChannelInfo(int channel, std::string& name, int& phaseId,
+                      GUID& quantityType, int& quantityMeasured);
+  bool GetChannelFrequency(int channel, double& frequency);
+  bool GetChannelGroupId(int channel, int& groupId);
+
+  // Series.
+  bool GetSeriesInfo(int channel, int series, int& quantityUnits,
+                     GUID& characteristic, GUID& valueType);
+  bool GetSeriesScaleOffset(int channel, int series, double& scale,
+                            double& offset);
+  bool GetSeriesPhysicalType(int channel, int series, int& physicalType);
+
+  // A new array of count doubles (free with FreeDoubleArray), or null.
+  double* GetSeriesData(int channel, int series, int& count,
+                        bool nested = false);
+  double* DecodeSeriesValues(int defnIdx, int storageMethod, double scale,
+                             double offset, const CPQDIF_E_Vector* values,
+                             int& count);
+
+ private:
+  // The transducer ratio applied to the factor, when the monitor settings
+  // give one for defnIdx.
+  bool ApplyTransducerRatio(int defnIdx, double& factor);
+
+  CPQDIF_R_General* dataSource = nullptr;
+  CPQDIF_R_General* settings = nullptr;
+  CPQDIF_R_General* inner;
+};
+
+// Number of result values of a values vector under a storage method (may
+// be 0 or negative for malformed increment data).
+int CountSeriesValues(int storageMethod, const CPQDIF_E_Vector* values);
+
+// Arrays handed to hosts are allocated and freed here only.
+double* AllocateDoubleArray(int count);
+void FreeDoubleArray(double* values);
+
+}  // namespace corvalt
+
+#endif  // CORVALT_OBSERVATION_OBSERVATION_RECORD_H_

@@ -1,0 +1,56 @@
+// CPQDIF_PC_FlatFile: the persist controller over a file on disk: the
+// record walk that opens it and the loading of bodies on demand.
+#ifndef CORVALT_STORAGE_FLAT_FILE_CONTROLLER_H_
+#define CORVALT_STORAGE_FLAT_FILE_CONTROLLER_H_
+
+#include <cstdio>
+#include <string>
+
+#include "storage/persist_controller.h"
+
+namespace corvalt {
+
+class CPQDIF_StreamIO;
+class CPQDIF_StreamProcessor;
+
+// Result codes of ReadHeaders.
+constexpr int kWalkOk = 0;
+constexpr int kWalkNoFirstHeader = -1;
+constexpr int kWalkNoFirstBody = -2;
+constexpr int kWalkTotalFileCompression = -3;
+constexpr int kWalkUnsupportedAlgorithm = -4;
+constexpr int kWalkNoNextLink = -5;
+constexpr int kWalkBrokenChain = -6;
+
+class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
+ public:
+  CPQDIF_PC_FlatFile() = default;
+  ~CPQDIF_PC_FlatFile() override;
+
+  CPQDIF_R_General* LoadRecord(int index) override;
+
+  void SetPath(const char* path);
+  const std::string& GetPath() const { return path; }
+
+  // Walks the file's record chain; 0 or one of the kWalk codes. Prints
+  // the walk's trace lines to `trace` (stdout for the C interface; null
+  // prints nothing).
+  int ReadHeaders(std::FILE* trace = stdout);
+
+  // Walks a memory image instead of the file at path (the same walk; the
+  // image must outlive the controller's reads).
+  int ReadHeadersFromMemory(const void* bytes, int32_t length,
+                            std::FILE* trace = stdout);
+
+ private:
+  int Walk(std::FILE* trace);
+
+  std::string path;
+  CPQDIF_StreamIO* stream = nullptr;
+  CPQDIF_StreamProcessor* headerProcessor = nullptr;
+  CPQDIF_StreamProcessor* bodyProcessor = nullptr;
+};
+
+}  // namespace corvalt
+
+#endif  // CORVALT_STORAGE_FLAT_FILE_CONTROLLER_H_

@@ -1,0 +1,34 @@
+// CPQDIF_S_FlatFile: a stream over a file on disk, through the C runtime's
+// buffered file functions.
+#ifndef CORVALT_STORAGE_FLAT_FILE_STREAM_H_
+#define CORVALT_STORAGE_FLAT_FILE_STREAM_H_
+
+#include <cstdio>
+
+#include "storage/stream_io.h"
+
+namespace corvalt {
+
+class CPQDIF_S_FlatFile : public CPQDIF_StreamIO {
+ public:
+  CPQDIF_S_FlatFile() = default;
+  ~CPQDIF_S_FlatFile() override;
+
+  bool Seek(int32_t position) override;
+  bool Tell(int32_t& position) override;
+  bool SeekEnd() override;
+  const uint8_t* ReadBlock(int32_t size, int32_t& outSize) override;
+  bool WriteBlock(int32_t& outSize) override;
+  void Flush() override;
+
+  // Opens path ("rb" when readOnly, else "r+b"); false when a file is open
+  // already (that file is kept) or the path cannot be opened.
+  bool Open(const char* path, bool readOnly);
+
+ private:
+  std::FILE* file = nullptr;
+};
+
+}  // namespace corvalt
+
+#endif  // CORVALT_STORAGE_FLAT_FILE_STREAM_H_

@@ -1,0 +1,109 @@
+// CPQDIFRecord and CPQDIF_R_General: one physical record of a file, its
+// header and, once read, its body as an element tree.
+#ifndef CORVALT_STORAGE_RECORD_H_
+#define CORVALT_STORAGE_RECORD_H_
+
+#include <cstdint>
+#include <string>
+
+#include "storage/record_header.h"
+#include "tags/guid.h"
+
+namespace corvalt {
+
+class CPQDIF_StreamIO;
+class CPQDIF_E_Collection;
+class CPQDIF_E_Vector;
+struct TIMESTAMPPQDIF;
+
+class CPQDIFRecord {
+ public:
+  virtual ~CPQDIFRecord() = default;
+  virtual bool ReadHeader(CPQDIF_StreamIO* s) = 0;
+  virtual bool ReadBody(CPQDIF_StreamIO* s) = 0;
+  virtual bool WriteHeader(CPQDIF_StreamIO* s) = 0;
+  virtual bool WriteBody(CPQDIF_StreamIO* s) = 0;
+  virtual bool GetPosition(int32_t& p) = 0;
+  virtual bool SetPosition(int32_t p) = 0;
+  virtual bool GetTag(GUID& t) = 0;
+  virtual bool SetTag(const GUID& t) = 0;
+  virtual bool GetSizes(int32_t& headerSize, int32_t& bodySize) = 0;
+  virtual bool SetSizes(int32_t headerSize, int32_t bodySize) = 0;
+  virtual bool GetRecordChecksum(uint32_t& c) = 0;
+  virtual bool SetRecordChecksum(uint32_t c) = 0;
+  virtual bool GetNextPosition(int32_t& p) = 0;
+  virtual bool SetNextPosition(int32_t p) = 0;
+  virtual CPQDIF_E_Collection* GetRoot() = 0;
+  virtual bool SetRoot(CPQDIF_E_Collection* c) = 0;
+  virtual bool IsModified() = 0;
+  virtual void SetModified(bool m) = 0;
+};
+
+class CPQDIF_R_General : public CPQDIFRecord {
+ public:
+  CPQDIF_R_General();
+  ~CPQDIF_R_General() override;
+  CPQDIF_R_General(const CPQDIF_R_General&) = delete;
+  CPQDIF_R_General& operator=(const CPQDIF_R_General&) = delete;
+
+  bool ReadHeader(CPQDIF_StreamIO* s) override;
+  bool ReadBody(CPQDIF_StreamIO* s) override;
+  bool WriteHeader(CPQDIF_StreamIO* s) override;
+  bool WriteBody(CPQDIF_StreamIO* s) override;
+  bool GetPosition(int32_t& p) override;
+  bool SetPosition(int32_t p) override;
+  bool GetTag(GUID& t) override;
+  bool SetTag(const GUID& t) override;
+  bool GetSizes(int32_t& headerSize, int32_t& bodySize) override;
+  bool SetSizes(int32_t headerSize, int32_t bodySize) override;
+  bool GetRecordChecksum(uint32_t& c) override;
+  bool SetRecordChecksum(uint32_t c) override;
+  bool GetNextPosition(int32_t& p) override;
+  bool SetNextPosition(int32_t p) override;
+  CPQDIF_E_Collection* GetRoot() override;
+  bool SetRoot(CPQDIF_E_Collection* c) override;
+  bool IsModified() override;
+  void SetModified(bool m) override;
+
+  // Compression settings of a container record; callers preset both
+  // outputs to 0, since several outcomes leave them untouched.
+  bool GetCompressionInfo(int& style, int& algorithm);
+
+  // The 64-byte header as last read or set.
+  const RecordHeader& Header() const { return header; }
+
+  // Data source accessors (channel and series definitions).
+  CPQDIF_E_Collection* GetChannelDefns();
+  bool GetChannelDefnInfo(int defnIdx, std::string& name, int& phaseId,
+                          GUID& quantityType, int& quantityMeasured);
+  CPQDIF_E_Collection* GetSeriesDefn(int defnIdx, int seriesIdx);
+  bool GetSeriesDefnInfo(int defnIdx, int seriesIdx, int& quantityUnits,
+                         GUID& valueType, GUID& characteristic,
+                         int& storageMethod);
+
+  // Monitor settings accessors (channel settings and transducers).
+  CPQDIF_E_Collection* GetChannelSettings();
+  int GetChannelSettingCount();
+  bool GetChannelSettingDefnIdx(int settingIdx, int& defnIdx);
+  bool GetChannelSettingTransducer(int settingIdx, int& transformerType,
+                                   double& systemSideRatio,
+                                   double& monitorSideRatio,
+                                   CPQDIF_E_Vector& frequencyResponse);
+  bool GetMonitorSettingsInfo(TIMESTAMPPQDIF& effective,
+                              TIMESTAMPPQDIF& installed,
+                              TIMESTAMPPQDIF& removed, bool& useCalibration,
+                              bool& useTransducer);
+
+ private:
+  // Get-or-create of a collection child of the root.
+  CPQDIF_E_Collection* RootCollection(const GUID& tag);
+
+  RecordHeader header;
+  int32_t position = 0;
+  CPQDIF_E_Collection* root = nullptr;
+  bool modified = false;
+};
+
+}  // namespace corvalt
+
+#endif  // CORVALT_STORAGE_RECORD_H_

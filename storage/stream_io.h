@@ -1,0 +1,65 @@
+// CPQDIF_StreamIO: the block machinery shared by the file and memory
+// streams. A read takes raw bytes from the medium into `input` and runs
+// them through the attached processor into `output`; a write does the
+// reverse.
+#ifndef CORVALT_STORAGE_STREAM_IO_H_
+#define CORVALT_STORAGE_STREAM_IO_H_
+
+#include <cstdint>
+
+#include "storage/buffer.h"
+
+namespace corvalt {
+
+class CPQDIF_StreamProcessor;
+
+// Grow step of both blocks of every stream.
+constexpr int32_t kStreamBlockGrowBy = 0x4000;
+
+class CPQDIF_StreamIO {
+ public:
+  CPQDIF_StreamIO();
+  virtual ~CPQDIF_StreamIO();
+  CPQDIF_StreamIO(const CPQDIF_StreamIO&) = delete;
+  CPQDIF_StreamIO& operator=(const CPQDIF_StreamIO&) = delete;
+
+  virtual bool Seek(int32_t position) = 0;
+  virtual bool Tell(int32_t& position) = 0;
+  virtual bool SeekEnd() = 0;
+  // The processed block, valid until the next ReadBlock or WriteBlock, or
+  // null for none.
+  virtual const uint8_t* ReadBlock(int32_t size, int32_t& outSize) = 0;
+  virtual bool CanWrite();
+  virtual bool CanUpdate();
+  virtual bool BeginBlock();
+  virtual bool AppendBlock(const void* bytes, int32_t count);
+  virtual bool WriteBlock(int32_t& outSize) = 0;
+  virtual void Flush();
+  virtual bool SetProcessor(CPQDIF_StreamProcessor* p);
+  virtual uint32_t GetChecksum();
+  virtual uint32_t ResetChecksum();
+  // The processor protocol: only processors call these three.
+  virtual bool GetInput(const unsigned char*& bytes, int32_t limit,
+                        int32_t& count);
+  virtual bool ReserveOutput(unsigned char*& bytes, int32_t count);
+  virtual bool CommitOutput(int32_t count);
+  virtual bool EncodeBlock();
+  virtual bool DecodeBlock();
+
+ protected:
+  // Empties both blocks before a read, keeping their capacity.
+  void ResetBlocks();
+  void ResetOutput();
+
+  CPQDIF_StreamProcessor* processor = nullptr;
+  bool canWrite = false;
+  bool canUpdate = false;
+  CPQDIF_Buffer input{kStreamBlockGrowBy};
+  int32_t inputOffset = 0;
+  CPQDIF_Buffer output{kStreamBlockGrowBy};
+  int32_t outputFill = 0;
+};
+
+}  // namespace corvalt
+
+#endif  // CORVALT_STORAGE_STREAM_IO_H_
