@@ -21,6 +21,14 @@ bool ResetController(pqdif_handle_cell* cell) {
   return cell->controller != nullptr;
 }
 
+int OpenHandleFromMemory(pqdif_handle h, const void* bytes, int32_t length,
+                         std::FILE* trace) {
+  if (h == nullptr || !ResetController(h)) return 0;
+  return h->controller->ReadHeadersFromMemory(bytes, length, trace) == kWalkOk
+             ? 1
+             : 0;
+}
+
 CPQDIF_R_Observation* LiveObservation(pqdif_handle h, pqdif_observation obs) {
   if (h == nullptr || obs == nullptr) return nullptr;
   auto* object = reinterpret_cast<CPQDIF_R_Observation*>(obs);

@@ -3,6 +3,8 @@
 #ifndef CORVALT_API_HANDLE_H_
 #define CORVALT_API_HANDLE_H_
 
+#include <cstdint>
+#include <cstdio>
 #include <unordered_set>
 
 #include "api/corvalt.h"
@@ -27,6 +29,12 @@ void ReleaseAllObservations(pqdif_handle_cell* cell);
 // Releases the observations and replaces the controller with a fresh one;
 // false (cell without a controller) when none can be made.
 bool ResetController(pqdif_handle_cell* cell);
+
+// Opens a memory image on the handle, as pqdif_open opens a file: the
+// handle is reset, then the same walk runs over the bytes. Returns 1 when
+// the whole chain was walked. REQUIRES: bytes outlive the handle's reads.
+int OpenHandleFromMemory(pqdif_handle h, const void* bytes, int32_t length,
+                         std::FILE* trace);
 
 // The observation behind obs when it is live on h, else null.
 CPQDIF_R_Observation* LiveObservation(pqdif_handle h, pqdif_observation obs);
