@@ -19,6 +19,7 @@ class PQController {
                          CPQDIF_E_Collection* root);
   virtual CPQDIF_Element* NewCollection(CPQDIF_E_Collection* parent, int index,
                                         const uint8_t* entry);
+  // REQUIRES: value holds PhysicalTypeSize(physicalType) bytes.
   virtual CPQDIF_Element* NewScalar(CPQDIF_E_Collection* parent, int index,
                                     const uint8_t* entry, int physicalType,
                                     const uint8_t* value);
@@ -30,20 +31,36 @@ class PQController {
                                     const uint8_t* values);
 };
 
-// One level of parsing: the collection block at `position`.
+// The work limit of parsing a body of this size, in bytes of entries and
+// values read.
+int64_t ParseBudget(int32_t bodySize);
+
+// One level of parsing: the collection block at `position`, at nesting
+// depth `depth` (0 for the root). `budget` is shared by every level of one
+// body: the bytes of entries and values the parse may still read.
 class BodyParser {
  public:
   BodyParser(PQController* controller, const uint8_t* body, int32_t size,
-             int32_t position, CPQDIF_E_Collection* parent, int depth);
+             int32_t position, CPQDIF_E_Collection* parent, int depth,
+             int64_t* budget);
   bool ParseCollection();
 
  private:
+  // What one entry does to the parsing of its block.
+  enum class Step { kNext, kStop };
+  Step ParseCollectionEntry(int index, const uint8_t* entry, bool* result);
+  Step ParseScalarEntry(int index, const uint8_t* entry, bool* result);
+  Step ParseVectorEntry(int index, const uint8_t* entry, bool* result);
+  // Takes n bytes from the budget; false when it does not hold them.
+  bool Spend(int64_t n);
+
   PQController* controller;
   const uint8_t* body;
   int32_t position;
   int32_t size;
   CPQDIF_E_Collection* parent;
   int depth;
+  int64_t* budget;
 };
 
 }  // namespace corvalt

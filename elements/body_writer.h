@@ -19,16 +19,22 @@ class BodyWriter {
   // A new zero-filled block of n bytes at the end; *offset gets its body
   // offset. Null when the body would pass 2^31 - 1 bytes.
   uint8_t* Allocate(int64_t n, int32_t* offset);
+  // Each returns the entry area of the new collection block, or null.
   uint8_t* AddRootCollection(int count);
   uint8_t* AddCollection(int count, const GUID& tag, uint8_t* entry);
+  // Values up to 8 bytes wide go into the entry itself; wider ones into a
+  // block of their own. False when a block cannot be allocated.
   bool AddScalar(int physicalType, const uint8_t value[16], const GUID& tag,
                  uint8_t* entry);
+  // REQUIRES: values holds count * PhysicalTypeSize(physicalType) bytes.
   bool AddVector(int physicalType, int count, const uint8_t* values,
                  const GUID& tag, uint8_t* entry);
   // The written length, or 0 when the block could not be written.
   int32_t WriteTo(CPQDIF_StreamIO* stream);
 
   int64_t TotalSize() const { return total; }
+  // The body as laid out so far: every block in list order.
+  std::vector<uint8_t> Bytes() const;
 
  private:
   struct Block {

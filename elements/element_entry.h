@@ -27,8 +27,22 @@ constexpr int kVectorCountSize = 4;
 // A parsed vector holds between 1 and this many bytes.
 constexpr int64_t kMaxVectorBytes = 999999;
 
-// Nesting limit of collections in a body; real files nest a handful deep.
+// Nesting limit of collections in a body: at most this many collection
+// blocks, the root's included, are parsed one inside the other. Real files
+// nest a handful deep; links that form a cycle end here instead of
+// exhausting the stack.
 constexpr int kMaxCollectionDepth = 64;
+
+// Work limit of one parse: the entries (28 bytes each) and the value bytes
+// it reads may total at most this many times the body size, plus a fixed
+// allowance so that a small body still nests to the depth limit. A body
+// whose items do not overlap reads each byte at most once, so no written
+// file comes near the limit; only blocks shared by many links reach it (a
+// collection linked from several entries at every level, whose work would
+// grow as fan-out^depth, or one large vector linked from every entry), and
+// the parse then stops.
+constexpr int64_t kParseBudgetPerBodyByte = 2;
+constexpr int64_t kParseBudgetAllowance = 64 * 1024;
 
 }  // namespace corvalt
 

@@ -15,10 +15,8 @@ class CPQDIF_E_Vector;
 
 CPQDIF_E_Collection* FindCollection(const CPQDIF_E_Collection* parent,
                                     const GUID& tag);
-CPQDIF_E_Scalar* FindScalar(const CPQDIF_E_Collection* parent,
-                            const GUID& tag);
-CPQDIF_E_Vector* FindVector(const CPQDIF_E_Collection* parent,
-                            const GUID& tag);
+CPQDIF_E_Scalar* FindScalar(const CPQDIF_E_Collection* parent, const GUID& tag);
+CPQDIF_E_Vector* FindVector(const CPQDIF_E_Collection* parent, const GUID& tag);
 // True, with the scalar's 16 value bytes, when a scalar with the tag has
 // exactly the physical type asked for.
 bool GetScalarOfType(const CPQDIF_E_Collection* parent, const GUID& tag,

@@ -11,6 +11,10 @@ namespace corvalt {
 // a width of its own (never 0).
 int PhysicalTypeSize(int code);
 
+// True for the codes that name a physical type of the format (1 to 60);
+// only their values are written to a body.
+bool IsDefinedPhysicalType(int code);
+
 // Converts one value laid out in the physical type `code` (little-endian).
 // *out is 0.0 first; false for a code without a conversion.
 // REQUIRES: value points to PhysicalTypeSize(code) readable bytes.

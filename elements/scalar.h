@@ -19,6 +19,8 @@ class CPQDIF_E_Scalar : public CPQDIF_Element {
 
   // False when the physical type was never set.
   bool GetValue(int& type, uint8_t value[kScalarValueSize]) const;
+  // Copies PhysicalTypeSize(type) bytes; the rest of the value is kept.
+  // REQUIRES: bytes holds that many bytes.
   bool SetValue(int type, const uint8_t* bytes);
   bool SetTimestamp(const TIMESTAMPPQDIF& time);
 

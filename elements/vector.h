@@ -30,9 +30,14 @@ class CPQDIF_E_Vector : public CPQDIF_Element {
   void SetReal8At(int index, double value);
   bool GetText(std::string& text) const;
   bool SetText(const char* text);
+  // REQUIRES: values holds count values when count > 0.
   void SetUnsInteger4Array(const uint32_t* values, int count);
 
  private:
+  // The value at index (the first one when index is out of range), or
+  // null when the vector holds no value at all.
+  uint8_t* ExistingValue(int index) const;
+
   CPQDIF_Buffer values{4};
 };
 

@@ -88,11 +88,22 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   CPQDIF_R_General* inner;
 };
 
+// Increment-coded series expand to at most this many doubles (an array
+// of just under 2 GiB, whose byte size still fits a signed 32-bit count);
+// point counts that add up to more are refused as malformed. A few stored
+// pairs can claim billions of points, so the bound keeps the allocation
+// in proportion, while real waveforms of millions of points stay well
+// inside it.
+constexpr int kMaxExpandedValues = INT32_MAX / int(sizeof(double));
+
 // Number of result values of a values vector under a storage method (may
-// be 0 or negative for malformed increment data).
+// be 0 or negative for malformed increment data; 0 for increment data
+// whose point counts add up to more than kMaxExpandedValues).
 int CountSeriesValues(int storageMethod, const CPQDIF_E_Vector* values);
 
-// Arrays handed to hosts are allocated and freed here only.
+// Arrays handed to hosts are allocated and freed here only. The entries
+// of a new array are 0.0; null for count <= 0; bad_alloc when memory runs
+// out.
 double* AllocateDoubleArray(int count);
 void FreeDoubleArray(double* values);
 

@@ -43,7 +43,16 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
                             std::FILE* trace = stdout);
 
  private:
+  // Drops the records, stream and processors of an earlier walk and takes
+  // newStream with fresh pass-through processors.
+  void StartOver(CPQDIF_StreamIO* newStream);
+  // From the first record's header to the end of the chain, on the stream
+  // set up by ReadHeaders or ReadHeadersFromMemory.
   int Walk(std::FILE* trace);
+  int ReadFirstRecord(std::FILE* trace);
+  int FollowChain();
+  // Appends a record to the list; the list owns it from then on.
+  void List(CPQDIF_R_General* record);
 
   std::string path;
   CPQDIF_StreamIO* stream = nullptr;

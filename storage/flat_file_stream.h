@@ -3,6 +3,7 @@
 #ifndef CORVALT_STORAGE_FLAT_FILE_STREAM_H_
 #define CORVALT_STORAGE_FLAT_FILE_STREAM_H_
 
+#include <cstdint>
 #include <cstdio>
 
 #include "storage/stream_io.h"
@@ -27,6 +28,9 @@ class CPQDIF_S_FlatFile : public CPQDIF_StreamIO {
 
  private:
   std::FILE* file = nullptr;
+  // Length of the file, measured at Open and raised by writes past it;
+  // reads never ask for more than lies between the position and this end.
+  int64_t fileLength = 0;
 };
 
 }  // namespace corvalt

@@ -15,6 +15,10 @@ class CPQDIF_StreamProcessor;
 
 // Grow step of both blocks of every stream.
 constexpr int32_t kStreamBlockGrowBy = 0x4000;
+// The largest block a stream can hold: its capacity, a multiple of the
+// grow step above the size, must stay within 2^31 - 1.
+constexpr int32_t kMaxStreamBlock =
+    (INT32_MAX / kStreamBlockGrowBy) * kStreamBlockGrowBy - 1;
 
 class CPQDIF_StreamIO {
  public:

@@ -31,7 +31,9 @@ struct PhysicalTypeRow {
 
 class TagDictionary {
  public:
-  // The one dictionary of the library, complete before any exported call.
+  // The one dictionary of the library, built while the library loads (or
+  // at the first call, should a static initialiser ask earlier) and
+  // destroyed at unload.
   static const TagDictionary& Instance();
 
   // The tag's row, or null.
@@ -45,6 +47,8 @@ class TagDictionary {
   // The name of a physical type code, or null.
   const char* LookupPhysicalType(int32_t code) const;
 
+  // The tables: tags ascending by tag, GUID identifiers by value, integer
+  // identifiers by parent tag then value, physical types by code.
   const std::vector<TagRow>& Tags() const { return tags; }
   const std::vector<GuidIdentifierRow>& GuidIdentifiers() const {
     return guidIdentifiers;
@@ -56,9 +60,13 @@ class TagDictionary {
     return physicalTypes;
   }
 
-  TagDictionary();
+  TagDictionary(const TagDictionary&) = delete;
+  TagDictionary& operator=(const TagDictionary&) = delete;
 
  private:
+  // Builds and sorts the tables; only Instance() makes one.
+  TagDictionary();
+
   std::vector<TagRow> tags;
   std::vector<GuidIdentifierRow> guidIdentifiers;
   std::vector<IntIdentifierRow> intIdentifiers;

@@ -1,0 +1,661 @@
+// The exported observation functions, on files written by the test file
+// builder: requesting and releasing observations, every query, the series
+// values, and misuse of observation pointers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/corvalt.h"
+#include "tags/guid.h"
+#include "tags/tag_ids.h"
+#include "testing/file_builder.h"
+
+namespace corvalt {
+namespace {
+
+namespace tf = testfile;
+
+// A file written to a temporary path and opened on a new handle.
+class OpenedFile {
+ public:
+  explicit OpenedFile(const tf::FileSpec& spec)
+      : file_("observation-api.pqd"), h_(pqdif_create()) {
+    ok_ = h_ != nullptr && tf::WriteFile(spec, file_.path()) &&
+          pqdif_open(h_, file_.path().c_str()) == 1;
+  }
+  ~OpenedFile() { pqdif_destroy(h_); }
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+
+  bool ok() const { return ok_; }
+  pqdif_handle h() const { return h_; }
+  const std::string& path() const { return file_.path(); }
+
+ private:
+  tf::TempFile file_;
+  pqdif_handle h_;
+  bool ok_ = false;
+};
+
+// Channel 0 "Va" with a plain series and a scaled one; channel 1 "Ib"
+// without quantity type and quantity measured.
+tf::Record StandardDataSource() {
+  tf::ChannelDefn va;
+  va.name = "Va";
+  va.series.push_back(tf::SeriesDefn{});
+  tf::SeriesDefn scaled;
+  scaled.storageMethod = 3;
+  scaled.characteristic = tagName;
+  va.series.push_back(scaled);
+  tf::ChannelDefn ib;
+  ib.name = "Ib";
+  ib.phaseId = uint32_t(ID_PHASE_BN);
+  ib.quantityType.reset();
+  ib.quantityMeasured.reset();
+  ib.series.push_back(tf::SeriesDefn{});
+  tf::DataSource source;
+  source.channels = {va, ib};
+  return tf::DataSourceRecord(source);
+}
+
+// Calibration on, with a transducer of 14400 : 120 for definition 0.
+tf::Record CalibratedSettings() {
+  tf::MonitorSettings settings;
+  settings.useCalibration = true;
+  tf::ChannelSetting setting;
+  setting.systemSideRatio = 14400.0;
+  setting.monitorSideRatio = 120.0;
+  settings.channels.push_back(setting);
+  return tf::MonitorSettingsRecord(settings);
+}
+
+tf::Observation StandardObservationFields() {
+  tf::Observation o;
+  o.name = "Sag on Va";
+  o.startTime = TIMESTAMPPQDIF{2, 86400.0 / 4};
+  o.triggerMethod = uint32_t(ID_TRIGGER_METH_CHANNEL);
+  o.triggerTime = TIMESTAMPPQDIF{3, 43200.0};
+  tf::ChannelInstance va;
+  va.frequency = 60.0;
+  va.groupId = tf::Int2(-1);
+  tf::SeriesInstance plain;
+  plain.values = tf::Array(ID_PHYS_TYPE_INTEGER2, {100, -200});
+  tf::SeriesInstance scaled = plain;
+  scaled.scale = tf::Real8(2.0);
+  scaled.offset = tf::Real8(1.0);
+  va.series = {plain, scaled};
+  tf::ChannelInstance ib;
+  ib.defnIdx = 1u;
+  tf::SeriesInstance one;
+  one.values = tf::Array(ID_PHYS_TYPE_REAL8, {1.5});
+  ib.series = {one};
+  o.channels = {va, ib};
+  return o;
+}
+
+tf::FileSpec SpecOf(std::vector<tf::Record> records) {
+  tf::FileSpec spec;
+  spec.records = std::move(records);
+  return spec;
+}
+
+// Container, data source, monitor settings, observation.
+tf::FileSpec StandardSpec() {
+  return SpecOf({StandardDataSource(), CalibratedSettings(),
+                 tf::ObservationRecord(StandardObservationFields())});
+}
+
+std::vector<double> SeriesValues(pqdif_handle h, pqdif_observation obs,
+                                 int channel, int series) {
+  double* values = nullptr;
+  int count = 0;
+  if (pqdif_observation_series_data(h, obs, channel, series, &values, &count) !=
+      1) {
+    return {};
+  }
+  std::vector<double> copy(values, values + count);
+  pqdif_free_double_array(values);
+  return copy;
+}
+
+TEST(ObservationApi, RequestOutsideTheRecordsOrOfAnotherKindGivesNull) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  ASSERT_EQ(pqdif_record_count(f.h()), 4);
+  EXPECT_EQ(pqdif_request_observation(f.h(), 4), nullptr);
+  EXPECT_EQ(pqdif_request_observation(f.h(), -1), nullptr);
+  for (int index : {0, 1, 2}) {  // container, data source, settings
+    EXPECT_EQ(pqdif_request_observation(f.h(), index), nullptr) << index;
+  }
+  EXPECT_EQ(pqdif_request_observation(nullptr, 3), nullptr);
+}
+
+TEST(ObservationApi, FullOrderLinksDataSourceAndSettings) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  char name[32] = "";
+  int series = -1;
+  ASSERT_EQ(
+      pqdif_observation_channel_info(f.h(), obs, 0, name, sizeof name, &series),
+      1);
+  EXPECT_STREQ(name, "Va");
+  EXPECT_EQ(series, 2);
+  // The transducer ratio 120 / 14400 scales both series of definition 0.
+  const double ratio = 120.0 / 14400.0;
+  EXPECT_EQ(SeriesValues(f.h(), obs, 0, 0),
+            (std::vector<double>{ratio * 100.0, ratio * -200.0}));
+  const double factor = 120.0 * 2.0 / 14400.0;
+  EXPECT_EQ(SeriesValues(f.h(), obs, 0, 1),
+            (std::vector<double>{factor * 100.0 + 1.0, factor * -200.0 + 1.0}));
+  EXPECT_EQ(SeriesValues(f.h(), obs, 1, 0), (std::vector<double>{1.5}));
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, SettingsBeforeDataSourceAreNotLinked) {
+  OpenedFile f(SpecOf({CalibratedSettings(), StandardDataSource(),
+                       tf::ObservationRecord(StandardObservationFields())}));
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  EXPECT_EQ(SeriesValues(f.h(), obs, 0, 0),
+            (std::vector<double>{100.0, -200.0}));
+  EXPECT_EQ(SeriesValues(f.h(), obs, 0, 1),
+            (std::vector<double>{201.0, -399.0}));
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, NearestDataSourceIsLinked) {
+  tf::DataSource older;
+  tf::ChannelDefn other;
+  other.name = "older";
+  other.series.push_back(tf::SeriesDefn{});
+  older.channels = {other};
+  OpenedFile f(SpecOf({tf::DataSourceRecord(older), StandardDataSource(),
+                       tf::ObservationRecord(StandardObservationFields())}));
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  char name[32] = "";
+  ASSERT_EQ(
+      pqdif_observation_channel_info(f.h(), obs, 0, name, sizeof name, nullptr),
+      1);
+  EXPECT_STREQ(name, "Va");
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, WithoutDataSourceOnlyObservationQueriesWork) {
+  OpenedFile f(SpecOf({tf::ObservationRecord(StandardObservationFields())}));
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 1);
+  ASSERT_NE(obs, nullptr);
+  pqdif_handle h = f.h();
+  int channels = 0;
+  EXPECT_EQ(pqdif_observation_info(h, obs, nullptr, nullptr, 0, &channels), 1);
+  EXPECT_EQ(channels, 2);
+  char text[64];
+  int n = 0;
+  double x = 0.0;
+  EXPECT_EQ(pqdif_observation_channel_info(h, obs, 0, text, 64, &n), 0);
+  EXPECT_EQ(pqdif_observation_channel_info_ex(h, obs, 0, text, 64, &n, &n, text,
+                                              64, &n),
+            0);
+  EXPECT_EQ(pqdif_observation_series_info(h, obs, 0, 0, &n, text, 64, text, 64),
+            0);
+  EXPECT_EQ(pqdif_observation_series_info_ex(h, obs, 0, 0, &n, text, 64, text,
+                                             64, &n, &x, &x),
+            0);
+  EXPECT_TRUE(SeriesValues(h, obs, 0, 0).empty());
+  // Frequency and group live in the observation itself.
+  EXPECT_EQ(pqdif_observation_channel_freq(h, obs, 0, &x), 1);
+  EXPECT_EQ(x, 60.0);
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, ObservationInfoReportsFractionalDaysAndName) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  double start = -1.0;
+  char name[6];
+  int channels = -1;
+  ASSERT_EQ(
+      pqdif_observation_info(f.h(), obs, &start, name, sizeof name, &channels),
+      1);
+  EXPECT_EQ(start, 2.25);
+  EXPECT_STREQ(name, "Sag o");  // cut to size - 1 characters
+  EXPECT_EQ(channels, 2);
+
+  int method = -1;
+  double triggered = -1.0;
+  ASSERT_EQ(pqdif_observation_trigger_info(f.h(), obs, &method, &triggered), 1);
+  EXPECT_EQ(method, ID_TRIGGER_METH_CHANNEL);
+  EXPECT_EQ(triggered, 3.5);
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, ObservationInfoWithoutStartTimeIsZero) {
+  tf::Observation o = StandardObservationFields();
+  o.startTime.reset();
+  o.triggerTime.reset();
+  OpenedFile f(SpecOf({StandardDataSource(), tf::ObservationRecord(o)}));
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 2);
+  ASSERT_NE(obs, nullptr);
+  double start = -1.0;
+  EXPECT_EQ(pqdif_observation_info(f.h(), obs, &start, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(start, 0.0);
+  int method = -1;
+  EXPECT_EQ(pqdif_observation_trigger_info(f.h(), obs, &method, nullptr), 0);
+  EXPECT_EQ(method, -1);  // nothing written on failure
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, ChannelInfoRefusesChannelsOutsideTheInstances) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  for (int channel : {-1, 2}) {
+    char name[8] = "kept";
+    int series = 42;
+    EXPECT_EQ(pqdif_observation_channel_info(f.h(), obs, channel, name,
+                                             sizeof name, &series),
+              0);
+    EXPECT_STREQ(name, "kept");
+    EXPECT_EQ(series, 42);
+    double frequency = -1.0;
+    int group = 42;
+    EXPECT_EQ(pqdif_observation_channel_freq(f.h(), obs, channel, &frequency),
+              0);
+    EXPECT_EQ(pqdif_observation_channel_group_id(f.h(), obs, channel, &group),
+              0);
+    EXPECT_EQ(frequency, -1.0);
+    EXPECT_EQ(group, 42);
+  }
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, ChannelInfoExReportsDefinitionAndGuidText) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  const std::string waveform = FormatGuid(ID_QT_WAVEFORM);
+  struct Case {
+    int channel;
+    int textSize;
+    int phase, measured;
+    std::string quantityType;
+  };
+  const Case kCases[] = {
+      {0, 37, ID_PHASE_AN, ID_QM_VOLTAGE, waveform},
+      {0, 36, ID_PHASE_AN, ID_QM_VOLTAGE, waveform.substr(0, 35)},
+      {1, 37, ID_PHASE_BN, 0, waveform},  // both fields absent: defaults
+  };
+  for (const Case& c : kCases) {
+    char name[8] = "";
+    char type[40];
+    std::memset(type, 'x', sizeof type);
+    int series = -1, phase = -1, measured = -1;
+    ASSERT_EQ(pqdif_observation_channel_info_ex(f.h(), obs, c.channel, name,
+                                                sizeof name, &series, &phase,
+                                                type, c.textSize, &measured),
+              1);
+    EXPECT_EQ(phase, c.phase);
+    EXPECT_EQ(measured, c.measured);
+    EXPECT_EQ(std::string(type), c.quantityType);
+    EXPECT_EQ(type[c.textSize], 'x');  // nothing past the buffer size
+  }
+  double frequency = 0.0;
+  int group = 0;
+  EXPECT_EQ(pqdif_observation_channel_freq(f.h(), obs, 0, &frequency), 1);
+  EXPECT_EQ(frequency, 60.0);
+  EXPECT_EQ(pqdif_observation_channel_group_id(f.h(), obs, 0, &group), 1);
+  EXPECT_EQ(group, -1);
+  EXPECT_EQ(pqdif_observation_channel_freq(f.h(), obs, 1, &frequency), 0);
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, SeriesInfoReportsDefinitionAsText) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  int units = -1;
+  char characteristic[40], valueType[40];
+  ASSERT_EQ(pqdif_observation_series_info(f.h(), obs, 0, 0, &units,
+                                          characteristic, 40, valueType, 40),
+            1);
+  EXPECT_EQ(units, ID_QU_VOLTS);
+  EXPECT_STREQ(characteristic, "00000000-0000-0000-0000-000000000000");
+  EXPECT_EQ(std::string(valueType), FormatGuid(ID_SERIES_VALUE_TYPE_VAL));
+  ASSERT_EQ(pqdif_observation_series_info(f.h(), obs, 0, 1, nullptr,
+                                          characteristic, 40, nullptr, 0),
+            1);
+  EXPECT_EQ(std::string(characteristic), FormatGuid(tagName));
+  EXPECT_EQ(pqdif_observation_series_info(f.h(), obs, 0, 2, &units, nullptr, 0,
+                                          nullptr, 0),
+            0);
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, SeriesInfoExReportsInstanceOrPresets) {
+  tf::Observation o = StandardObservationFields();
+  o.channels[1].series.clear();  // "Ib" defines a series the file lacks
+  OpenedFile f(SpecOf({StandardDataSource(), tf::ObservationRecord(o)}));
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 2);
+  ASSERT_NE(obs, nullptr);
+  struct Case {
+    int channel, series;
+    int type;
+    double scale, offset;
+  };
+  const Case kCases[] = {
+      {0, 0, ID_PHYS_TYPE_INTEGER2, 1.0, 0.0},  // no scale and offset
+      {0, 1, ID_PHYS_TYPE_INTEGER2, 2.0, 1.0},
+      {1, 0, -1, 1.0, 0.0},  // defined but absent from the observation
+  };
+  for (const Case& c : kCases) {
+    int units = 0, type = 99;
+    double scale = 99.0, offset = 99.0;
+    ASSERT_EQ(pqdif_observation_series_info_ex(f.h(), obs, c.channel, c.series,
+                                               &units, nullptr, 0, nullptr, 0,
+                                               &type, &scale, &offset),
+              1);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(scale, c.scale);
+    EXPECT_EQ(offset, c.offset);
+  }
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, RequiredOutputsAreChecked) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  double* values = nullptr;
+  int count = -1;
+  EXPECT_EQ(pqdif_observation_channel_freq(f.h(), obs, 0, nullptr), 0);
+  EXPECT_EQ(pqdif_observation_channel_group_id(f.h(), obs, 0, nullptr), 0);
+  EXPECT_EQ(pqdif_observation_series_data(f.h(), obs, 0, 0, &values, nullptr),
+            0);
+  EXPECT_EQ(values, nullptr);
+  EXPECT_EQ(pqdif_observation_series_data(f.h(), obs, 0, 0, nullptr, &count),
+            0);
+  EXPECT_EQ(count, -1);
+  ASSERT_EQ(pqdif_observation_series_data(f.h(), obs, 0, 0, &values, &count),
+            1);
+  EXPECT_EQ(count, 2);
+  pqdif_free_double_array(values);
+  pqdif_free_double_array(nullptr);
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, SeriesDataFailureWritesNothing) {
+  tf::Observation o = StandardObservationFields();
+  o.channels[0].series[0].values = tf::Array(ID_PHYS_TYPE_INTEGER2, {});
+  OpenedFile f(SpecOf({StandardDataSource(), tf::ObservationRecord(o)}));
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 2);
+  ASSERT_NE(obs, nullptr);
+  double sentinel = 0.0;
+  double* values = &sentinel;
+  int count = 77;
+  for (int series : {0, 5}) {
+    EXPECT_EQ(
+        pqdif_observation_series_data(f.h(), obs, 0, series, &values, &count),
+        0);
+    EXPECT_EQ(values, &sentinel);
+    EXPECT_EQ(count, 77);
+  }
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, CompressedFileDecodesTheSameValues) {
+  tf::FileSpec spec = StandardSpec();
+  spec.container = tf::ZlibContainer();
+  OpenedFile f(spec);
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  const double factor = 120.0 * 2.0 / 14400.0;
+  EXPECT_EQ(SeriesValues(f.h(), obs, 0, 1),
+            (std::vector<double>{factor * 100.0 + 1.0, factor * -200.0 + 1.0}));
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, EveryRequestIsANewObject) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  pqdif_observation a = pqdif_request_observation(f.h(), 3);
+  pqdif_observation b = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(pqdif_release_observation(f.h(), a), 1);
+  EXPECT_EQ(SeriesValues(f.h(), b, 1, 0), (std::vector<double>{1.5}));
+  EXPECT_EQ(pqdif_release_observation(f.h(), b), 1);
+}
+
+// Every function of the interface that takes an observation, each with
+// outputs that a test can check for being untouched.
+struct Outputs {
+  double d = -7.0;
+  int n = -7;
+  char text[40] = "kept";
+  double* values = nullptr;
+};
+using ObservationCall =
+    std::function<int(pqdif_handle, pqdif_observation, Outputs&)>;
+
+std::vector<ObservationCall> EveryObservationCall() {
+  return {
+      [](pqdif_handle h, pqdif_observation o, Outputs& x) {
+        return pqdif_observation_info(h, o, &x.d, x.text, 40, &x.n);
+      },
+      [](pqdif_handle h, pqdif_observation o, Outputs& x) {
+        return pqdif_observation_trigger_info(h, o, &x.n, &x.d);
+      },
+      [](pqdif_handle h, pqdif_observation o, Outputs& x) {
+        return pqdif_observation_channel_info(h, o, 0, x.text, 40, &x.n);
+      },
+      [](pqdif_handle h, pqdif_observation o, Outputs& x) {
+        return pqdif_observation_channel_info_ex(h, o, 0, x.text, 40, &x.n,
+                                                 &x.n, x.text, 40, &x.n);
+      },
+      [](pqdif_handle h, pqdif_observation o, Outputs& x) {
+        return pqdif_observation_channel_freq(h, o, 0, &x.d);
+      },
+      [](pqdif_handle h, pqdif_observation o, Outputs& x) {
+        return pqdif_observation_channel_group_id(h, o, 0, &x.n);
+      },
+      [](pqdif_handle h, pqdif_observation o, Outputs& x) {
+        return pqdif_observation_series_info(h, o, 0, 0, &x.n, x.text, 40,
+                                             x.text, 40);
+      },
+      [](pqdif_handle h, pqdif_observation o, Outputs& x) {
+        return pqdif_observation_series_info_ex(h, o, 0, 0, &x.n, x.text, 40,
+                                                x.text, 40, &x.n, &x.d, &x.d);
+      },
+      [](pqdif_handle h, pqdif_observation o, Outputs& x) {
+        return pqdif_observation_series_data(h, o, 0, 0, &x.values, &x.n);
+      },
+      [](pqdif_handle h, pqdif_observation o, Outputs&) {
+        return pqdif_release_observation(h, o);
+      },
+  };
+}
+
+// Every call fails on (h, obs) and leaves its outputs as they were.
+void ExpectEveryCallRefused(pqdif_handle h, pqdif_observation obs) {
+  int index = 0;
+  for (const ObservationCall& call : EveryObservationCall()) {
+    Outputs x;
+    EXPECT_EQ(call(h, obs, x), 0) << "call " << index;
+    EXPECT_EQ(x.d, -7.0) << "call " << index;
+    EXPECT_EQ(x.n, -7) << "call " << index;
+    EXPECT_STREQ(x.text, "kept") << "call " << index;
+    EXPECT_EQ(x.values, nullptr) << "call " << index;
+    ++index;
+  }
+}
+
+TEST(ObservationApi, EveryCallSucceedsOnALiveObservation) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  std::vector<ObservationCall> calls = EveryObservationCall();
+  calls.pop_back();  // release is checked below
+  pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  int index = 0;
+  for (const ObservationCall& call : calls) {
+    Outputs x;
+    EXPECT_EQ(call(f.h(), obs, x), 1) << "call " << index++;
+    pqdif_free_double_array(x.values);
+  }
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, NullHandleOrObservationIsRefused) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  ExpectEveryCallRefused(nullptr, obs);
+  ExpectEveryCallRefused(f.h(), nullptr);
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+TEST(ObservationApi, ReleasedObservationIsRefused) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+  // The registry tells, without looking at the freed object.
+  ExpectEveryCallRefused(f.h(), obs);
+}
+
+TEST(ObservationApi, ObservationOfAnotherHandleIsRefused) {
+  OpenedFile a(StandardSpec());
+  OpenedFile b(StandardSpec());
+  ASSERT_TRUE(a.ok());
+  ASSERT_TRUE(b.ok());
+  pqdif_observation obs = pqdif_request_observation(a.h(), 3);
+  ASSERT_NE(obs, nullptr);
+  ExpectEveryCallRefused(b.h(), obs);
+  // Still live on its own handle.
+  EXPECT_EQ(SeriesValues(a.h(), obs, 1, 0), (std::vector<double>{1.5}));
+  EXPECT_EQ(pqdif_release_observation(a.h(), obs), 1);
+}
+
+TEST(ObservationApi, PointerNeverHandedOutIsRefused) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  int notAnObservation = 0;
+  ExpectEveryCallRefused(
+      f.h(), reinterpret_cast<pqdif_observation>(&notAnObservation));
+}
+
+TEST(ObservationApi, CloseAndReopenReleaseLiveObservations) {
+  OpenedFile f(StandardSpec());
+  ASSERT_TRUE(f.ok());
+  pqdif_observation first = pqdif_request_observation(f.h(), 3);
+  pqdif_observation second = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(pqdif_close(f.h()), 1);  // frees both (the leak check tells)
+  ExpectEveryCallRefused(f.h(), first);
+  ExpectEveryCallRefused(f.h(), second);
+
+  ASSERT_EQ(pqdif_open(f.h(), f.path().c_str()), 1);
+  pqdif_observation third = pqdif_request_observation(f.h(), 3);
+  ASSERT_NE(third, nullptr);
+  ASSERT_EQ(pqdif_open(f.h(), f.path().c_str()), 1);
+  ExpectEveryCallRefused(f.h(), third);
+}
+
+TEST(ObservationApi, DestroyReleasesLiveObservations) {
+  tf::TempFile file("observation-destroy.pqd");
+  ASSERT_TRUE(tf::WriteFile(StandardSpec(), file.path()));
+  pqdif_handle h = pqdif_create();
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(pqdif_open(h, file.path().c_str()), 1);
+  ASSERT_NE(pqdif_request_observation(h, 3), nullptr);
+  ASSERT_NE(pqdif_request_observation(h, 3), nullptr);
+  pqdif_destroy(h);  // the leak check tells whether both went
+}
+
+TEST(ObservationApi, ArraysOutliveTheHandle) {
+  tf::TempFile file("observation-arrays.pqd");
+  ASSERT_TRUE(tf::WriteFile(StandardSpec(), file.path()));
+  pqdif_handle h = pqdif_create();
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(pqdif_open(h, file.path().c_str()), 1);
+  pqdif_observation obs = pqdif_request_observation(h, 3);
+  ASSERT_NE(obs, nullptr);
+  double* values = nullptr;
+  int count = 0;
+  ASSERT_EQ(pqdif_observation_series_data(h, obs, 1, 0, &values, &count), 1);
+  pqdif_destroy(h);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(values[0], 1.5);
+  pqdif_free_double_array(values);
+}
+
+TEST(ObservationApi, ReadsTheRealRecording) {
+  const std::string path =
+      std::string(CORVALT_SHARED_DIR) + "/fixtures/real/meter-trend-day.pqd";
+  if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
+    std::fclose(probe);
+  } else {
+    GTEST_SKIP() << "no real recording at " << path;
+  }
+  pqdif_handle h = pqdif_create();
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(pqdif_open(h, path.c_str()), 1);
+  int observations = 0;
+  int decoded = 0;
+  for (int index = 0; index < pqdif_record_count(h); ++index) {
+    char kind[40] = "";
+    ASSERT_EQ(pqdif_record_info(h, index, nullptr, 0, kind, sizeof kind), 1);
+    pqdif_observation obs = pqdif_request_observation(h, index);
+    EXPECT_EQ(obs != nullptr, std::string(kind) == "tagRecObservation");
+    if (obs == nullptr) continue;
+    ++observations;
+    int channels = 0;
+    EXPECT_EQ(pqdif_observation_info(h, obs, nullptr, nullptr, 0, &channels),
+              1);
+    for (int c = 0; c < channels; ++c) {
+      int seriesCount = 0;
+      if (pqdif_observation_channel_info(h, obs, c, nullptr, 0, &seriesCount) !=
+          1) {
+        continue;
+      }
+      for (int s = 0; s < seriesCount; ++s) {
+        double* values = nullptr;
+        int count = 0;
+        if (pqdif_observation_series_data(h, obs, c, s, &values, &count)) {
+          EXPECT_GT(count, 0);
+          ++decoded;
+        }
+        pqdif_free_double_array(values);
+      }
+    }
+    EXPECT_EQ(pqdif_release_observation(h, obs), 1);
+  }
+  EXPECT_GT(observations, 0);
+  EXPECT_GT(decoded, 0);
+  pqdif_destroy(h);
+}
+
+}  // namespace
+}  // namespace corvalt

@@ -1,0 +1,221 @@
+// The body parser. Every read of the body is checked against its size
+// first: link offsets, counts, entries and values alike come from the
+// file and may point anywhere.
+#include "elements/body_parser.h"
+
+#include <cstring>
+#include <memory>
+
+#include "elements/collection.h"
+#include "elements/element_entry.h"
+#include "elements/physical_type.h"
+#include "elements/scalar.h"
+#include "elements/vector.h"
+#include "storage/bounded_reader.h"
+#include "storage/coding.h"
+#include "storage/factory.h"
+#include "tags/tag_ids.h"
+
+namespace corvalt {
+
+namespace {
+
+// Byte size of a vector item's values, in 64 bits so that no count can
+// wrap; a negative count gives a negative size, which is never accepted.
+int64_t VectorValueBytes(int32_t count, int physicalType) {
+  return int64_t(count) * PhysicalTypeSize(physicalType);
+}
+
+bool IsAcceptedVectorSize(int64_t bytes) {
+  return bytes >= 1 && bytes <= kMaxVectorBytes;
+}
+
+}  // namespace
+
+int64_t ParseBudget(int32_t bodySize) {
+  return int64_t(bodySize) * kParseBudgetPerBodyByte + kParseBudgetAllowance;
+}
+
+namespace {
+
+int EntryPhysicalType(const uint8_t* entry) {
+  return int8_t(entry[kEntryPhysicalTypeOffset]);
+}
+
+int32_t EntryLink(const uint8_t* entry) {
+  return DecodeSigned32(entry + kEntryLinkOffsetOffset);
+}
+
+template <typename T>
+T* NewElementOf(int type) {
+  return static_cast<T*>(CPQDIF_Factory::NewElement(type));
+}
+
+}  // namespace
+
+bool PQController::ParseBody(const uint8_t* body, int32_t size,
+                             CPQDIF_E_Collection* root) {
+  if (body == nullptr || size <= 0 || root == nullptr) return false;
+  int64_t budget = ParseBudget(size);
+  BodyParser parser(this, body, size, 0, root, 0, &budget);
+  return parser.ParseCollection();
+}
+
+CPQDIF_Element* PQController::NewCollection(CPQDIF_E_Collection* parent,
+                                            int /*index*/,
+                                            const uint8_t* entry) {
+  auto* collection = NewElementOf<CPQDIF_E_Collection>(kElementCollection);
+  if (collection == nullptr) return nullptr;
+  collection->SetTag(GuidFromBytes(entry + kEntryTagOffset));
+  parent->Add(collection);
+  return collection;
+}
+
+CPQDIF_Element* PQController::NewScalar(CPQDIF_E_Collection* parent,
+                                        int /*index*/, const uint8_t* entry,
+                                        int physicalType,
+                                        const uint8_t* value) {
+  std::unique_ptr<CPQDIF_E_Scalar> scalar(
+      NewElementOf<CPQDIF_E_Scalar>(kElementScalar));
+  if (scalar == nullptr) return nullptr;
+  scalar->SetTag(GuidFromBytes(entry + kEntryTagOffset));
+  if (!scalar->SetValue(physicalType, value)) return nullptr;
+  CPQDIF_E_Scalar* added = scalar.release();
+  parent->Add(added);
+  return added;
+}
+
+CPQDIF_Element* PQController::NewVector(CPQDIF_E_Collection* parent,
+                                        int /*index*/, const uint8_t* entry,
+                                        int physicalType, const int32_t* count,
+                                        const uint8_t* values) {
+  int64_t bytes = VectorValueBytes(*count, physicalType);
+  if (!IsAcceptedVectorSize(bytes)) return nullptr;
+  std::unique_ptr<CPQDIF_E_Vector> vector(
+      NewElementOf<CPQDIF_E_Vector>(kElementVector));
+  if (vector == nullptr) return nullptr;
+  vector->SetTag(GuidFromBytes(entry + kEntryTagOffset));
+  vector->SetPhysicalType(physicalType);
+  if (!vector->SetCount(*count)) return nullptr;
+  std::memcpy(vector->GetData(), values, size_t(bytes));
+  CPQDIF_E_Vector* added = vector.release();
+  parent->Add(added);
+  return added;
+}
+
+BodyParser::BodyParser(PQController* controller, const uint8_t* body,
+                       int32_t size, int32_t position,
+                       CPQDIF_E_Collection* parent, int depth, int64_t* budget)
+    : controller(controller),
+      body(body),
+      position(position),
+      size(size),
+      parent(parent),
+      depth(depth),
+      budget(budget) {}
+
+bool BodyParser::Spend(int64_t n) {
+  if (n > *budget) return false;
+  *budget -= n;
+  return true;
+}
+
+bool BodyParser::ParseCollection() {
+  BoundedReader reader(body, size);
+  const uint8_t* countWord = reader.At(position, kCollectionCountSize);
+  if (countWord == nullptr) return false;
+  int32_t count = DecodeSigned32(countWord);
+  bool result = false;
+  for (int32_t i = 0; i < count; ++i) {
+    int64_t offset =
+        int64_t(position) + kCollectionCountSize + int64_t(i) * kEntrySize;
+    // An entry cut short by the end of the body ends the block, as does
+    // the end of the budget.
+    const uint8_t* entry = reader.At(offset, kEntrySize);
+    if (entry == nullptr || !Spend(kEntrySize)) break;
+    Step step = Step::kNext;
+    switch (entry[kEntryElementTypeOffset]) {
+      case kElementCollection:
+        step = ParseCollectionEntry(i, entry, &result);
+        break;
+      case kElementScalar:
+        step = ParseScalarEntry(i, entry, &result);
+        break;
+      case kElementVector:
+        step = ParseVectorEntry(i, entry, &result);
+        break;
+      default:
+        break;  // not an element type: the entry is skipped
+    }
+    if (step == Step::kStop) break;
+  }
+  return result;
+}
+
+BodyParser::Step BodyParser::ParseCollectionEntry(int index,
+                                                  const uint8_t* entry,
+                                                  bool* result) {
+  CPQDIF_Element* child = controller->NewCollection(parent, index, entry);
+  *result = child != nullptr;
+  if (child == nullptr) return Step::kNext;
+  int32_t link = EntryLink(entry);
+  // Offset 0 would be the root block again.
+  if (link <= 0 || link >= size) return Step::kStop;
+  // Past the nesting limit the child stays empty, like one whose link
+  // cannot be followed.
+  if (depth + 1 >= kMaxCollectionDepth) return Step::kStop;
+  auto* collection = dynamic_cast<CPQDIF_E_Collection*>(child);
+  if (collection == nullptr) return Step::kNext;
+  BodyParser nested(controller, body, size, link, collection, depth + 1,
+                    budget);
+  *result = nested.ParseCollection();
+  return Step::kNext;
+}
+
+BodyParser::Step BodyParser::ParseScalarEntry(int index, const uint8_t* entry,
+                                              bool* result) {
+  int physicalType = EntryPhysicalType(entry);
+  // Room for the widest value; an embedded value has only the 8 bytes of
+  // its entry, and the bytes of a wider type after them stay zero.
+  uint8_t embedded[kScalarValueSize] = {};
+  const uint8_t* value = embedded;
+  if (entry[kEntryEmbeddedOffset] != 0) {
+    std::memcpy(embedded, entry + kEntryValueOffset, kEntryEmbeddedSize);
+  } else {
+    int32_t link = EntryLink(entry);
+    if (link < 0 || link >= size) return Step::kStop;
+    int width = PhysicalTypeSize(physicalType);
+    value = BoundedReader(body, size).At(link, width);
+    if (value == nullptr || !Spend(width)) return Step::kStop;
+  }
+  CPQDIF_Element* child =
+      controller->NewScalar(parent, index, entry, physicalType, value);
+  *result = child != nullptr;
+  return Step::kNext;
+}
+
+BodyParser::Step BodyParser::ParseVectorEntry(int index, const uint8_t* entry,
+                                              bool* result) {
+  int32_t link = EntryLink(entry);
+  if (link < 0 || link >= size) return Step::kStop;
+  BoundedReader reader(body, size);
+  const uint8_t* countWord = reader.At(link, kVectorCountSize);
+  if (countWord == nullptr) return Step::kStop;
+  int32_t count = DecodeSigned32(countWord);
+  int physicalType = EntryPhysicalType(entry);
+  int64_t bytes = VectorValueBytes(count, physicalType);
+  const uint8_t* values = countWord + kVectorCountSize;
+  // Values of an accepted size must lie inside the body; any other size
+  // is dropped by NewVector without a look at the values.
+  if (IsAcceptedVectorSize(bytes) &&
+      (reader.At(int64_t(link) + kVectorCountSize, bytes) == nullptr ||
+       !Spend(bytes))) {
+    return Step::kStop;
+  }
+  CPQDIF_Element* child =
+      controller->NewVector(parent, index, entry, physicalType, &count, values);
+  *result = child != nullptr;
+  return Step::kNext;
+}
+
+}  // namespace corvalt

@@ -1,0 +1,259 @@
+// Tests of vector storage, type changes, indexed access and text.
+#include "elements/vector.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "storage/coding.h"
+#include "tags/tag_ids.h"
+
+namespace corvalt {
+namespace {
+
+// A vector of the given type holding the given bytes.
+void Fill(CPQDIF_E_Vector& vector, int type, const std::string& bytes) {
+  vector.SetPhysicalType(type);
+  ASSERT_TRUE(vector.SetCount(int(bytes.size()) / vector.GetTypeSize()));
+  std::memcpy(vector.GetData(), bytes.data(), bytes.size());
+}
+
+TEST(Vector, NewVectorHasNoStorage) {
+  CPQDIF_E_Vector vector;
+  EXPECT_EQ(vector.GetElementType(), 3);
+  EXPECT_EQ(vector.GetPhysicalType(), 0);
+  int count = -1;
+  EXPECT_TRUE(vector.GetCount(count));
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(vector.GetData(), nullptr);
+  EXPECT_EQ(vector.ValueAddress(0), nullptr);
+  double out = 9.0;
+  EXPECT_FALSE(vector.GetValueAsReal8(0, out));
+  EXPECT_EQ(out, 9.0);
+  vector.SetReal8At(0, 1.0);  // nothing to write into
+  EXPECT_FALSE(vector.GetReal8At(0, out));
+  EXPECT_EQ(out, 9.0);
+}
+
+TEST(Vector, SetCountSizesByTheWidth) {
+  CPQDIF_E_Vector vector;
+  vector.SetPhysicalType(ID_PHYS_TYPE_UNS_INTEGER4);
+  ASSERT_TRUE(vector.SetCount(5));
+  EXPECT_EQ(vector.Count(), 5);
+  EXPECT_EQ(vector.ByteSize(), 20);
+  ASSERT_TRUE(vector.SetCount(2));
+  EXPECT_EQ(vector.ByteSize(), 8);
+}
+
+TEST(Vector, SetCountRefusesNegativeAndOversizedCounts) {
+  CPQDIF_E_Vector vector;
+  vector.SetPhysicalType(ID_PHYS_TYPE_REAL8);
+  ASSERT_TRUE(vector.SetCount(3));
+  EXPECT_FALSE(vector.SetCount(-1));
+  EXPECT_FALSE(vector.SetCount(INT_MAX));  // 8 * (2^31 - 1) bytes
+  EXPECT_FALSE(vector.SetCount(INT_MAX / 8 + 1));
+  EXPECT_EQ(vector.Count(), 3);
+  EXPECT_EQ(vector.ByteSize(), 24);
+}
+
+TEST(Vector, TypeChangeKeepsTheNumberOfValues) {
+  CPQDIF_E_Vector vector;
+  Fill(vector, ID_PHYS_TYPE_UNS_INTEGER1, std::string("\x01\x02\x03", 3));
+  vector.SetPhysicalType(ID_PHYS_TYPE_REAL8);
+  EXPECT_EQ(vector.Count(), 3);
+  EXPECT_EQ(vector.ByteSize(), 24);
+  // The bytes are not converted.
+  EXPECT_EQ(vector.GetData()[0], 1);
+  EXPECT_EQ(vector.GetData()[1], 2);
+  EXPECT_EQ(vector.GetData()[2], 3);
+}
+
+TEST(Vector, CountSetBeforeAnyTypeSurvivesTheFirstTypeChange) {
+  CPQDIF_E_Vector vector;
+  ASSERT_TRUE(vector.SetCount(6));
+  vector.SetPhysicalType(ID_PHYS_TYPE_INTEGER2);
+  EXPECT_EQ(vector.Count(), 6);
+  EXPECT_EQ(vector.ByteSize(), 12);
+}
+
+TEST(Vector, ValueAddressFallsBackToTheFirstValue) {
+  CPQDIF_E_Vector vector;
+  vector.SetPhysicalType(ID_PHYS_TYPE_UNS_INTEGER2);
+  ASSERT_TRUE(vector.SetCount(4));
+  uint8_t* data = vector.GetData();
+  EXPECT_EQ(vector.ValueAddress(0), data);
+  EXPECT_EQ(vector.ValueAddress(3), data + 6);
+  EXPECT_EQ(vector.ValueAddress(4), data);
+  EXPECT_EQ(vector.ValueAddress(-1), data);
+}
+
+TEST(Vector, OutOfRangeReadsGiveTheFirstValue) {
+  CPQDIF_E_Vector vector;
+  Fill(vector, ID_PHYS_TYPE_INTEGER2,
+       std::string("\xF6\xFF\x14\x00\x1E\x00", 6));  // -10, 20, 30
+  struct Case {
+    int index;
+    double expected;
+  };
+  const Case kCases[] = {{0, -10.0}, {1, 20.0}, {2, 30.0},
+                         {-1, -10.0}, {3, -10.0}, {INT_MIN, -10.0}};
+  for (const Case& c : kCases) {
+    double out = 0.0;
+    ASSERT_TRUE(vector.GetValueAsReal8(c.index, out)) << c.index;
+    EXPECT_EQ(out, c.expected) << c.index;
+  }
+}
+
+TEST(Vector, StorageWithoutValuesHasNoFirstValue) {
+  CPQDIF_E_Vector vector;
+  vector.SetPhysicalType(ID_PHYS_TYPE_REAL8);
+  ASSERT_TRUE(vector.SetCount(1));
+  ASSERT_TRUE(vector.SetCount(0));
+  ASSERT_NE(vector.GetData(), nullptr);
+  double out = 5.0;
+  EXPECT_FALSE(vector.GetValueAsReal8(0, out));
+  EXPECT_FALSE(vector.GetReal8At(0, out));
+  EXPECT_EQ(out, 5.0);
+  vector.SetReal8At(0, 1.0);  // must not write past the empty storage
+  EXPECT_EQ(vector.Count(), 0);
+}
+
+TEST(Vector, ValueInUnknownTypeConvertsToZeroAndFails) {
+  CPQDIF_E_Vector vector;
+  Fill(vector, 4, "\x05");
+  double out = 9.0;
+  EXPECT_FALSE(vector.GetValueAsReal8(0, out));
+  EXPECT_EQ(out, 0.0);
+}
+
+TEST(Vector, Real8AccessNeedsTheReal8Type) {
+  CPQDIF_E_Vector vector;
+  Fill(vector, ID_PHYS_TYPE_REAL4, std::string(8, '\0'));
+  double out = 3.0;
+  EXPECT_FALSE(vector.GetReal8At(0, out));
+  EXPECT_EQ(out, 3.0);
+
+  vector.SetReal8At(1, 2.5);  // makes it REAL8, keeping two values
+  EXPECT_EQ(vector.GetPhysicalType(), ID_PHYS_TYPE_REAL8);
+  EXPECT_EQ(vector.Count(), 2);
+  ASSERT_TRUE(vector.GetReal8At(1, out));
+  EXPECT_EQ(out, 2.5);
+  vector.SetReal8At(7, -1.0);  // out of range: the first value
+  ASSERT_TRUE(vector.GetReal8At(0, out));
+  EXPECT_EQ(out, -1.0);
+  ASSERT_TRUE(vector.GetReal8At(1, out));
+  EXPECT_EQ(out, 2.5);
+  EXPECT_EQ(DecodeDouble(vector.GetData() + 8), 2.5);
+}
+
+TEST(Vector, TextOutOfChar1StopsAtTheFirstZero) {
+  struct Case {
+    std::string stored;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {std::string("ab\0", 3), "ab"},
+      {std::string("a\0b\0", 4), "a"},
+      {"abc", "abc"},  // no zero: exactly the stored bytes
+      {std::string("\0", 1), ""},
+  };
+  for (const Case& c : kCases) {
+    CPQDIF_E_Vector vector;
+    Fill(vector, ID_PHYS_TYPE_CHAR1, c.stored);
+    std::string text;
+    ASSERT_TRUE(vector.GetText(text));
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+TEST(Vector, TextOutOfChar2SkipsTheLastUnit) {
+  struct Case {
+    std::string stored;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {std::string("A\0B\0\0\0", 6), "AB"},
+      {std::string("A\0\0\0B\0\0\0", 8), std::string("A\0B", 3)},
+      {std::string("A\0", 2), ""},  // one unit: the terminator only
+      {std::string("A\x01" "B\x02\0\0", 6), "AB"},  // high bytes dropped
+  };
+  for (const Case& c : kCases) {
+    CPQDIF_E_Vector vector;
+    Fill(vector, ID_PHYS_TYPE_CHAR2, c.stored);
+    std::string text;
+    ASSERT_TRUE(vector.GetText(text));
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+TEST(Vector, TextNeedsStorageAndACharacterType) {
+  CPQDIF_E_Vector empty;
+  empty.SetPhysicalType(ID_PHYS_TYPE_CHAR1);
+  std::string text = "keep";
+  EXPECT_FALSE(empty.GetText(text));
+  EXPECT_EQ(text, "keep");
+
+  CPQDIF_E_Vector numbers;
+  Fill(numbers, ID_PHYS_TYPE_UNS_INTEGER1, "ab");
+  EXPECT_FALSE(numbers.GetText(text));
+  EXPECT_EQ(text, "keep");
+  EXPECT_FALSE(numbers.SetText("xyz"));
+  EXPECT_EQ(numbers.ByteSize(), 2);
+  EXPECT_EQ(numbers.GetData()[0], 'a');
+  EXPECT_FALSE(numbers.SetText(nullptr));
+}
+
+TEST(Vector, SetTextChar1AddsTheTerminator) {
+  CPQDIF_E_Vector vector;
+  vector.SetPhysicalType(ID_PHYS_TYPE_CHAR1);
+  ASSERT_TRUE(vector.SetText("ab"));
+  ASSERT_EQ(vector.ByteSize(), 3);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(vector.GetData()), 3),
+            std::string("ab\0", 3));
+  ASSERT_TRUE(vector.SetText(""));
+  EXPECT_EQ(vector.ByteSize(), 1);
+  EXPECT_EQ(vector.GetData()[0], 0);
+}
+
+TEST(Vector, SetTextChar2SignExtendsEachByte) {
+  CPQDIF_E_Vector vector;
+  vector.SetPhysicalType(ID_PHYS_TYPE_CHAR2);
+  ASSERT_TRUE(vector.SetText("A\xE9"));
+  ASSERT_EQ(vector.ByteSize(), 6);
+  EXPECT_EQ(DecodeFixed16(vector.GetData()), 0x0041);
+  EXPECT_EQ(DecodeFixed16(vector.GetData() + 2), 0xFFE9);
+  EXPECT_EQ(DecodeFixed16(vector.GetData() + 4), 0x0000);
+  std::string text;
+  ASSERT_TRUE(vector.GetText(text));
+  EXPECT_EQ(text, "A\xE9");
+}
+
+TEST(Vector, SetUnsInteger4ArrayStoresLittleEndian) {
+  const uint32_t values[] = {1, 0x01020304, 0xFFFFFFFF};
+  CPQDIF_E_Vector vector;
+  vector.SetUnsInteger4Array(values, 3);
+  EXPECT_EQ(vector.GetPhysicalType(), ID_PHYS_TYPE_UNS_INTEGER4);
+  ASSERT_EQ(vector.Count(), 3);
+  const uint8_t* data = vector.GetData();
+  EXPECT_EQ(data[4], 0x04);
+  EXPECT_EQ(data[7], 0x01);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(DecodeFixed32(data + 4 * i), values[i]);
+  }
+  double out = 0.0;
+  ASSERT_TRUE(vector.GetValueAsReal8(2, out));
+  EXPECT_EQ(out, 4294967295.0);
+}
+
+TEST(Vector, SetUnsInteger4ArrayIgnoresANegativeCount) {
+  const uint32_t values[] = {1};
+  CPQDIF_E_Vector vector;
+  vector.SetUnsInteger4Array(values, -3);
+  EXPECT_EQ(vector.GetPhysicalType(), ID_PHYS_TYPE_UNS_INTEGER4);
+  EXPECT_EQ(vector.Count(), 0);
+}
+
+}  // namespace
+}  // namespace corvalt

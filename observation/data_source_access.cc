@@ -1,0 +1,69 @@
+// Accessors of a data source record's body: its channel definitions and
+// the series definitions under them.
+#include "elements/collection.h"
+#include "elements/element_search.h"
+#include "elements/vector.h"
+#include "observation/body_access.h"
+#include "storage/record.h"
+#include "tags/tag_ids.h"
+
+namespace corvalt {
+
+namespace {
+
+constexpr GUID kZeroGuid{};
+
+}  // namespace
+
+CPQDIF_E_Collection* CPQDIF_R_General::RootCollection(const GUID& tag) {
+  return GetOrAddCollection(GetRoot(), tag);
+}
+
+CPQDIF_E_Collection* CPQDIF_R_General::GetChannelDefns() {
+  return RootCollection(tagChannelDefns);
+}
+
+bool CPQDIF_R_General::GetChannelDefnInfo(int defnIdx, std::string& name,
+                                          int& phaseId, GUID& quantityType,
+                                          int& quantityMeasured) {
+  name.clear();
+  phaseId = 0;
+  quantityType = ID_QT_WAVEFORM;
+  quantityMeasured = 0;
+  const CPQDIF_E_Collection* defn =
+      CollectionAt(GetChannelDefns(), defnIdx, tagOneChannelDefn);
+  if (defn == nullptr) return false;
+  // The name is optional and a name that cannot be read is no failure.
+  const CPQDIF_E_Vector* text = FindVector(defn, tagChannelName);
+  if (text != nullptr) text->GetText(name);
+  // Fields are read in order and the first failure ends the reads.
+  return ReadUns4(defn, tagPhaseID, phaseId) &&
+         ReadOptionalGuid(defn, tagQuantityTypeID, quantityType) &&
+         ReadOptionalUns4(defn, tagQuantityMeasuredID, quantityMeasured);
+}
+
+CPQDIF_E_Collection* CPQDIF_R_General::GetSeriesDefn(int defnIdx,
+                                                     int seriesIdx) {
+  const CPQDIF_E_Collection* defn =
+      CollectionAt(GetChannelDefns(), defnIdx, tagOneChannelDefn);
+  const CPQDIF_E_Collection* series = FindCollection(defn, tagSeriesDefns);
+  return CollectionAt(series, seriesIdx, tagOneSeriesDefn);
+}
+
+bool CPQDIF_R_General::GetSeriesDefnInfo(int defnIdx, int seriesIdx,
+                                         int& quantityUnits, GUID& valueType,
+                                         GUID& characteristic,
+                                         int& storageMethod) {
+  quantityUnits = 0;
+  valueType = ID_SERIES_VALUE_TYPE_VAL;
+  characteristic = kZeroGuid;
+  storageMethod = ID_SERIES_METHOD_VALUES;
+  const CPQDIF_E_Collection* defn = GetSeriesDefn(defnIdx, seriesIdx);
+  if (defn == nullptr) return false;
+  return ReadOptionalUns4(defn, tagQuantityUnitsID, quantityUnits) &&
+         ReadOptionalGuid(defn, tagValueTypeID, valueType) &&
+         ReadOptionalGuid(defn, tagQuantityCharacteristicID, characteristic) &&
+         ReadOptionalUns4(defn, tagStorageMethodID, storageMethod);
+}
+
+}  // namespace corvalt

@@ -1,0 +1,246 @@
+// Decoding of a series instance's stored values into an array of doubles:
+// plain or increment-coded values, scale and offset, shared series and the
+// transducer ratio of the monitor settings.
+#include <cmath>
+#include <memory>
+
+#include "elements/collection.h"
+#include "elements/scalar.h"
+#include "elements/timestamp.h"
+#include "elements/vector.h"
+#include "observation/body_access.h"
+#include "observation/observation_record.h"
+#include "storage/coding.h"
+#include "tags/tag_ids.h"
+
+namespace corvalt {
+
+namespace {
+
+struct ArrayDeleter {
+  void operator()(double* values) const { FreeDoubleArray(values); }
+};
+using ArrayHolder = std::unique_ptr<double[], ArrayDeleter>;
+
+// What a series instance says about its values.
+struct SeriesParts {
+  double scale = 1.0;
+  double offset = 0.0;
+  int shareChannel = 0;
+  int shareSeries = 0;
+  bool sharesChannel = false;
+  bool sharesSeries = false;
+  const CPQDIF_E_Vector* values = nullptr;
+};
+
+// A stored count truncated toward zero into int32: NaN is 0, and values
+// beyond the int32 range saturate, so no conversion is out of range.
+int32_t TruncateCount(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= double(INT32_MAX)) return INT32_MAX;
+  if (value <= double(INT32_MIN)) return INT32_MIN;
+  return int32_t(value);
+}
+
+// Value index of the vector as a double; 0.0 when it cannot be converted.
+double ValueAt(const CPQDIF_E_Vector* values, int64_t index) {
+  double value = 0.0;
+  values->GetValueAsReal8(int(index), value);
+  return value;
+}
+
+// Scale and offset accept three numeric types; anything else counts 0.0.
+double ScalarNumber(const CPQDIF_E_Scalar& scalar) {
+  const uint8_t* raw = scalar.RawValue();
+  switch (scalar.GetPhysicalType()) {
+    case ID_PHYS_TYPE_INTEGER4:
+      return DecodeSigned32(raw);
+    case ID_PHYS_TYPE_REAL4:
+      return DecodeFloat(raw);
+    case ID_PHYS_TYPE_REAL8:
+      return DecodeDouble(raw);
+    default:
+      return 0.0;
+  }
+}
+
+// A share index as stored: the value of a UNS_INTEGER4 scalar, else 0.
+int ShareIndex(const CPQDIF_E_Scalar& scalar) {
+  uint32_t value = 0;
+  return scalar.GetUnsInteger4(value) ? AsSigned32(value) : 0;
+}
+
+void ReadScalarPart(const CPQDIF_E_Scalar& scalar, SeriesParts& parts) {
+  const GUID tag = scalar.GetTag();
+  if (tag == tagSeriesScale) {
+    parts.scale = ScalarNumber(scalar);
+  } else if (tag == tagSeriesOffset) {
+    parts.offset = ScalarNumber(scalar);
+  } else if (tag == tagSeriesShareChannelIdx) {
+    parts.sharesChannel = true;
+    parts.shareChannel = ShareIndex(scalar);
+  } else if (tag == tagSeriesShareSeriesIdx) {
+    parts.sharesSeries = true;
+    parts.shareSeries = ShareIndex(scalar);
+  }
+}
+
+// Walks the children in order; of several values vectors the last counts.
+SeriesParts ReadSeriesParts(const CPQDIF_E_Collection& instance) {
+  SeriesParts parts;
+  for (int k = 0; k < instance.GetCount(); ++k) {
+    CPQDIF_Element* child = instance.GetAt(k);
+    if (child == nullptr) continue;
+    if (child->GetElementType() == kElementScalar) {
+      ReadScalarPart(*static_cast<CPQDIF_E_Scalar*>(child), parts);
+    } else if (child->GetElementType() == kElementVector &&
+               child->GetTag() == tagSeriesValues) {
+      parts.values = static_cast<CPQDIF_E_Vector*>(child);
+    }
+  }
+  return parts;
+}
+
+void FillPlainValues(const CPQDIF_E_Vector* values, double* out, int count) {
+  for (int k = 0; k < count; ++k) out[k] = ValueAt(values, k);
+}
+
+// Expands rate-change pairs (points, increment) into out, writing at most
+// count entries and only pairs that lie wholly inside the vector; entries
+// it does not reach keep their 0.0.
+void ExpandIncrements(const CPQDIF_E_Vector* values, double* out, int count) {
+  const int64_t stored = values->Count();
+  const int64_t pairs = TruncateCount(ValueAt(values, 0));
+  double running = 0.0;
+  int64_t written = 0;
+  for (int64_t p = 0; p < pairs && written < count; ++p) {
+    const int64_t pointsAt = 1 + 2 * p;
+    const int64_t incrementAt = pointsAt + 1;
+    if (incrementAt >= stored) break;
+    const int64_t points = TruncateCount(ValueAt(values, pointsAt));
+    const double increment = ValueAt(values, incrementAt);
+    for (int64_t k = 0; k < points && written < count; ++k) {
+      out[written++] = running;
+      running += increment;
+    }
+  }
+}
+
+void ApplyLinearMap(double* values, int count, double factor, double addend) {
+  for (int k = 0; k < count; ++k) values[k] = factor * values[k] + addend;
+}
+
+}  // namespace
+
+int CountSeriesValues(int storageMethod, const CPQDIF_E_Vector* values) {
+  if (values == nullptr) return 0;
+  const int stored = values->Count();
+  if (storageMethod & ID_SERIES_METHOD_VALUES) return stored;
+  if (!(storageMethod & ID_SERIES_METHOD_INCREMENT) || stored <= 1) return 0;
+  // At most 2^30 terms of at most 2^31 each: the sum cannot overflow.
+  int64_t sum = 0;
+  for (int64_t at = 1; at < stored; at += 2) {
+    sum += TruncateCount(ValueAt(values, at));
+  }
+  if (sum > kMaxExpandedValues) return 0;
+  return sum < INT32_MIN ? INT32_MIN : int(sum);
+}
+
+double* AllocateDoubleArray(int count) {
+  if (count <= 0) return nullptr;
+  return new double[size_t(count)]();
+}
+
+void FreeDoubleArray(double* values) { delete[] values; }
+
+double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
+                                            bool nested) {
+  if (dataSource == nullptr || channel < 0 || series < 0) return nullptr;
+  int defnIdx = 0;
+  if (!GetChannelDefnIdx(channel, defnIdx) || defnIdx < 0) return nullptr;
+  // The channel must be fully described, phase included.
+  std::string name;
+  int phaseId = 0;
+  int quantityMeasured = 0;
+  GUID quantityType{};
+  if (!dataSource->GetChannelDefnInfo(defnIdx, name, phaseId, quantityType,
+                                      quantityMeasured)) {
+    return nullptr;
+  }
+  int units = 0;
+  int storageMethod = ID_SERIES_METHOD_VALUES;
+  GUID valueType{};
+  GUID characteristic{};
+  if (!dataSource->GetSeriesDefnInfo(defnIdx, series, units, valueType,
+                                     characteristic, storageMethod)) {
+    return nullptr;
+  }
+  const CPQDIF_E_Collection* instance = GetSeriesInstance(channel, series);
+  if (instance == nullptr || instance->GetCount() == 0) return nullptr;
+  const SeriesParts parts = ReadSeriesParts(*instance);
+  if (parts.sharesChannel && parts.sharesSeries) {
+    // Followed once: a share that leads to another share (itself
+    // included) ends here, so no chain of shares can loop.
+    if (nested) return nullptr;
+    return GetSeriesData(parts.shareChannel, parts.shareSeries, count, true);
+  }
+  if (parts.values == nullptr) return nullptr;
+  return DecodeSeriesValues(defnIdx, storageMethod, parts.scale, parts.offset,
+                            parts.values, count);
+}
+
+double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
+                                                 double scale, double offset,
+                                                 const CPQDIF_E_Vector* values,
+                                                 int& count) {
+  const int total = CountSeriesValues(storageMethod, values);
+  count = total;
+  if (total <= 0) return nullptr;
+  // Held until returned: the transducer walk below may allocate and throw.
+  ArrayHolder array(AllocateDoubleArray(total));
+  if (storageMethod & ID_SERIES_METHOD_VALUES) {
+    FillPlainValues(values, array.get(), total);
+  } else {
+    ExpandIncrements(values, array.get(), total);
+  }
+  const bool scaled = (storageMethod & ID_SERIES_METHOD_SCALED) != 0;
+  double factor = scaled ? scale : 1.0;
+  const double addend = scaled ? offset : 0.0;
+  const bool ratio = ApplyTransducerRatio(defnIdx, factor);
+  if (scaled || ratio) ApplyLinearMap(array.get(), total, factor, addend);
+  return array.release();
+}
+
+bool CPQDIF_R_Observation::ApplyTransducerRatio(int defnIdx, double& factor) {
+  if (settings == nullptr) return false;
+  TIMESTAMPPQDIF effective, installed, removed;
+  bool useCalibration = false;
+  bool useTransducer = false;
+  if (!settings->GetMonitorSettingsInfo(effective, installed, removed,
+                                        useCalibration, useTransducer) ||
+      !useCalibration) {
+    return false;
+  }
+  const int settingCount = settings->GetChannelSettingCount();
+  for (int k = 0; k < settingCount; ++k) {
+    int settingDefn = 0;
+    if (!settings->GetChannelSettingDefnIdx(k, settingDefn) ||
+        settingDefn != defnIdx) {
+      continue;
+    }
+    int transformerType = 0;
+    double systemSide = 0.0;
+    double monitorSide = 0.0;
+    CPQDIF_E_Vector frequencyResponse;
+    // A setting without a complete transducer does not stop the walk.
+    if (!settings->GetChannelSettingTransducer(
+            k, transformerType, systemSide, monitorSide, frequencyResponse)) {
+      continue;
+    }
+    factor = (monitorSide * factor) / systemSide;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace corvalt

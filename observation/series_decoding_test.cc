@@ -1,0 +1,595 @@
+// Tests of the decoding of series values: storage methods, scale and
+// offset, increment expansion and its limits, shared series and the
+// transducer ratio.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "observation/observation_record.h"
+#include "observation/test_trees.h"
+
+namespace corvalt {
+namespace {
+
+using namespace test_trees;
+
+constexpr int kUntouched = -12345;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct Decoded {
+  bool ok;
+  int count;
+  std::vector<double> values;
+};
+
+Decoded GetData(CPQDIF_R_Observation& observation, int channel, int series) {
+  int count = kUntouched;
+  double* array = observation.GetSeriesData(channel, series, count);
+  Decoded d{array != nullptr, count, {}};
+  if (array != nullptr) d.values.assign(array, array + count);
+  FreeDoubleArray(array);
+  return d;
+}
+
+// Channel definition 0 (phase 1) with one series definition of the storage
+// method, and channel instance 0 with one series instance, returned.
+CPQDIF_E_Collection* OneSeries(ObservationTrees& t, int method) {
+  AddSeriesDefn(AddChannelDefn(t.ds(), "Va"), method);
+  return AddSeriesInstance(AddChannelInstance(t.obs(), 0));
+}
+
+// The values [100, -200] as INTEGER2 with scale 0.5 and offset 1.0.
+void PlainWithScale(CPQDIF_E_Collection* s) {
+  AddReal8(s, tagSeriesScale, 0.5);
+  AddReal8(s, tagSeriesOffset, 1.0);
+  AddInt2Vector(s, tagSeriesValues, {100, -200});
+}
+
+// Two rate-change pairs: 3 points rising by 0.5, then 2 rising by 1.0.
+void IncrementWithScale(CPQDIF_E_Collection* s) {
+  AddReal8(s, tagSeriesScale, 2.0);
+  AddReal8(s, tagSeriesOffset, 10.0);
+  AddReal8Vector(s, tagSeriesValues, {2, 3, 0.5, 2, 1.0});
+}
+
+struct Case {
+  const char* what;
+  int method;
+  void (*build)(CPQDIF_E_Collection*);
+  bool ok;
+  int count;
+  std::vector<double> values;
+};
+
+void RunCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    ObservationTrees t;
+    c.build(OneSeries(t, c.method));
+    Decoded d = GetData(*t.observation, 0, 0);
+    EXPECT_EQ(d.ok, c.ok) << c.what;
+    EXPECT_EQ(d.count, c.count) << c.what;
+    EXPECT_EQ(d.values, c.values) << c.what;
+  }
+}
+
+TEST(SeriesDecoding, WorkedExamples) {
+  RunCases({
+      {"method 1 ignores scale and offset",
+       1,
+       PlainWithScale,
+       true,
+       2,
+       {100.0, -200.0}},
+      {"method 3 applies them", 3, PlainWithScale, true, 2, {51.0, -99.0}},
+      {"method 4 expands increments",
+       4,
+       IncrementWithScale,
+       true,
+       5,
+       {0.0, 0.5, 1.0, 1.5, 2.5}},
+      {"method 6 expands, then scales",
+       6,
+       IncrementWithScale,
+       true,
+       5,
+       {10.0, 11.0, 12.0, 13.0, 15.0}},
+  });
+}
+
+TEST(SeriesDecoding, StorageMethodBits) {
+  RunCases({
+      {"method 5 decodes plain values",
+       5,
+       IncrementWithScale,
+       true,
+       5,
+       {2, 3, 0.5, 2, 1.0}},
+      {"method 2 alone yields nothing", 2, PlainWithScale, false, 0, {}},
+      {"method 0 yields nothing", 0, PlainWithScale, false, 0, {}},
+      {"an empty plain vector yields nothing",
+       1,
+       [](CPQDIF_E_Collection* s) { AddReal8Vector(s, tagSeriesValues, {}); },
+       false,
+       0,
+       {}},
+  });
+}
+
+TEST(SeriesDecoding, IncrementEdgeCases) {
+  RunCases({
+      {"a single value",
+       4,
+       [](CPQDIF_E_Collection* s) { AddReal8Vector(s, tagSeriesValues, {1}); },
+       false,
+       0,
+       {}},
+      {"point count 2.9 gives two points",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {1, 2.9, 0.25});
+       },
+       true,
+       2,
+       {0.0, 0.25}},
+      {"position 0 names more pairs than stored",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {2, 3, 0.5});
+       },
+       true,
+       3,
+       {0.0, 0.5, 1.0}},
+      {"a point count without its increment is counted, not expanded",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {2, 2, 1.0, 3});
+       },
+       true,
+       5,
+       {0.0, 1.0, 0.0, 0.0, 0.0}},
+      {"fewer pairs named than stored: the rest stays 0.0, then scaled",
+       6,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8(s, tagSeriesScale, 2.0);
+         AddReal8(s, tagSeriesOffset, 10.0);
+         AddReal8Vector(s, tagSeriesValues, {1, 2, 1.0, 3, 1.0});
+       },
+       true,
+       5,
+       {10.0, 12.0, 10.0, 10.0, 10.0}},
+      {"a negative point count is skipped",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {2, -1, 5, 3, 1});
+       },
+       true,
+       2,
+       {0.0, 1.0}},
+      {"point counts summing to zero or less",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {2, -3, 1, 2, 1});
+       },
+       false,
+       -1,
+       {}},
+      {"no pairs named",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {0, 2, 1.0});
+       },
+       true,
+       2,
+       {0.0, 0.0}},
+  });
+}
+
+TEST(SeriesDecoding, IncrementCountsNeverConvertOutOfRange) {
+  RunCases({
+      {"NaN point count is 0",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {2, kNaN, 1.0, 2, 1.0});
+       },
+       true,
+       2,
+       {0.0, 1.0}},
+      {"NaN pair count names no pairs",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {kNaN, 2, 1.0});
+       },
+       true,
+       2,
+       {0.0, 0.0}},
+      {"an enormous pair count is bounded by the vector",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {1e300, 2, 1.0});
+       },
+       true,
+       2,
+       {0.0, 1.0}},
+      {"an infinite point count is refused",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {1, kInf, 1.0});
+       },
+       false,
+       0,
+       {}},
+      {"-infinite point counts",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {2, -kInf, 1.0, -kInf, 1.0});
+       },
+       false,
+       INT32_MIN,
+       {}},
+      {"2^31 points is refused",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {1, 2147483648.0, 1.0});
+       },
+       false,
+       0,
+       {}},
+      {"two pairs whose sum passes int32 are refused",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues, {2, 2e9, 1.0, 2e9, 1.0});
+       },
+       false,
+       0,
+       {}},
+      {"one point more than the bound is refused",
+       4,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8Vector(s, tagSeriesValues,
+                        {1, double(kMaxExpandedValues) + 1, 1.0});
+       },
+       false,
+       0,
+       {}},
+  });
+}
+
+TEST(SeriesDecoding, LargeIncrementExpansionStillWorks) {
+  ObservationTrees t;
+  const int kPoints = 3000000;
+  AddReal8Vector(OneSeries(t, 4), tagSeriesValues,
+                 {2, double(kPoints) - 1, 0.5, 1, 7.0});
+  Decoded d = GetData(*t.observation, 0, 0);
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.count, kPoints);
+  EXPECT_EQ(d.values[1], 0.5);
+  EXPECT_EQ(d.values[kPoints - 2], 0.5 * (kPoints - 2));
+  EXPECT_EQ(d.values[kPoints - 1], 0.5 * (kPoints - 1));
+}
+
+TEST(SeriesDecoding, ScaleAndOffsetByPhysicalType) {
+  RunCases({
+      {"REAL4 scale 2.5",
+       3,
+       [](CPQDIF_E_Collection* s) {
+         AddReal4(s, tagSeriesScale, 2.5f);
+         AddInt2Vector(s, tagSeriesValues, {2, 4});
+       },
+       true,
+       2,
+       {5.0, 10.0}},
+      {"INTEGER4 scale and offset",
+       3,
+       [](CPQDIF_E_Collection* s) {
+         AddInt4(s, tagSeriesScale, -3);
+         AddInt4(s, tagSeriesOffset, 1);
+         AddInt2Vector(s, tagSeriesValues, {2, 4});
+       },
+       true,
+       2,
+       {-5.0, -11.0}},
+      {"UNS_INTEGER4 scale counts 0.0",
+       3,
+       [](CPQDIF_E_Collection* s) {
+         AddUns4(s, tagSeriesScale, 4);
+         AddReal8(s, tagSeriesOffset, 7.5);
+         AddInt2Vector(s, tagSeriesValues, {2, 4});
+       },
+       true,
+       2,
+       {7.5, 7.5}},
+      {"timestamps as fractional days, then scaled",
+       3,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8(s, tagSeriesScale, 2.0);
+         std::vector<uint8_t> bytes(24);
+         EncodeTimestamp(&bytes[0], TIMESTAMPPQDIF{2, 43200.0});
+         EncodeTimestamp(&bytes[12], TIMESTAMPPQDIF{10, 21600.0});
+         AddVector(s, tagSeriesValues, ID_PHYS_TYPE_TIMESTAMPPQDIF, 2, bytes);
+       },
+       true,
+       2,
+       {5.0, 20.5}},
+      {"GUID values are 0.0 plus the offset",
+       3,
+       [](CPQDIF_E_Collection* s) {
+         AddReal8(s, tagSeriesOffset, 4.0);
+         AddVector(s, tagSeriesValues, ID_PHYS_TYPE_GUID, 2,
+                   std::vector<uint8_t>(32, 0xAB));
+       },
+       true,
+       2,
+       {4.0, 4.0}},
+      {"the last values vector counts",
+       1,
+       [](CPQDIF_E_Collection* s) {
+         AddInt2Vector(s, tagSeriesValues, {1});
+         AddInt2Vector(s, tagSeriesValues, {2, 3});
+       },
+       true,
+       2,
+       {2.0, 3.0}},
+  });
+}
+
+TEST(SeriesDecoding, NeedsACompleteDescription) {
+  struct Failure {
+    const char* what;
+    void (*build)(ObservationTrees&);
+    int channel, series;
+  };
+  const Failure kCases[] = {
+      {"definition without phase",
+       [](ObservationTrees& t) {
+         AddSeriesDefn(AddChannelDefn(t.ds(), "Va", -1));
+         AddInt2Vector(AddSeriesInstance(AddChannelInstance(t.obs(), 0)),
+                       tagSeriesValues, {1});
+       },
+       0, 0},
+      {"series instance without series definition",
+       [](ObservationTrees& t) {
+         AddSeriesDefn(AddChannelDefn(t.ds(), "Va"));
+         CPQDIF_E_Collection* channel = AddChannelInstance(t.obs(), 0);
+         AddInt2Vector(AddSeriesInstance(channel), tagSeriesValues, {1});
+         AddInt2Vector(AddSeriesInstance(channel), tagSeriesValues, {1});
+       },
+       0, 1},
+      {"definition index 2^32 - 1",
+       [](ObservationTrees& t) {
+         AddSeriesDefn(AddChannelDefn(t.ds(), "Va"));
+         AddInt2Vector(
+             AddSeriesInstance(AddChannelInstance(t.obs(), 0xFFFFFFFFu)),
+             tagSeriesValues, {1});
+       },
+       0, 0},
+      {"empty series instance",
+       [](ObservationTrees& t) {
+         AddSeriesDefn(AddChannelDefn(t.ds(), "Va"));
+         AddSeriesInstance(AddChannelInstance(t.obs(), 0));
+       },
+       0, 0},
+      {"instance with neither values nor both shares",
+       [](ObservationTrees& t) {
+         AddReal8(OneSeries(t, 1), tagSeriesScale, 2.0);
+       },
+       0, 0},
+      {"negative channel",
+       [](ObservationTrees& t) {
+         AddInt2Vector(OneSeries(t, 1), tagSeriesValues, {1});
+       },
+       -1, 0},
+      {"negative series",
+       [](ObservationTrees& t) {
+         AddInt2Vector(OneSeries(t, 1), tagSeriesValues, {1});
+       },
+       0, -1},
+  };
+  for (const Failure& c : kCases) {
+    ObservationTrees t;
+    c.build(t);
+    Decoded d = GetData(*t.observation, c.channel, c.series);
+    EXPECT_FALSE(d.ok) << c.what;
+    EXPECT_EQ(d.count, kUntouched) << c.what;
+  }
+}
+
+TEST(SeriesDecoding, FailsWithoutDataSource) {
+  ObservationTrees t(/*withDataSource=*/false);
+  AddInt2Vector(OneSeries(t, 1), tagSeriesValues, {1});
+  EXPECT_FALSE(GetData(*t.observation, 0, 0).ok);
+}
+
+// Channel 0 holds a series of its own description; channel 1, on a
+// definition with method 1, holds the series whose scalars build adds.
+void TwoChannels(ObservationTrees& t, void (*build)(CPQDIF_E_Collection*)) {
+  PlainWithScale(OneSeries(t, 3));
+  AddSeriesDefn(AddChannelDefn(t.ds(), "Vb"), 1);
+  build(AddSeriesInstance(AddChannelInstance(t.obs(), 1)));
+}
+
+TEST(SeriesDecoding, SharedSeriesIsDecodedByItsOwnDescription) {
+  ObservationTrees t;
+  TwoChannels(t, [](CPQDIF_E_Collection* s) {
+    AddUns4(s, tagSeriesShareChannelIdx, 0);
+    AddUns4(s, tagSeriesShareSeriesIdx, 0);
+    AddReal8(s, tagSeriesScale, 100.0);  // ignored: the share wins
+    AddInt2Vector(s, tagSeriesValues, {9});
+  });
+  Decoded own = GetData(*t.observation, 0, 0);
+  Decoded shared = GetData(*t.observation, 1, 0);
+  ASSERT_TRUE(shared.ok);
+  EXPECT_EQ(shared.count, own.count);
+  EXPECT_EQ(shared.values, own.values);
+  EXPECT_EQ(shared.values, (std::vector<double>{51.0, -99.0}));
+}
+
+TEST(SeriesDecoding, MistypedShareScalarStillMarksTheShare) {
+  ObservationTrees t;
+  TwoChannels(t, [](CPQDIF_E_Collection* s) {
+    AddInt4(s, tagSeriesShareChannelIdx, 1);  // marker set, index stays 0
+    AddUns4(s, tagSeriesShareSeriesIdx, 0);
+  });
+  EXPECT_EQ(GetData(*t.observation, 1, 0).values,
+            (std::vector<double>{51.0, -99.0}));
+}
+
+TEST(SeriesDecoding, OneShareScalarAloneUsesOwnValues) {
+  ObservationTrees t;
+  TwoChannels(t, [](CPQDIF_E_Collection* s) {
+    AddUns4(s, tagSeriesShareChannelIdx, 0);
+    AddInt2Vector(s, tagSeriesValues, {9});
+  });
+  EXPECT_EQ(GetData(*t.observation, 1, 0).values, (std::vector<double>{9.0}));
+}
+
+TEST(SeriesDecoding, SharesThatLeadNowhereGiveNull) {
+  struct Share {
+    const char* what;
+    uint32_t channel, series;
+  };
+  const Share kCases[] = {
+      {"itself", 1, 0},
+      {"a missing channel", 5, 0},
+      {"a missing series", 0, 3},
+      {"an index of 2^32 - 1", 0xFFFFFFFFu, 0},
+  };
+  for (const Share& c : kCases) {
+    ObservationTrees t;
+    PlainWithScale(OneSeries(t, 3));
+    AddSeriesDefn(AddChannelDefn(t.ds(), "Vb"), 1);
+    CPQDIF_E_Collection* s = AddSeriesInstance(AddChannelInstance(t.obs(), 1));
+    AddUns4(s, tagSeriesShareChannelIdx, c.channel);
+    AddUns4(s, tagSeriesShareSeriesIdx, c.series);
+    Decoded d = GetData(*t.observation, 1, 0);
+    EXPECT_FALSE(d.ok) << c.what;
+    EXPECT_EQ(d.count, kUntouched) << c.what;
+  }
+}
+
+TEST(SeriesDecoding, ShareOfAShareGivesNull) {
+  ObservationTrees t;
+  PlainWithScale(OneSeries(t, 3));
+  for (uint32_t target : {0u, 1u}) {
+    AddSeriesDefn(AddChannelDefn(t.ds(), "V"), 1);
+    CPQDIF_E_Collection* s =
+        AddSeriesInstance(AddChannelInstance(t.obs(), target + 1));
+    AddUns4(s, tagSeriesShareChannelIdx, target);
+    AddUns4(s, tagSeriesShareSeriesIdx, 0);
+  }
+  EXPECT_TRUE(GetData(*t.observation, 1, 0).ok);   // 1 shares 0
+  EXPECT_FALSE(GetData(*t.observation, 2, 0).ok);  // 2 shares 1, which shares
+}
+
+// Method 3 series [100, -200] with scale 2.0 and offset 1.0 on definition
+// 0, with monitor settings linked.
+void ScaledSeriesWithSettings(ObservationTrees& t) {
+  CPQDIF_E_Collection* s = OneSeries(t, 3);
+  AddReal8(s, tagSeriesScale, 2.0);
+  AddReal8(s, tagSeriesOffset, 1.0);
+  AddInt2Vector(s, tagSeriesValues, {100, -200});
+}
+
+std::vector<double> Mapped(double factor, double addend) {
+  return {factor * 100.0 + addend, factor * -200.0 + addend};
+}
+
+TEST(SeriesDecoding, TransducerRatioScalesTheFactor) {
+  ObservationTrees t(true, true);
+  ScaledSeriesWithSettings(t);
+  AddSettingsHeader(t.ms(), true, false);
+  AddChannelSetting(t.ms(), 0, 14400.0, 120.0);
+  Decoded d = GetData(*t.observation, 0, 0);
+  ASSERT_TRUE(d.ok);
+  // Monitor side over system side, applied to the factor only.
+  EXPECT_EQ(d.values, Mapped(120.0 * 2.0 / 14400.0, 1.0));
+  EXPECT_DOUBLE_EQ(d.values[0], 100.0 / 60.0 + 1.0);
+}
+
+TEST(SeriesDecoding, TransducerRatioAppliesToUnscaledSeries) {
+  ObservationTrees t(true, true);
+  AddInt2Vector(OneSeries(t, 1), tagSeriesValues, {100, -200});
+  AddSettingsHeader(t.ms(), true, true);
+  AddChannelSetting(t.ms(), 0, 14400.0, 120.0);
+  EXPECT_EQ(GetData(*t.observation, 0, 0).values, Mapped(120.0 / 14400.0, 0.0));
+}
+
+TEST(SeriesDecoding, TransducerRatioChoices) {
+  struct RatioCase {
+    const char* what;
+    bool linked, useCalibration;
+    void (*settings)(CPQDIF_E_Collection*);
+    double factor;
+  };
+  const RatioCase kCases[] = {
+      {"use-calibration false", true, false,
+       [](CPQDIF_E_Collection* m) { AddChannelSetting(m, 0, 10.0, 5.0); }, 2.0},
+      {"settings not linked", false, true,
+       [](CPQDIF_E_Collection* m) { AddChannelSetting(m, 0, 10.0, 5.0); }, 2.0},
+      {"setting for another definition", true, true,
+       [](CPQDIF_E_Collection* m) { AddChannelSetting(m, 1, 10.0, 5.0); }, 2.0},
+      {"first matching setting lacks its response", true, true,
+       [](CPQDIF_E_Collection* m) {
+         AddChannelSetting(m, 0, 10.0, 5.0, false);
+         AddChannelSetting(m, 0, 4.0, 1.0);
+         AddChannelSetting(m, 0, 8.0, 1.0);
+       },
+       2.0 * 1.0 / 4.0},
+      {"mistyped definition index never matches", true, true,
+       [](CPQDIF_E_Collection* m) {
+         CPQDIF_E_Collection* setting = AddCollection(
+             Child(m, tagChannelSettingsArray), tagOneChannelSetting);
+         AddInt4(setting, tagChannelDefnIdx, 0);
+         AddReal8(setting, tagXDSystemSideRatio, 10.0);
+         AddReal8(setting, tagXDMonitorSideRatio, 5.0);
+         AddReal8Vector(setting, tagXDFrequencyResponse, {1.0});
+       },
+       2.0},
+  };
+  for (const RatioCase& c : kCases) {
+    ObservationTrees t(true, c.linked);
+    ScaledSeriesWithSettings(t);
+    AddSettingsHeader(t.ms(), c.useCalibration, true);
+    c.settings(t.ms());
+    EXPECT_EQ(GetData(*t.observation, 0, 0).values, Mapped(c.factor, 1.0))
+        << c.what;
+  }
+}
+
+TEST(SeriesDecoding, ZeroSystemSideRatioGivesInfiniteValues) {
+  ObservationTrees t(true, true);
+  ScaledSeriesWithSettings(t);
+  AddSettingsHeader(t.ms(), true, true);
+  AddChannelSetting(t.ms(), 0, 0.0, 120.0);
+  Decoded d = GetData(*t.observation, 0, 0);
+  ASSERT_TRUE(d.ok);
+  EXPECT_TRUE(std::isinf(d.values[0]));
+  EXPECT_TRUE(std::isinf(d.values[1]));
+}
+
+TEST(CountSeriesValues, CountsByStorageMethod) {
+  auto record = NewRecordWithRoot(4);
+  CPQDIF_E_Vector* values =
+      AddReal8Vector(record->GetRoot(), tagSeriesValues, {9, 3, 0.5, 2.5, 1});
+  EXPECT_EQ(CountSeriesValues(1, values), 5);
+  EXPECT_EQ(CountSeriesValues(5, values), 5);
+  // Position 0 is not consulted: 3 + 2 + (position 5 is past the end).
+  EXPECT_EQ(CountSeriesValues(4, values), 5);
+  EXPECT_EQ(CountSeriesValues(2, values), 0);
+  EXPECT_EQ(CountSeriesValues(1, nullptr), 0);
+}
+
+TEST(DoubleArray, AllocatesZeroedArraysAndAcceptsNull) {
+  EXPECT_EQ(AllocateDoubleArray(0), nullptr);
+  EXPECT_EQ(AllocateDoubleArray(-3), nullptr);
+  double* array = AllocateDoubleArray(4);
+  ASSERT_NE(array, nullptr);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(array[k], 0.0);
+  FreeDoubleArray(array);
+  FreeDoubleArray(nullptr);
+}
+
+}  // namespace
+}  // namespace corvalt

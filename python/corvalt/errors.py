@@ -1,0 +1,47 @@
+"""The exceptions of the corvalt package: every failure of the library's C
+interface arrives as one of these, saying which call failed on what."""
+
+
+class CorvaltError(Exception):
+    """Base of every error the package raises."""
+
+
+class LibraryNotFoundError(CorvaltError, OSError):
+    """libcorvalt.so could not be found or loaded; the message lists every
+    place that was tried."""
+
+
+class OpenError(CorvaltError, OSError):
+    """A file could not be opened as a PQDIF file.
+
+    ``path`` is the path as given; ``records_listed`` is how many records
+    the walk listed before it stopped (0 when none).
+    """
+
+    def __init__(self, message, path, records_listed=0):
+        super().__init__(message)
+        self.path = path
+        self.records_listed = records_listed
+
+    def __str__(self):
+        return self.args[0]
+
+
+class ClosedError(CorvaltError, ValueError):
+    """A file was used after close, or an observation after its release."""
+
+
+class RecordIndexError(CorvaltError, IndexError):
+    """A record, channel or series index names nothing."""
+
+
+class ObservationError(CorvaltError):
+    """An observation could not be requested or described."""
+
+
+class ChannelError(CorvaltError):
+    """A channel of an observation could not be described."""
+
+
+class SeriesError(CorvaltError):
+    """A series could not be described or decoded."""

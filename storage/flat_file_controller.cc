@@ -1,0 +1,141 @@
+// The record walk that opens a file (or a memory image) and the loading of
+// record bodies on demand.
+#include "storage/flat_file_controller.h"
+
+#include <memory>
+#include <new>
+#include <unordered_set>
+
+#include "storage/chunk_stream.h"
+#include "storage/factory.h"
+#include "storage/flat_file_stream.h"
+#include "storage/record.h"
+#include "storage/stream_processor.h"
+#include "tags/tag_ids.h"
+
+namespace corvalt {
+
+namespace {
+
+// The walk's fixed trace lines, one per stage.
+void Trace(std::FILE* trace, int stage) {
+  if (trace != nullptr) std::fprintf(trace, "ReadHeaders %d \n", stage);
+}
+
+}  // namespace
+
+CPQDIF_PC_FlatFile::~CPQDIF_PC_FlatFile() {
+  delete stream;
+  delete headerProcessor;
+  delete bodyProcessor;
+}
+
+void CPQDIF_PC_FlatFile::SetPath(const char* newPath) {
+  path = newPath != nullptr ? newPath : "";
+}
+
+void CPQDIF_PC_FlatFile::StartOver(CPQDIF_StreamIO* newStream) {
+  DeleteRecords();
+  delete stream;
+  stream = newStream;
+  delete headerProcessor;
+  headerProcessor = nullptr;
+  delete bodyProcessor;
+  bodyProcessor = nullptr;
+  headerProcessor = CPQDIF_Factory::NewStreamProcessor(ID_COMP_ALG_NONE);
+  bodyProcessor = CPQDIF_Factory::NewStreamProcessor(ID_COMP_ALG_NONE);
+}
+
+int CPQDIF_PC_FlatFile::ReadHeaders(std::FILE* trace) {
+  auto* file = static_cast<CPQDIF_S_FlatFile*>(CPQDIF_Factory::NewStream(0));
+  StartOver(file);
+  Trace(trace, 346);
+  // A file that cannot be opened shows up as an unreadable first header.
+  file->Open(path.c_str(), true);
+  stream->SetProcessor(headerProcessor);
+  Trace(trace, 363);
+  return Walk(trace);
+}
+
+int CPQDIF_PC_FlatFile::ReadHeadersFromMemory(const void* bytes,
+                                              int32_t length,
+                                              std::FILE* trace) {
+  auto* chunk = static_cast<CPQDIF_S_Chunk*>(CPQDIF_Factory::NewStream(1));
+  StartOver(chunk);
+  Trace(trace, 346);
+  chunk->AttachMemory(bytes, length);
+  stream->SetProcessor(headerProcessor);
+  Trace(trace, 363);
+  return Walk(trace);
+}
+
+int CPQDIF_PC_FlatFile::Walk(std::FILE* trace) {
+  int result = ReadFirstRecord(trace);
+  Trace(trace, 437);
+  if (result == kWalkOk) result = FollowChain();
+  Trace(trace, 473);
+  Trace(trace, 486);
+  return result;
+}
+
+// Reads the first record with its body, through the pass-through header
+// processor, and lets its compression settings choose the body processor.
+int CPQDIF_PC_FlatFile::ReadFirstRecord(std::FILE* trace) {
+  std::unique_ptr<CPQDIF_R_General> record(CPQDIF_Factory::NewRecord(0));
+  if (!record->ReadHeader(stream)) return kWalkNoFirstHeader;
+  if (!record->ReadBody(stream)) return kWalkNoFirstBody;
+  int style = 0;
+  int algorithm = 0;
+  if (record->GetCompressionInfo(style, algorithm)) {
+    if (style == ID_COMP_STYLE_TOTALFILE) return kWalkTotalFileCompression;
+    if (style == ID_COMP_STYLE_RECORDLEVEL) {
+      Trace(trace, 399);
+      delete bodyProcessor;
+      bodyProcessor = CPQDIF_Factory::NewStreamProcessor(algorithm);
+      if (bodyProcessor == nullptr) return kWalkUnsupportedAlgorithm;
+    }
+  }
+  List(record.release());
+  return kWalkOk;
+}
+
+// Follows the next-record links from the last listed record, listing each
+// header. A link back to a position already walked (the record itself, an
+// earlier one) would never end, so it ends the walk as a broken chain.
+int CPQDIF_PC_FlatFile::FollowChain() {
+  auto* record = GetRecord(GetRecordCount() - 1);
+  std::unordered_set<int32_t> walked;
+  int32_t at = 0;
+  record->GetPosition(at);
+  walked.insert(at);
+  for (;;) {
+    int32_t link = 0;
+    if (!record->GetNextPosition(link)) return kWalkNoNextLink;
+    if (link == 0) return kWalkOk;
+    if (!walked.insert(link).second) return kWalkBrokenChain;
+    // A link that cannot be sought would read on from wherever the stream
+    // stands, so it is a broken chain too.
+    if (!stream->Seek(link)) return kWalkBrokenChain;
+    std::unique_ptr<CPQDIF_R_General> next(CPQDIF_Factory::NewRecord(0));
+    if (!next->ReadHeader(stream)) return kWalkBrokenChain;
+    record = next.get();
+    List(next.release());
+  }
+}
+
+void CPQDIF_PC_FlatFile::List(CPQDIF_R_General* record) {
+  if (records.Add(record) < 0) {
+    delete record;
+    throw std::bad_alloc();
+  }
+}
+
+CPQDIF_R_General* CPQDIF_PC_FlatFile::LoadRecord(int index) {
+  CPQDIF_R_General* record = GetRecord(index);
+  if (record == nullptr) return nullptr;
+  if (stream == nullptr || bodyProcessor == nullptr) return record;
+  stream->SetProcessor(bodyProcessor);
+  return record->ReadBody(stream) ? record : nullptr;
+}
+
+}  // namespace corvalt

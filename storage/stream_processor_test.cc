@@ -1,0 +1,209 @@
+// Tests of the pass-through and zlib processors: checksums, the inflate
+// passes, damaged and cut-short zlib bodies, and empty input.
+#include "storage/stream_processor.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+#include <vector>
+
+#include "storage/chunk_stream.h"
+#include "storage/factory.h"
+
+namespace corvalt {
+namespace {
+
+std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::vector<uint8_t> bytes(n);
+  for (uint8_t& b : bytes) b = uint8_t(gen());
+  return bytes;
+}
+
+std::vector<uint8_t> Compress(const std::vector<uint8_t>& plain) {
+  uLongf n = compressBound(uLong(plain.size()));
+  std::vector<uint8_t> packed(n);
+  EXPECT_EQ(compress2(packed.data(), &n, plain.data(), uLong(plain.size()), 9),
+            Z_OK);
+  packed.resize(n);
+  return packed;
+}
+
+uint32_t Adler(const std::vector<uint8_t>& bytes) {
+  return uint32_t(adler32(1, bytes.data(), uInt(bytes.size())));
+}
+
+// Records every reservation and commit that a processor makes.
+class RecordingStream : public CPQDIF_S_Chunk {
+ public:
+  bool ReserveOutput(unsigned char*& bytes, int32_t count) override {
+    reserved.push_back(count);
+    return CPQDIF_S_Chunk::ReserveOutput(bytes, count);
+  }
+  bool CommitOutput(int32_t count) override {
+    committed.push_back(count);
+    return CPQDIF_S_Chunk::CommitOutput(count);
+  }
+  std::vector<int32_t> reserved;
+  std::vector<int32_t> committed;
+};
+
+// Reads the whole image through the processor as one block.
+std::vector<uint8_t> ReadThrough(CPQDIF_StreamProcessor* p,
+                                 const std::vector<uint8_t>& image,
+                                 CPQDIF_S_Chunk* s = nullptr) {
+  CPQDIF_S_Chunk own;
+  if (s == nullptr) s = &own;
+  s->SetProcessor(p);
+  s->AttachMemory(image.data(), int32_t(image.size()));
+  s->Seek(0);
+  int32_t n = -1;
+  const uint8_t* block = s->ReadBlock(int32_t(image.size()), n);
+  EXPECT_NE(block, nullptr);
+  if (block == nullptr) return {};
+  return std::vector<uint8_t>(block, block + n);
+}
+
+// Writes bytes through the processor as one block; what landed.
+std::vector<uint8_t> WriteThrough(CPQDIF_StreamProcessor* p,
+                                  const std::vector<uint8_t>& bytes) {
+  CPQDIF_S_Chunk s;
+  s.SetProcessor(p);
+  s.BeginBlock();
+  s.AppendBlock(bytes.data(), int32_t(bytes.size()));
+  int32_t n = -1;
+  EXPECT_TRUE(s.WriteBlock(n));
+  const CPQDIF_Buffer& w = s.Written();
+  EXPECT_EQ(n, w.size);
+  return std::vector<uint8_t>(w.data, w.data + w.size);
+}
+
+TEST(StreamProcessor, FactoryMakesProcessorsByAlgorithm) {
+  std::unique_ptr<CPQDIF_StreamProcessor> none(
+      CPQDIF_Factory::NewStreamProcessor(0));
+  std::unique_ptr<CPQDIF_StreamProcessor> zlib(
+      CPQDIF_Factory::NewStreamProcessor(1));
+  EXPECT_NE(dynamic_cast<CPQDIF_SP_Nothing*>(none.get()), nullptr);
+  EXPECT_NE(dynamic_cast<CPQDIF_SP_ZLIB*>(zlib.get()), nullptr);
+  for (int kind : {2, 64, -1}) {
+    EXPECT_EQ(CPQDIF_Factory::NewStreamProcessor(kind), nullptr) << kind;
+  }
+}
+
+TEST(StreamProcessor, FreshChecksumIsOne) {
+  CPQDIF_SP_Nothing plain;
+  CPQDIF_SP_ZLIB zlib;
+  EXPECT_EQ(plain.GetChecksum(), 1u);
+  EXPECT_EQ(plain.ResetChecksum(), 1u);
+  EXPECT_EQ(zlib.GetChecksum(), 1u);
+  EXPECT_EQ(zlib.ResetChecksum(), 1u);
+}
+
+TEST(PassThrough, ChecksumRunsOverBlocksUntilReset) {
+  std::vector<uint8_t> bytes = RandomBytes(30, 7);
+  CPQDIF_SP_Nothing plain;
+  std::vector<uint8_t> first(bytes.begin(), bytes.begin() + 10);
+  std::vector<uint8_t> second(bytes.begin() + 10, bytes.end());
+  EXPECT_EQ(ReadThrough(&plain, first), first);
+  EXPECT_EQ(WriteThrough(&plain, second), second);
+  EXPECT_EQ(plain.GetChecksum(), Adler(bytes));
+  EXPECT_EQ(plain.ResetChecksum(), 1u);
+  EXPECT_EQ(WriteThrough(&plain, second), second);
+  EXPECT_EQ(plain.GetChecksum(), Adler(second));
+}
+
+TEST(Zlib, InflatesInPassesOfTheReservedSize) {
+  // 1000 compressed bytes inflating to 100000: the first bytes are random
+  // and the rest zero; look for the random length that packs to 1000.
+  std::vector<uint8_t> plain;
+  std::vector<uint8_t> packed;
+  for (size_t k = 700; k < 1000 && packed.size() != 1000; ++k) {
+    plain = RandomBytes(k, 11);
+    plain.resize(100000, 0);
+    packed = Compress(plain);
+  }
+  ASSERT_EQ(packed.size(), 1000u);
+  CPQDIF_SP_ZLIB zlib;
+  RecordingStream s;
+  EXPECT_EQ(ReadThrough(&zlib, packed, &s), plain);
+  EXPECT_EQ(s.reserved, std::vector<int32_t>({32768, 32768, 32768, 32768}));
+  EXPECT_EQ(s.committed, std::vector<int32_t>({32768, 32768, 32768, 1696}));
+  EXPECT_EQ(zlib.GetChecksum(), 1u);  // inflating adds nothing
+}
+
+TEST(Zlib, PassSizeIsFourTimesALargeInput) {
+  std::vector<uint8_t> plain = RandomBytes(20000, 3);
+  std::vector<uint8_t> packed = Compress(plain);
+  ASSERT_GT(packed.size(), 8192u);
+  CPQDIF_SP_ZLIB zlib;
+  RecordingStream s;
+  EXPECT_EQ(ReadThrough(&zlib, packed, &s), plain);
+  ASSERT_FALSE(s.reserved.empty());
+  EXPECT_EQ(s.reserved[0], int32_t(4 * packed.size()));
+  EXPECT_EQ(s.committed[0], int32_t(plain.size()));
+}
+
+TEST(Zlib, DamagedHeaderGivesAnEmptyBlock) {
+  std::vector<uint8_t> packed = Compress(RandomBytes(500, 5));
+  packed[0] = 0x12;
+  packed[1] = 0x34;
+  CPQDIF_SP_ZLIB zlib;
+  EXPECT_TRUE(ReadThrough(&zlib, packed).empty());
+}
+
+TEST(Zlib, CutShortGivesWhatWasInflatedBefore) {
+  std::vector<uint8_t> plain = RandomBytes(50000, 9);
+  std::vector<uint8_t> packed = Compress(plain);
+  packed.resize(packed.size() / 2);
+  CPQDIF_SP_ZLIB zlib;
+  std::vector<uint8_t> got = ReadThrough(&zlib, packed);
+  ASSERT_GT(got.size(), 0u);
+  ASSERT_LT(got.size(), plain.size());
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), plain.begin()));
+}
+
+TEST(Zlib, DeflateRoundTripsAndChecksumsTheCompressedBytes) {
+  for (size_t n : {size_t(1), size_t(1000), size_t(100000)}) {
+    std::vector<uint8_t> plain = RandomBytes(n, uint32_t(n));
+    CPQDIF_SP_ZLIB zlib;
+    std::vector<uint8_t> packed = WriteThrough(&zlib, plain);
+    ASSERT_FALSE(packed.empty()) << n;
+    EXPECT_LE(packed.size(), n * 11 / 10 + 12) << n;
+    EXPECT_EQ(zlib.GetChecksum(), Adler(packed)) << n;
+    EXPECT_EQ(ReadThrough(&zlib, packed), plain) << n;
+    EXPECT_EQ(zlib.GetChecksum(), Adler(packed)) << n;
+    // Level 9 with the default window: what zlib itself makes of it.
+    EXPECT_EQ(packed, Compress(plain)) << n;
+  }
+}
+
+TEST(StreamProcessor, EmptyInputFailsBothWaysOnBothProcessors) {
+  CPQDIF_SP_Nothing plain;
+  CPQDIF_SP_ZLIB zlib;
+  for (CPQDIF_StreamProcessor* p :
+       std::vector<CPQDIF_StreamProcessor*>{&plain, &zlib}) {
+    CPQDIF_S_Chunk s;
+    s.SetProcessor(p);
+    s.BeginBlock();
+    EXPECT_FALSE(s.EncodeBlock());
+    EXPECT_FALSE(s.DecodeBlock());
+    int32_t n = -1;
+    EXPECT_FALSE(s.WriteBlock(n));
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(s.Written().size, 0);
+    EXPECT_EQ(p->GetChecksum(), 1u);
+  }
+}
+
+TEST(StreamProcessor, WithoutAStreamNothingHappens) {
+  CPQDIF_SP_Nothing plain;
+  CPQDIF_SP_ZLIB zlib;
+  EXPECT_FALSE(plain.Encode());
+  EXPECT_FALSE(plain.Decode());
+  EXPECT_FALSE(zlib.Encode());
+  EXPECT_FALSE(zlib.Decode());
+}
+
+}  // namespace
+}  // namespace corvalt

@@ -1,0 +1,98 @@
+// The zlib processor: each block is one complete zlib stream, inflated on
+// reading and deflated at level 9 on writing. zlib is set up and ended
+// inside each call, on every path.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "storage/stream_io.h"
+#include "storage/stream_processor.h"
+
+namespace corvalt {
+
+namespace {
+
+// Both initialisations name this version; zlib accepts any text whose
+// first character is its own major version.
+constexpr char kZlibVersion[] = "1.0.8";
+constexpr int kDeflateLevel = 9;
+constexpr int64_t kMinInflatePass = 32768;
+
+// Runs the inflate passes into the stream's output block. The block never
+// grows past what a stream block can hold: at that size inflation stops
+// and the block keeps what was inflated.
+bool InflatePasses(CPQDIF_StreamIO* stream, z_stream* zs) {
+  const unsigned char* in = nullptr;
+  int32_t len = 0;
+  if (!stream->GetInput(in, 0, len)) return false;
+  zs->next_in = const_cast<Bytef*>(in);
+  zs->avail_in = uInt(len);
+  const int64_t pass = std::max<int64_t>(4 * int64_t(len), kMinInflatePass);
+  int64_t inflated = 0;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    int64_t room = std::min<int64_t>(pass, kMaxStreamBlock - inflated);
+    if (room <= 0) break;
+    unsigned char* out = nullptr;
+    if (!stream->ReserveOutput(out, int32_t(room))) return false;
+    zs->next_out = out;
+    zs->avail_out = uInt(room);
+    zs->total_out = 0;
+    rc = inflate(zs, Z_NO_FLUSH);
+    // Errors end the loop but are not failures: the block holds what was
+    // inflated before them.
+    if (!stream->CommitOutput(int32_t(zs->total_out))) return false;
+    inflated += int64_t(zs->total_out);
+  }
+  return true;
+}
+
+// Deflates the whole input block in one Z_FINISH call into room reserved
+// once; the checksum takes in the compressed bytes.
+bool DeflateOnce(CPQDIF_StreamIO* stream, z_stream* zs, uint32_t* checksum) {
+  const unsigned char* in = nullptr;
+  int32_t len = 0;
+  if (!stream->GetInput(in, 0, len)) return false;
+  zs->next_in = const_cast<Bytef*>(in);
+  zs->avail_in = uInt(len);
+  const int64_t room = int64_t(len) * 11 / 10 + 12;
+  if (room > kMaxStreamBlock) return false;
+  unsigned char* out = nullptr;
+  if (!stream->ReserveOutput(out, int32_t(room))) return false;
+  zs->next_out = out;
+  zs->avail_out = uInt(room);
+  zs->total_out = 0;
+  if (deflate(zs, Z_FINISH) != Z_STREAM_END) return false;
+  *checksum = uint32_t(adler32(*checksum, out, uInt(zs->total_out)));
+  return stream->CommitOutput(int32_t(zs->total_out));
+}
+
+}  // namespace
+
+bool CPQDIF_SP_ZLIB::Decode() {
+  if (stream == nullptr) return false;
+  z_stream zs;
+  std::memset(&zs, 0, sizeof zs);
+  if (inflateInit_(&zs, kZlibVersion, int(sizeof(z_stream))) != Z_OK) {
+    return false;
+  }
+  bool ok = InflatePasses(stream, &zs);
+  if (inflateEnd(&zs) != Z_OK) ok = false;
+  return ok;
+}
+
+bool CPQDIF_SP_ZLIB::Encode() {
+  if (stream == nullptr) return false;
+  z_stream zs;
+  std::memset(&zs, 0, sizeof zs);
+  if (deflateInit_(&zs, kDeflateLevel, kZlibVersion, int(sizeof(z_stream))) !=
+      Z_OK) {
+    return false;
+  }
+  bool ok = DeflateOnce(stream, &zs, &checksum);
+  if (deflateEnd(&zs) != Z_OK) ok = false;
+  return ok;
+}
+
+}  // namespace corvalt

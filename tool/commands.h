@@ -1,0 +1,58 @@
+// The subcommands of the corvalt tool: their options, as main fills them
+// from the command line, and the functions that run them. Each returns the
+// exit status (0, or 1 when it found the file damaged) and throws
+// ToolError for a failure that ends it.
+#ifndef CORVALT_TOOL_COMMANDS_H_
+#define CORVALT_TOOL_COMMANDS_H_
+
+#include <ostream>
+#include <string>
+
+#include "tool/time_format.h"
+
+namespace corvalt {
+namespace tool {
+
+struct InfoOptions {
+  std::string file;
+  bool json = false;
+  Epoch epoch = Epoch::k18991230;
+};
+int RunInfo(const InfoOptions& options, std::ostream& out);
+
+struct ShowOptions {
+  std::string file;
+  int observation = 0;
+  bool json = false;
+  Epoch epoch = Epoch::k18991230;
+};
+int RunShow(const ShowOptions& options, std::ostream& out);
+
+struct ExportOptions {
+  std::string file;
+  int observation = 0;
+  int channel = -1;  // every channel
+  std::string format = "csv";
+  std::string output;  // standard output when empty or "-"
+  Epoch epoch = Epoch::k18991230;
+};
+int RunExport(const ExportOptions& options, std::ostream& out);
+
+struct DumpOptions {
+  std::string file;
+  int record = -1;  // every record
+  bool all = false;
+  Epoch epoch = Epoch::k18991230;
+};
+int RunDump(const DumpOptions& options, std::ostream& out);
+
+struct CheckOptions {
+  std::string file;
+  bool json = false;
+};
+int RunCheck(const CheckOptions& options, std::ostream& out);
+
+}  // namespace tool
+}  // namespace corvalt
+
+#endif  // CORVALT_TOOL_COMMANDS_H_

@@ -1,0 +1,149 @@
+// corvalt dump: the element tree of one record or of every record,
+// indented, each element with its tag name, element type, physical type
+// and value.
+#include <iostream>
+
+#include "elements/collection.h"
+#include "elements/element.h"
+#include "elements/physical_type.h"
+#include "elements/scalar.h"
+#include "elements/vector.h"
+#include "storage/record.h"
+#include "tags/tag_ids.h"
+#include "tool/commands.h"
+#include "tool/names.h"
+#include "tool/pqdif_file.h"
+#include "tool/tool_error.h"
+#include "tool/value_format.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+// Values of a vector shown before the rest is abbreviated.
+constexpr int kVectorPreview = 8;
+
+// An integer value with its identifier name, when the element's tag is the
+// parent of a family of identifiers ("2 (ID_COMP_STYLE_RECORDLEVEL)").
+std::string WithIdentifierName(const GUID& tag, int code,
+                               const uint8_t* bytes, Epoch epoch) {
+  std::string text = FormatStoredValue(code, bytes, epoch);
+  int64_t integer = 0;
+  if (StoredInteger(code, bytes, &integer)) {
+    const std::string name = IntIdentifierName(tag, integer);
+    if (name != std::to_string(integer)) text += " (" + name + ")";
+  } else if (code == ID_PHYS_TYPE_GUID) {
+    const std::string name = GuidIdentifierName(GuidFromBytes(bytes));
+    if (!name.empty()) text += " (" + name + ")";
+  }
+  return text;
+}
+
+std::string ScalarValue(const CPQDIF_E_Scalar& scalar, Epoch epoch) {
+  int code = 0;
+  uint8_t value[kScalarValueSize];
+  if (!scalar.GetValue(code, value)) return "(no value)";
+  return WithIdentifierName(scalar.GetTag(), code, value, epoch);
+}
+
+std::string VectorValues(const CPQDIF_E_Vector& vector, bool all,
+                         Epoch epoch) {
+  const int code = vector.GetPhysicalType();
+  if (code == ID_PHYS_TYPE_CHAR1 || code == ID_PHYS_TYPE_CHAR2) {
+    std::string text;
+    if (vector.GetText(text)) return QuoteText(text);
+  }
+  const int count = vector.Count();
+  const int width = PhysicalTypeSize(code);
+  const int shown = all ? count : std::min(count, kVectorPreview);
+  std::string text;
+  for (int i = 0; i < shown; ++i) {
+    if (i > 0) text += ", ";
+    // Count() is the byte size over the width, so every value shown lies
+    // inside the vector's storage.
+    text += WithIdentifierName(vector.GetTag(), code,
+                               vector.GetData() + int64_t(i) * width, epoch);
+  }
+  if (shown < count) {
+    text += ", ... (" + std::to_string(count - shown) + " more)";
+  }
+  return text;
+}
+
+void DumpElement(CPQDIF_Element* element, int depth, bool all, Epoch epoch,
+                 std::ostream& out) {
+  const std::string indent(size_t(depth) * 2, ' ');
+  out << indent << TagName(element->GetTag());
+  switch (element->GetElementType()) {
+    case kElementCollection: {
+      auto* collection = static_cast<CPQDIF_E_Collection*>(element);
+      out << ": collection, " << collection->GetCount() << " elements\n";
+      for (int i = 0; i < collection->GetCount(); ++i) {
+        CPQDIF_Element* child = collection->GetAt(i);
+        if (child != nullptr) DumpElement(child, depth + 1, all, epoch, out);
+      }
+      return;
+    }
+    case kElementScalar: {
+      auto* scalar = static_cast<CPQDIF_E_Scalar*>(element);
+      out << ": scalar " << PhysicalTypeName(scalar->GetPhysicalType())
+          << " = " << ScalarValue(*scalar, epoch) << '\n';
+      return;
+    }
+    case kElementVector: {
+      auto* vector = static_cast<CPQDIF_E_Vector*>(element);
+      out << ": vector " << PhysicalTypeName(vector->GetPhysicalType()) << " ["
+          << vector->Count() << "] = " << VectorValues(*vector, all, epoch)
+          << '\n';
+      return;
+    }
+    default:
+      out << ": element type " << element->GetElementType() << '\n';
+  }
+}
+
+void DumpRecord(const PqdifFile& file, int index, bool all, Epoch epoch,
+                std::ostream& out) {
+  CPQDIF_R_General* record = file.Record(index);
+  GUID tag{};
+  int32_t position = 0;
+  int32_t headerSize = 0;
+  int32_t bodySize = 0;
+  record->GetTag(tag);
+  record->GetPosition(position);
+  record->GetSizes(headerSize, bodySize);
+  out << "record " << index << ": " << TagName(tag) << " ("
+      << FormatGuid(tag) << "), position " << position << ", header "
+      << headerSize << ", body " << bodySize << '\n';
+  CPQDIF_R_General* loaded = file.LoadRecord(index);
+  CPQDIF_E_Collection* root = loaded != nullptr ? loaded->GetRoot() : nullptr;
+  if (root == nullptr) {
+    out << "  (body cannot be read)\n";
+    return;
+  }
+  for (int i = 0; i < root->GetCount(); ++i) {
+    CPQDIF_Element* child = root->GetAt(i);
+    if (child != nullptr) DumpElement(child, 1, all, epoch, out);
+  }
+}
+
+}  // namespace
+
+int RunDump(const DumpOptions& options, std::ostream& out) {
+  PqdifFile file(options.file);
+  if (!file.Warning().empty()) PrintWarning(file.Path(), file.Warning());
+  if (options.record >= file.RecordCount()) {
+    throw ToolError("record index " + std::to_string(options.record) +
+                    " out of range (the file has " +
+                    std::to_string(file.RecordCount()) + " records)");
+  }
+  const int first = options.record >= 0 ? options.record : 0;
+  const int last = options.record >= 0 ? options.record + 1 : file.RecordCount();
+  for (int i = first; i < last; ++i) {
+    DumpRecord(file, i, options.all, options.epoch, out);
+  }
+  return file.Warning().empty() ? 0 : 1;
+}
+
+}  // namespace tool
+}  // namespace corvalt

@@ -1,0 +1,149 @@
+// corvalt info: one line per record, then one line per observation.
+#include <iostream>
+
+#include "observation/observation_record.h"
+#include "storage/record.h"
+#include "tags/tag_ids.h"
+#include "tool/commands.h"
+#include "tool/json_output.h"
+#include "tool/names.h"
+#include "tool/observation_view.h"
+#include "tool/pqdif_file.h"
+#include "tool/text_table.h"
+#include "tool/tool_error.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+struct RecordLine {
+  int index = 0;
+  GUID tag{};
+  int32_t headerSize = 0;
+  int32_t bodySize = 0;
+  int32_t position = 0;
+};
+
+RecordLine DescribeRecord(const PqdifFile& file, int index) {
+  RecordLine line;
+  line.index = index;
+  CPQDIF_R_General* record = file.Record(index);
+  record->GetTag(line.tag);
+  record->GetSizes(line.headerSize, line.bodySize);
+  record->GetPosition(line.position);
+  return line;
+}
+
+// The observation's line, or why it cannot be read.
+struct ObservationLine {
+  int number = 0;
+  int record = 0;
+  std::string error;
+  ObservationView view;
+};
+
+ObservationLine DescribeObservation(PqdifFile& file, int number) {
+  ObservationLine line;
+  line.number = number;
+  line.record = file.ObservationRecords()[size_t(number)];
+  try {
+    line.view = ReadObservation(file.Observation(number));
+  } catch (const ToolError& e) {
+    line.error = e.what();
+  }
+  return line;
+}
+
+std::string TriggerName(const ObservationView& view) {
+  return view.triggerRead
+             ? IntIdentifierName(tagTriggerMethodID, view.triggerMethod)
+             : "-";
+}
+
+void WriteText(PqdifFile& file, Epoch epoch, std::ostream& out) {
+  out << "records: " << file.RecordCount() << '\n';
+  TextTable records({">index", "kind", "tag", ">header", ">body", ">position"});
+  for (int i = 0; i < file.RecordCount(); ++i) {
+    const RecordLine r = DescribeRecord(file, i);
+    records.AddRow({std::to_string(r.index), TagName(r.tag), FormatGuid(r.tag),
+                    std::to_string(r.headerSize), std::to_string(r.bodySize),
+                    std::to_string(r.position)});
+  }
+  records.Write(out, 2);
+  out << "observations: " << file.ObservationCount() << '\n';
+  if (file.ObservationCount() == 0) return;
+  TextTable observations(
+      {">index", ">record", "name", "start", ">channels", "trigger"});
+  for (int n = 0; n < file.ObservationCount(); ++n) {
+    const ObservationLine o = DescribeObservation(file, n);
+    if (!o.error.empty()) {
+      observations.AddRow({std::to_string(n), std::to_string(o.record),
+                           "(" + o.error + ")"});
+      continue;
+    }
+    observations.AddRow(
+        {std::to_string(n), std::to_string(o.record), o.view.name,
+         o.view.infoRead ? FormatTimestamp(o.view.start, epoch) : "-",
+         std::to_string(o.view.channelCount), TriggerName(o.view)});
+  }
+  observations.Write(out, 2);
+}
+
+void WriteJsonListing(PqdifFile& file, Epoch epoch, std::ostream& out) {
+  Json doc;
+  doc["file"] = file.Path();
+  doc["complete"] = file.Warning().empty();
+  if (!file.Warning().empty()) doc["warning"] = file.Warning();
+  doc["epoch"] = EpochName(epoch);
+  Json records = Json::array();
+  for (int i = 0; i < file.RecordCount(); ++i) {
+    const RecordLine r = DescribeRecord(file, i);
+    records.push_back({{"index", r.index},
+                       {"kind", TagName(r.tag)},
+                       {"tag", FormatGuid(r.tag)},
+                       {"header_size", r.headerSize},
+                       {"body_size", r.bodySize},
+                       {"position", r.position}});
+  }
+  doc["records"] = records;
+  Json observations = Json::array();
+  for (int n = 0; n < file.ObservationCount(); ++n) {
+    const ObservationLine o = DescribeObservation(file, n);
+    Json item = {{"index", n}, {"record", o.record}};
+    if (!o.error.empty()) {
+      item["error"] = o.error;
+    } else {
+      item["info_read"] = o.view.infoRead;
+      if (o.view.infoRead) {
+        item["name"] = o.view.name;
+        item["start"] = FormatTimestamp(o.view.start, epoch);
+        item["start_days"] = JsonNumber(o.view.startDays);
+      }
+      item["channels"] = o.view.channelCount;
+      if (o.view.triggerRead) {
+        item["trigger_method"] = o.view.triggerMethod;
+        item["trigger_method_name"] = TriggerName(o.view);
+        item["time_triggered"] = FormatTimestamp(o.view.triggered, epoch);
+      }
+    }
+    observations.push_back(item);
+  }
+  doc["observations"] = observations;
+  WriteJsonDocument(out, doc);
+}
+
+}  // namespace
+
+int RunInfo(const InfoOptions& options, std::ostream& out) {
+  PqdifFile file(options.file);
+  if (!file.Warning().empty()) PrintWarning(file.Path(), file.Warning());
+  if (options.json) {
+    WriteJsonListing(file, options.epoch, out);
+  } else {
+    WriteText(file, options.epoch, out);
+  }
+  return file.Warning().empty() ? 0 : 1;
+}
+
+}  // namespace tool
+}  // namespace corvalt

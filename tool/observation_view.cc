@@ -1,0 +1,103 @@
+// The observation queries behind the tool's commands, in the order and
+// with the defaults that the C interface uses.
+#include "tool/observation_view.h"
+
+#include <memory>
+
+#include "elements/vector.h"
+#include "observation/observation_record.h"
+#include "storage/record.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+struct ArrayFree {
+  void operator()(double* values) const { FreeDoubleArray(values); }
+};
+
+}  // namespace
+
+ObservationView ReadObservation(CPQDIF_R_Observation* obs) {
+  ObservationView view;
+  view.channelCount = obs->GetChannelCount();
+  TIMESTAMPPQDIF created;
+  view.infoRead = obs->GetObservationInfo(view.start, created, view.name);
+  if (!view.infoRead) {
+    view.start = TIMESTAMPPQDIF();
+    view.name.clear();
+  }
+  view.startDays = TimestampToDays(view.start);
+  CPQDIF_E_Vector* channelTriggers = nullptr;
+  view.triggerRead =
+      obs->GetTriggerInfo(view.triggerMethod, channelTriggers, view.triggered);
+  return view;
+}
+
+ChannelView ReadChannel(CPQDIF_R_Observation* obs, int channel) {
+  ChannelView view;
+  view.index = channel;
+  if (channel < 0 || channel >= obs->GetChannelCount()) return view;
+  view.seriesCount = obs->GetSeriesCount(channel);
+  int definition = 0;
+  if (obs->GetChannelDefnIdx(channel, definition)) view.definition = definition;
+  view.described = obs->GetChannelInfo(channel, view.name, view.phase,
+                                       view.quantityType,
+                                       view.quantityMeasured);
+  view.hasFrequency = obs->GetChannelFrequency(channel, view.frequency);
+  if (!view.hasFrequency) view.frequency = 0.0;
+  view.hasGroup = obs->GetChannelGroupId(channel, view.group);
+  if (!view.hasGroup) view.group = 0;
+  return view;
+}
+
+SeriesView ReadSeries(CPQDIF_R_Observation* obs, int channel, int series,
+                      bool withValues) {
+  SeriesView view;
+  view.channel = channel;
+  view.index = series;
+  view.described = obs->GetSeriesInfo(channel, series, view.units,
+                                      view.characteristic, view.valueType);
+  if (view.described) {
+    int physicalType = -1;
+    view.physicalType = obs->GetSeriesPhysicalType(channel, series,
+                                                   physicalType)
+                            ? physicalType
+                            : -1;
+    double scale = 1.0;
+    double offset = 0.0;
+    if (obs->GetSeriesScaleOffset(channel, series, scale, offset)) {
+      view.scale = scale;
+      view.offset = offset;
+    }
+    // The C interface does not hand out the storage method; it comes from
+    // the same series definition that GetSeriesInfo read.
+    int definition = 0;
+    int units = 0;
+    GUID valueType{};
+    GUID characteristic{};
+    if (obs->GetChannelDefnIdx(channel, definition) &&
+        obs->DataSource() != nullptr) {
+      obs->DataSource()->GetSeriesDefnInfo(definition, series, units,
+                                           valueType, characteristic,
+                                           view.storageMethod);
+    }
+  }
+  if (withValues) {
+    view.decoded = ReadSeriesValues(obs, channel, series, &view.values);
+  }
+  return view;
+}
+
+bool ReadSeriesValues(CPQDIF_R_Observation* obs, int channel, int series,
+                      std::vector<double>* values) {
+  int count = 0;
+  std::unique_ptr<double, ArrayFree> array(
+      obs->GetSeriesData(channel, series, count));
+  if (array == nullptr) return false;
+  values->assign(array.get(), array.get() + count);
+  return true;
+}
+
+}  // namespace tool
+}  // namespace corvalt

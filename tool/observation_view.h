@@ -1,0 +1,79 @@
+// What the tool reads of one observation: the same operations, defaults
+// and outcomes as the C interface's observation functions, gathered into
+// plain values. Series values are exactly those of
+// pqdif_observation_series_data.
+#ifndef CORVALT_TOOL_OBSERVATION_VIEW_H_
+#define CORVALT_TOOL_OBSERVATION_VIEW_H_
+
+#include <string>
+#include <vector>
+
+#include "elements/timestamp.h"
+#include "tags/guid.h"
+
+namespace corvalt {
+
+class CPQDIF_R_Observation;
+
+namespace tool {
+
+// pqdif_observation_info and pqdif_observation_trigger_info.
+struct ObservationView {
+  int channelCount = 0;
+  bool infoRead = false;  // false when times or name have an unexpected type
+  std::string name;
+  TIMESTAMPPQDIF start;
+  double startDays = 0.0;  // fractional days, as the C interface reports
+  bool triggerRead = false;
+  int triggerMethod = 0;
+  TIMESTAMPPQDIF triggered;
+};
+
+// pqdif_observation_channel_info_ex, _freq and _group_id.
+struct ChannelView {
+  int index = 0;
+  int seriesCount = 0;
+  bool described = false;  // the channel resolves to a definition
+  int definition = -1;     // its definition index, -1 when it has none
+  std::string name;
+  int phase = 0;
+  GUID quantityType{};
+  int quantityMeasured = 0;
+  bool hasFrequency = false;
+  double frequency = 0.0;
+  bool hasGroup = false;
+  int group = 0;
+};
+
+// pqdif_observation_series_info_ex, the definition's storage method and
+// pqdif_observation_series_data.
+struct SeriesView {
+  int channel = 0;
+  int index = 0;
+  bool described = false;  // the series has a definition
+  int units = 0;
+  GUID characteristic{};
+  GUID valueType{};
+  int storageMethod = 1;
+  int physicalType = -1;
+  double scale = 1.0;
+  double offset = 0.0;
+  bool decoded = false;  // pqdif_observation_series_data succeeded
+  std::vector<double> values;
+};
+
+ObservationView ReadObservation(CPQDIF_R_Observation* obs);
+ChannelView ReadChannel(CPQDIF_R_Observation* obs, int channel);
+// With withValues false, the values are not decoded (decoded stays false).
+SeriesView ReadSeries(CPQDIF_R_Observation* obs, int channel, int series,
+                      bool withValues);
+
+// The series' values, as pqdif_observation_series_data returns them;
+// false when it would fail.
+bool ReadSeriesValues(CPQDIF_R_Observation* obs, int channel, int series,
+                      std::vector<double>* values);
+
+}  // namespace tool
+}  // namespace corvalt
+
+#endif  // CORVALT_TOOL_OBSERVATION_VIEW_H_

@@ -1,0 +1,64 @@
+// A PQDIF file opened for the tool: the library's handle, walked without
+// trace output so that standard output carries data only, and the
+// observations requested on it.
+#ifndef CORVALT_TOOL_PQDIF_FILE_H_
+#define CORVALT_TOOL_PQDIF_FILE_H_
+
+#include <string>
+#include <vector>
+
+#include "api/corvalt.h"
+
+namespace corvalt {
+
+class CPQDIF_R_General;
+class CPQDIF_R_Observation;
+
+namespace tool {
+
+class PqdifFile {
+ public:
+  // Opens path and walks its record chain. Throws ToolError naming the
+  // cause when no record could be listed (cannot open, not a PQDIF file,
+  // unsupported compression); a chain that breaks later leaves the records
+  // listed before the break and a Warning().
+  explicit PqdifFile(const std::string& path);
+  ~PqdifFile();
+  PqdifFile(const PqdifFile&) = delete;
+  PqdifFile& operator=(const PqdifFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Empty when the whole chain was walked; otherwise why it stopped.
+  const std::string& Warning() const { return warning_; }
+
+  int RecordCount() const;
+  // The record with its header; null out of range.
+  CPQDIF_R_General* Record(int index) const;
+  // The record with its body read; null when it cannot be read.
+  CPQDIF_R_General* LoadRecord(int index) const;
+
+  // Record indices of the observation records, in file order; an
+  // observation number counts positions in this list.
+  const std::vector<int>& ObservationRecords() const { return observations_; }
+  int ObservationCount() const { return int(observations_.size()); }
+
+  // The observation with that number, as pqdif_request_observation gives
+  // it (linked to its data source and monitor settings); it lives as long
+  // as this file. Throws ToolError when the number is out of range or the
+  // body cannot be read.
+  CPQDIF_R_Observation* Observation(int number);
+
+ private:
+  // Why the walk's result code stopped it, for messages.
+  std::string WalkFailure(int code) const;
+
+  std::string path_;
+  std::string warning_;
+  pqdif_handle handle_ = nullptr;
+  std::vector<int> observations_;
+};
+
+}  // namespace tool
+}  // namespace corvalt
+
+#endif  // CORVALT_TOOL_PQDIF_FILE_H_

@@ -1,0 +1,22 @@
+// Minimum and maximum of a series, passing over values that are not a
+// number.
+#ifndef CORVALT_TOOL_SERIES_STATS_H_
+#define CORVALT_TOOL_SERIES_STATS_H_
+
+#include <vector>
+
+namespace corvalt {
+namespace tool {
+
+struct SeriesStats {
+  bool any = false;  // at least one value is a number
+  double minimum = 0.0;
+  double maximum = 0.0;
+};
+
+SeriesStats ComputeStats(const std::vector<double>& values);
+
+}  // namespace tool
+}  // namespace corvalt
+
+#endif  // CORVALT_TOOL_SERIES_STATS_H_
