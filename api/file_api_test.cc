@@ -174,7 +174,7 @@ TEST_F(FileApi, TraceHasSixLinesForRecordLevelCompression) {
 }
 
 TEST_F(FileApi, RecordInfoOutsideTheListLeavesBuffers) {
-  OpenFirst();
+  ASSERT_NO_FATAL_FAILURE(OpenFirst());
   const int count = pqdif_record_count(h);
   for (int index : {-1, count, count + 1, INT_MAX, INT_MIN}) {
     Info info = RecordInfo(h, index);
@@ -185,7 +185,7 @@ TEST_F(FileApi, RecordInfoOutsideTheListLeavesBuffers) {
 }
 
 TEST_F(FileApi, RecordInfoCutsTextsToTheBufferSize) {
-  OpenFirst();
+  ASSERT_NO_FATAL_FAILURE(OpenFirst());
   char tag[16];
   char name[16];
   std::memset(tag, '#', sizeof tag);
@@ -196,7 +196,7 @@ TEST_F(FileApi, RecordInfoCutsTextsToTheBufferSize) {
 }
 
 TEST_F(FileApi, RecordInfoSkipsAbsentOrEmptyBuffers) {
-  OpenFirst();
+  ASSERT_NO_FATAL_FAILURE(OpenFirst());
   char tag[64] = "untouched";
   char name[64] = "untouched";
   ASSERT_EQ(pqdif_record_info(h, 3, tag, sizeof tag, nullptr, 64), 1);
@@ -266,7 +266,7 @@ TEST_F(FileApi, PartlyOpenFileDescribesRecordsBeforeTheBreak) {
 TEST_F(FileApi, NullArgumentsFailAndChangeNothing) {
   first.Write(FiveKindsOfRecord());
   EXPECT_EQ(OpenCapturingTrace(nullptr, first.path()).result, 0);
-  OpenFirst();
+  ASSERT_NO_FATAL_FAILURE(OpenFirst());
   // A null path neither walks nor forgets the file already open.
   OpenResult nullPath = OpenCapturingTrace(h, nullptr);
   EXPECT_EQ(nullPath.result, 0);
@@ -279,8 +279,8 @@ TEST_F(FileApi, NullArgumentsFailAndChangeNothing) {
 }
 
 TEST_F(FileApi, CloseThenOpenListsOnlyTheNewFile) {
-  WriteSecond();
-  OpenFirst();
+  ASSERT_NO_FATAL_FAILURE(WriteSecond());
+  ASSERT_NO_FATAL_FAILURE(OpenFirst());
   ASSERT_EQ(pqdif_close(h), 1);
   EXPECT_EQ(pqdif_record_count(h), 0);
   ExpectOnlySecondListed(OpenCapturingTrace(h, second.path()));
@@ -289,8 +289,8 @@ TEST_F(FileApi, CloseThenOpenListsOnlyTheNewFile) {
 // A second open without close starts afresh rather than appending the new
 // file's records behind the old ones.
 TEST_F(FileApi, SecondOpenWithoutCloseListsOnlyTheSecondFile) {
-  WriteSecond();
-  OpenFirst();
+  ASSERT_NO_FATAL_FAILURE(WriteSecond());
+  ASSERT_NO_FATAL_FAILURE(OpenFirst());
   ExpectOnlySecondListed(OpenCapturingTrace(h, second.path()));
   // And a failed open after a good one leaves no records of the old file.
   TempFile missing("missing");

@@ -105,8 +105,7 @@ Parsed Parse(const BodyBuilder& body) {
 
 // The marker value of the embedded scalar with this tag, or -1.
 int64_t MarkerOf(const CPQDIF_E_Collection* c, const GUID& tag) {
-  auto* scalar =
-      static_cast<CPQDIF_E_Scalar*>(c->Find(tag, kElementScalar));
+  auto* scalar = static_cast<CPQDIF_E_Scalar*>(c->Find(tag, kElementScalar));
   uint32_t v = 0;
   if (scalar == nullptr || !scalar->GetUnsInteger4(v)) return -1;
   return v;
@@ -146,8 +145,8 @@ TEST(BodyParser, ParsesTheObservationExample) {
   BodyBuilder body;
   body.I32(2)
       .LinkEntry(tagObservationName, kElementVector, ID_PHYS_TYPE_CHAR1, 60, 8)
-      .LinkEntry(tagTimeStart, kElementScalar, ID_PHYS_TYPE_TIMESTAMPPQDIF,
-                 68, 12)
+      .LinkEntry(tagTimeStart, kElementScalar, ID_PHYS_TYPE_TIMESTAMPPQDIF, 68,
+                 12)
       .I32(3)
       .Raw(std::string("ab\0\0", 4))
       .Raw(std::string("\x01\0\0\0\0\0\0\0\0\0\xE0\x3F", 12));
@@ -316,7 +315,8 @@ TEST(BodyParser, LinkedScalarEndingExactlyAtTheEndIsRead) {
   BodyBuilder body;
   body.I32(1)
       .LinkEntry(Tag(1), kElementScalar, ID_PHYS_TYPE_GUID, 32, 16)
-      .Raw(std::string(reinterpret_cast<const char*>(ID_QT_WAVEFORM.bytes), 16));
+      .Raw(
+          std::string(reinterpret_cast<const char*>(ID_QT_WAVEFORM.bytes), 16));
   Parsed p = Parse(body);
   GUID g{};
   ASSERT_EQ(p.root->GetCount(), 1);
@@ -327,11 +327,12 @@ TEST(BodyParser, LinkedScalarEndingExactlyAtTheEndIsRead) {
 // An embedded value has only the 8 bytes of its entry; wider types get
 // zeros after them, and nothing past the entry is read.
 TEST(BodyParser, WideEmbeddedScalarTakesOnlyTheEntryBytes) {
-  const int kWideTypes[] = {ID_PHYS_TYPE_COMPLEX16,
-                            ID_PHYS_TYPE_TIMESTAMPPQDIF, ID_PHYS_TYPE_GUID};
+  const int kWideTypes[] = {ID_PHYS_TYPE_COMPLEX16, ID_PHYS_TYPE_TIMESTAMPPQDIF,
+                            ID_PHYS_TYPE_GUID};
   for (int type : kWideTypes) {
     BodyBuilder body;
-    body.I32(1).EmbeddedEntry(Tag(1), uint8_t(type), "\x11\x22\x33\x44\x55\x66\x77\x88");
+    body.I32(1).EmbeddedEntry(Tag(1), uint8_t(type),
+                              "\x11\x22\x33\x44\x55\x66\x77\x88");
     Parsed p = Parse(body);
     ASSERT_EQ(p.root->GetCount(), 1) << type;
     auto* scalar = static_cast<CPQDIF_E_Scalar*>(p.root->GetAt(0));

@@ -79,16 +79,16 @@ TEST(BodyWriter, WritesTheObservationExampleByteForByte) {
   root.PutTimestamp(tagTimeStart, start, false);
   root.PutText(tagObservationName, "ab", false);
 
-  const std::vector<uint8_t> expected = Hex(
-      "02000000"
-      // tagObservationName: vector, CHAR1, link 60, size 8
-      "8A6F783D6EF7CF119D890080C72E70A3 030A0000 3C000000 08000000"
-      // tagTimeStart: scalar, TIMESTAMPPQDIF, link 68, size 12
-      "8C6F783D6EF7CF119D890080C72E70A3 02320000 44000000 0C000000"
-      // offset 60: three values, 'a', 'b', 0, one byte of padding
-      "03000000 61620000"
-      // offset 68: day 1, 0.5 seconds
-      "01000000 000000000000E03F");
+  const std::vector<uint8_t> expected =
+      Hex("02000000"
+          // tagObservationName: vector, CHAR1, link 60, size 8
+          "8A6F783D6EF7CF119D890080C72E70A3 030A0000 3C000000 08000000"
+          // tagTimeStart: scalar, TIMESTAMPPQDIF, link 68, size 12
+          "8C6F783D6EF7CF119D890080C72E70A3 02320000 44000000 0C000000"
+          // offset 60: three values, 'a', 'b', 0, one byte of padding
+          "03000000 61620000"
+          // offset 68: day 1, 0.5 seconds
+          "01000000 000000000000E03F");
   ASSERT_EQ(expected.size(), 80u);
   EXPECT_EQ(Write(root), expected);
 }
@@ -120,16 +120,26 @@ TEST(BodyWriter, ScalarWritesExactlyTheWidthOfItsType) {
     int block;  // 0: embedded
   };
   const Case kCases[] = {
-      {ID_PHYS_TYPE_BOOLEAN1, 1, 0},       {ID_PHYS_TYPE_CHAR1, 1, 0},
-      {ID_PHYS_TYPE_INTEGER1, 1, 0},       {ID_PHYS_TYPE_UNS_INTEGER1, 1, 0},
-      {ID_PHYS_TYPE_BOOLEAN2, 2, 0},       {ID_PHYS_TYPE_CHAR2, 2, 0},
-      {ID_PHYS_TYPE_INTEGER2, 2, 0},       {ID_PHYS_TYPE_UNS_INTEGER2, 2, 0},
-      {ID_PHYS_TYPE_BOOLEAN4, 4, 0},       {ID_PHYS_TYPE_INTEGER4, 4, 0},
-      {ID_PHYS_TYPE_UNS_INTEGER4, 4, 0},   {ID_PHYS_TYPE_REAL4, 4, 0},
-      {ID_PHYS_TYPE_REAL8, 8, 0},          {ID_PHYS_TYPE_COMPLEX8, 8, 0},
-      {ID_PHYS_TYPE_TIMESTAMPPQDIF, 12, 12}, {ID_PHYS_TYPE_COMPLEX16, 16, 16},
-      {ID_PHYS_TYPE_GUID, 16, 16},         {4, 0, 0},
-      {69, 0, 0},                          {-56, 0, 0},
+      {ID_PHYS_TYPE_BOOLEAN1, 1, 0},
+      {ID_PHYS_TYPE_CHAR1, 1, 0},
+      {ID_PHYS_TYPE_INTEGER1, 1, 0},
+      {ID_PHYS_TYPE_UNS_INTEGER1, 1, 0},
+      {ID_PHYS_TYPE_BOOLEAN2, 2, 0},
+      {ID_PHYS_TYPE_CHAR2, 2, 0},
+      {ID_PHYS_TYPE_INTEGER2, 2, 0},
+      {ID_PHYS_TYPE_UNS_INTEGER2, 2, 0},
+      {ID_PHYS_TYPE_BOOLEAN4, 4, 0},
+      {ID_PHYS_TYPE_INTEGER4, 4, 0},
+      {ID_PHYS_TYPE_UNS_INTEGER4, 4, 0},
+      {ID_PHYS_TYPE_REAL4, 4, 0},
+      {ID_PHYS_TYPE_REAL8, 8, 0},
+      {ID_PHYS_TYPE_COMPLEX8, 8, 0},
+      {ID_PHYS_TYPE_TIMESTAMPPQDIF, 12, 12},
+      {ID_PHYS_TYPE_COMPLEX16, 16, 16},
+      {ID_PHYS_TYPE_GUID, 16, 16},
+      {4, 0, 0},
+      {69, 0, 0},
+      {-56, 0, 0},
   };
   uint8_t value[16];
   for (int i = 0; i < 16; ++i) value[i] = uint8_t(0xA1 + i);
@@ -184,10 +194,11 @@ TEST(BodyWriter, BytesPastTheWidthAreNotWritten) {
   std::memset(wide, 0xAA, sizeof wide);
   scalar->SetValue(ID_PHYS_TYPE_GUID, wide);
   const uint8_t narrow[16] = {0x07};
-  scalar->SetValue(ID_PHYS_TYPE_UNS_INTEGER2, narrow);  // keeps AA after 2
+  scalar->SetValue(ID_PHYS_TYPE_UNS_INTEGER2, narrow);
+  ASSERT_EQ(scalar->RawValue()[2], 0xAA);  // left over from the GUID
   root.Add(scalar);
   std::vector<uint8_t> body = Write(root);
-  EXPECT_EQ(Slice(body, 4 + 20, 8), Hex("07AA0000 00000000"));
+  EXPECT_EQ(Slice(body, 4 + 20, 8), Hex("07000000 00000000"));
 }
 
 TEST(BodyWriter, VectorBlockHoldsCountAndValuesRoundedUpTo4) {
@@ -197,9 +208,9 @@ TEST(BodyWriter, VectorBlockHoldsCountAndValuesRoundedUpTo4) {
     int block;
   };
   const Case kCases[] = {
-      {ID_PHYS_TYPE_UNS_INTEGER1, 0, 4},  {ID_PHYS_TYPE_UNS_INTEGER1, 1, 8},
-      {ID_PHYS_TYPE_UNS_INTEGER1, 4, 8},  {ID_PHYS_TYPE_UNS_INTEGER1, 5, 12},
-      {ID_PHYS_TYPE_CHAR2, 3, 12},        {ID_PHYS_TYPE_REAL8, 2, 20},
+      {ID_PHYS_TYPE_UNS_INTEGER1, 0, 4},    {ID_PHYS_TYPE_UNS_INTEGER1, 1, 8},
+      {ID_PHYS_TYPE_UNS_INTEGER1, 4, 8},    {ID_PHYS_TYPE_UNS_INTEGER1, 5, 12},
+      {ID_PHYS_TYPE_CHAR2, 3, 12},          {ID_PHYS_TYPE_REAL8, 2, 20},
       {ID_PHYS_TYPE_TIMESTAMPPQDIF, 1, 16}, {ID_PHYS_TYPE_GUID, 2, 36},
   };
   for (const Case& c : kCases) {
@@ -233,7 +244,7 @@ TEST(BodyWriter, LaysBlocksOutDepthFirst) {
   CPQDIF_E_Collection root;
   auto* sibling = new CPQDIF_E_Vector();
   sibling->SetTag(Tag(2));
-  sibling->SetReal8At(0, 1.0);  // no storage yet: stays empty
+  sibling->SetPhysicalType(ID_PHYS_TYPE_REAL8);
   sibling->SetCount(1);
   sibling->SetReal8At(0, 1.0);
   root.Add(sibling);
@@ -308,8 +319,8 @@ TEST(BodyWriter, RefusesCountsThatCannotBeLaidOut) {
   EXPECT_EQ(writer.AddRootCollection(INT_MAX), nullptr);
   EXPECT_EQ(writer.AddCollection(-1, Tag(1), entry), nullptr);
   EXPECT_EQ(writer.AddCollection(INT_MAX, Tag(1), entry), nullptr);
-  EXPECT_FALSE(writer.AddVector(ID_PHYS_TYPE_UNS_INTEGER1, -1, values, Tag(1),
-                                entry));
+  EXPECT_FALSE(
+      writer.AddVector(ID_PHYS_TYPE_UNS_INTEGER1, -1, values, Tag(1), entry));
   EXPECT_FALSE(
       writer.AddVector(ID_PHYS_TYPE_GUID, INT_MAX, values, Tag(1), entry));
   EXPECT_FALSE(
@@ -320,13 +331,15 @@ TEST(BodyWriter, RefusesCountsThatCannotBeLaidOut) {
 // Fills a collection with every kind of child: scalars of all format
 // types, vectors of several types and lengths, equal tags and nesting.
 void FillTree(CPQDIF_E_Collection* c, int depth) {
-  const int kTypes[] = {
-      ID_PHYS_TYPE_BOOLEAN1,  ID_PHYS_TYPE_BOOLEAN2,      ID_PHYS_TYPE_BOOLEAN4,
-      ID_PHYS_TYPE_CHAR1,     ID_PHYS_TYPE_CHAR2,         ID_PHYS_TYPE_INTEGER1,
-      ID_PHYS_TYPE_INTEGER2,  ID_PHYS_TYPE_INTEGER4,      ID_PHYS_TYPE_UNS_INTEGER1,
-      ID_PHYS_TYPE_UNS_INTEGER2, ID_PHYS_TYPE_UNS_INTEGER4, ID_PHYS_TYPE_REAL4,
-      ID_PHYS_TYPE_REAL8,     ID_PHYS_TYPE_COMPLEX8,      ID_PHYS_TYPE_COMPLEX16,
-      ID_PHYS_TYPE_TIMESTAMPPQDIF, ID_PHYS_TYPE_GUID};
+  const int kTypes[] = {ID_PHYS_TYPE_BOOLEAN1,     ID_PHYS_TYPE_BOOLEAN2,
+                        ID_PHYS_TYPE_BOOLEAN4,     ID_PHYS_TYPE_CHAR1,
+                        ID_PHYS_TYPE_CHAR2,        ID_PHYS_TYPE_INTEGER1,
+                        ID_PHYS_TYPE_INTEGER2,     ID_PHYS_TYPE_INTEGER4,
+                        ID_PHYS_TYPE_UNS_INTEGER1, ID_PHYS_TYPE_UNS_INTEGER2,
+                        ID_PHYS_TYPE_UNS_INTEGER4, ID_PHYS_TYPE_REAL4,
+                        ID_PHYS_TYPE_REAL8,        ID_PHYS_TYPE_COMPLEX8,
+                        ID_PHYS_TYPE_COMPLEX16,    ID_PHYS_TYPE_TIMESTAMPPQDIF,
+                        ID_PHYS_TYPE_GUID};
   int n = 0;
   for (int type : kTypes) {
     uint8_t value[16];
@@ -392,8 +405,8 @@ void ExpectSameTree(const CPQDIF_E_Collection* a, const CPQDIF_E_Collection* b,
         auto* v = static_cast<CPQDIF_E_Vector*>(x);
         auto* w = static_cast<CPQDIF_E_Vector*>(y);
         ASSERT_EQ(v->ByteSize(), w->ByteSize()) << where;
-        EXPECT_EQ(0, std::memcmp(v->GetData(), w->GetData(),
-                                 size_t(v->ByteSize())))
+        EXPECT_EQ(
+            0, std::memcmp(v->GetData(), w->GetData(), size_t(v->ByteSize())))
             << where;
         break;
       }

@@ -59,8 +59,8 @@ TEST(ElementSearch, GetScalarOfTypeNeedsTheExactType) {
   EXPECT_EQ(value[6], 0xF0);
   EXPECT_FALSE(
       GetScalarOfType(&t.root, tagSeriesScale, ID_PHYS_TYPE_REAL4, value));
-  EXPECT_FALSE(GetScalarOfType(&t.root, tagSeriesOffset, ID_PHYS_TYPE_REAL8,
-                               value));
+  EXPECT_FALSE(
+      GetScalarOfType(&t.root, tagSeriesOffset, ID_PHYS_TYPE_REAL8, value));
   // A collection under the tag is not a scalar.
   EXPECT_FALSE(GetScalarOfType(&t.root, tagSeriesInstances, 0, value));
 }

@@ -51,7 +51,7 @@ template <typename T>
 ReadOutcome Outcome(bool ok, const T& out, const T& before) {
   if (ok) return kRead;
   return std::memcmp(&out, &before, sizeof out) == 0 ? kRefused
-                                                    : kRefusedButTouched;
+                                                     : kRefusedButTouched;
 }
 
 TEST(Scalar, TypedReadsAreExact) {

@@ -97,7 +97,7 @@ TEST(Vector, OutOfRangeReadsGiveTheFirstValue) {
     int index;
     double expected;
   };
-  const Case kCases[] = {{0, -10.0}, {1, 20.0}, {2, 30.0},
+  const Case kCases[] = {{0, -10.0},  {1, 20.0},  {2, 30.0},
                          {-1, -10.0}, {3, -10.0}, {INT_MIN, -10.0}};
   for (const Case& c : kCases) {
     double out = 0.0;
@@ -177,7 +177,10 @@ TEST(Vector, TextOutOfChar2SkipsTheLastUnit) {
       {std::string("A\0B\0\0\0", 6), "AB"},
       {std::string("A\0\0\0B\0\0\0", 8), std::string("A\0B", 3)},
       {std::string("A\0", 2), ""},  // one unit: the terminator only
-      {std::string("A\x01" "B\x02\0\0", 6), "AB"},  // high bytes dropped
+      {std::string("A\x01"
+                   "B\x02\0\0",
+                   6),
+       "AB"},  // high bytes dropped
   };
   for (const Case& c : kCases) {
     CPQDIF_E_Vector vector;

@@ -1,9 +1,7 @@
 // Tests of the decoding of series values: storage methods, scale and
-// offset, increment expansion and its limits, shared series and the
-// transducer ratio.
+// offset, increment expansion and its limits.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -15,38 +13,8 @@ namespace {
 
 using namespace test_trees;
 
-constexpr int kUntouched = -12345;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-struct Decoded {
-  bool ok;
-  int count;
-  std::vector<double> values;
-};
-
-Decoded GetData(CPQDIF_R_Observation& observation, int channel, int series) {
-  int count = kUntouched;
-  double* array = observation.GetSeriesData(channel, series, count);
-  Decoded d{array != nullptr, count, {}};
-  if (array != nullptr) d.values.assign(array, array + count);
-  FreeDoubleArray(array);
-  return d;
-}
-
-// Channel definition 0 (phase 1) with one series definition of the storage
-// method, and channel instance 0 with one series instance, returned.
-CPQDIF_E_Collection* OneSeries(ObservationTrees& t, int method) {
-  AddSeriesDefn(AddChannelDefn(t.ds(), "Va"), method);
-  return AddSeriesInstance(AddChannelInstance(t.obs(), 0));
-}
-
-// The values [100, -200] as INTEGER2 with scale 0.5 and offset 1.0.
-void PlainWithScale(CPQDIF_E_Collection* s) {
-  AddReal8(s, tagSeriesScale, 0.5);
-  AddReal8(s, tagSeriesOffset, 1.0);
-  AddInt2Vector(s, tagSeriesValues, {100, -200});
-}
 
 // Two rate-change pairs: 3 points rising by 0.5, then 2 rising by 1.0.
 void IncrementWithScale(CPQDIF_E_Collection* s) {
@@ -400,173 +368,6 @@ TEST(SeriesDecoding, FailsWithoutDataSource) {
   ObservationTrees t(/*withDataSource=*/false);
   AddInt2Vector(OneSeries(t, 1), tagSeriesValues, {1});
   EXPECT_FALSE(GetData(*t.observation, 0, 0).ok);
-}
-
-// Channel 0 holds a series of its own description; channel 1, on a
-// definition with method 1, holds the series whose scalars build adds.
-void TwoChannels(ObservationTrees& t, void (*build)(CPQDIF_E_Collection*)) {
-  PlainWithScale(OneSeries(t, 3));
-  AddSeriesDefn(AddChannelDefn(t.ds(), "Vb"), 1);
-  build(AddSeriesInstance(AddChannelInstance(t.obs(), 1)));
-}
-
-TEST(SeriesDecoding, SharedSeriesIsDecodedByItsOwnDescription) {
-  ObservationTrees t;
-  TwoChannels(t, [](CPQDIF_E_Collection* s) {
-    AddUns4(s, tagSeriesShareChannelIdx, 0);
-    AddUns4(s, tagSeriesShareSeriesIdx, 0);
-    AddReal8(s, tagSeriesScale, 100.0);  // ignored: the share wins
-    AddInt2Vector(s, tagSeriesValues, {9});
-  });
-  Decoded own = GetData(*t.observation, 0, 0);
-  Decoded shared = GetData(*t.observation, 1, 0);
-  ASSERT_TRUE(shared.ok);
-  EXPECT_EQ(shared.count, own.count);
-  EXPECT_EQ(shared.values, own.values);
-  EXPECT_EQ(shared.values, (std::vector<double>{51.0, -99.0}));
-}
-
-TEST(SeriesDecoding, MistypedShareScalarStillMarksTheShare) {
-  ObservationTrees t;
-  TwoChannels(t, [](CPQDIF_E_Collection* s) {
-    AddInt4(s, tagSeriesShareChannelIdx, 1);  // marker set, index stays 0
-    AddUns4(s, tagSeriesShareSeriesIdx, 0);
-  });
-  EXPECT_EQ(GetData(*t.observation, 1, 0).values,
-            (std::vector<double>{51.0, -99.0}));
-}
-
-TEST(SeriesDecoding, OneShareScalarAloneUsesOwnValues) {
-  ObservationTrees t;
-  TwoChannels(t, [](CPQDIF_E_Collection* s) {
-    AddUns4(s, tagSeriesShareChannelIdx, 0);
-    AddInt2Vector(s, tagSeriesValues, {9});
-  });
-  EXPECT_EQ(GetData(*t.observation, 1, 0).values, (std::vector<double>{9.0}));
-}
-
-TEST(SeriesDecoding, SharesThatLeadNowhereGiveNull) {
-  struct Share {
-    const char* what;
-    uint32_t channel, series;
-  };
-  const Share kCases[] = {
-      {"itself", 1, 0},
-      {"a missing channel", 5, 0},
-      {"a missing series", 0, 3},
-      {"an index of 2^32 - 1", 0xFFFFFFFFu, 0},
-  };
-  for (const Share& c : kCases) {
-    ObservationTrees t;
-    PlainWithScale(OneSeries(t, 3));
-    AddSeriesDefn(AddChannelDefn(t.ds(), "Vb"), 1);
-    CPQDIF_E_Collection* s = AddSeriesInstance(AddChannelInstance(t.obs(), 1));
-    AddUns4(s, tagSeriesShareChannelIdx, c.channel);
-    AddUns4(s, tagSeriesShareSeriesIdx, c.series);
-    Decoded d = GetData(*t.observation, 1, 0);
-    EXPECT_FALSE(d.ok) << c.what;
-    EXPECT_EQ(d.count, kUntouched) << c.what;
-  }
-}
-
-TEST(SeriesDecoding, ShareOfAShareGivesNull) {
-  ObservationTrees t;
-  PlainWithScale(OneSeries(t, 3));
-  for (uint32_t target : {0u, 1u}) {
-    AddSeriesDefn(AddChannelDefn(t.ds(), "V"), 1);
-    CPQDIF_E_Collection* s =
-        AddSeriesInstance(AddChannelInstance(t.obs(), target + 1));
-    AddUns4(s, tagSeriesShareChannelIdx, target);
-    AddUns4(s, tagSeriesShareSeriesIdx, 0);
-  }
-  EXPECT_TRUE(GetData(*t.observation, 1, 0).ok);   // 1 shares 0
-  EXPECT_FALSE(GetData(*t.observation, 2, 0).ok);  // 2 shares 1, which shares
-}
-
-// Method 3 series [100, -200] with scale 2.0 and offset 1.0 on definition
-// 0, with monitor settings linked.
-void ScaledSeriesWithSettings(ObservationTrees& t) {
-  CPQDIF_E_Collection* s = OneSeries(t, 3);
-  AddReal8(s, tagSeriesScale, 2.0);
-  AddReal8(s, tagSeriesOffset, 1.0);
-  AddInt2Vector(s, tagSeriesValues, {100, -200});
-}
-
-std::vector<double> Mapped(double factor, double addend) {
-  return {factor * 100.0 + addend, factor * -200.0 + addend};
-}
-
-TEST(SeriesDecoding, TransducerRatioScalesTheFactor) {
-  ObservationTrees t(true, true);
-  ScaledSeriesWithSettings(t);
-  AddSettingsHeader(t.ms(), true, false);
-  AddChannelSetting(t.ms(), 0, 14400.0, 120.0);
-  Decoded d = GetData(*t.observation, 0, 0);
-  ASSERT_TRUE(d.ok);
-  // Monitor side over system side, applied to the factor only.
-  EXPECT_EQ(d.values, Mapped(120.0 * 2.0 / 14400.0, 1.0));
-  EXPECT_DOUBLE_EQ(d.values[0], 100.0 / 60.0 + 1.0);
-}
-
-TEST(SeriesDecoding, TransducerRatioAppliesToUnscaledSeries) {
-  ObservationTrees t(true, true);
-  AddInt2Vector(OneSeries(t, 1), tagSeriesValues, {100, -200});
-  AddSettingsHeader(t.ms(), true, true);
-  AddChannelSetting(t.ms(), 0, 14400.0, 120.0);
-  EXPECT_EQ(GetData(*t.observation, 0, 0).values, Mapped(120.0 / 14400.0, 0.0));
-}
-
-TEST(SeriesDecoding, TransducerRatioChoices) {
-  struct RatioCase {
-    const char* what;
-    bool linked, useCalibration;
-    void (*settings)(CPQDIF_E_Collection*);
-    double factor;
-  };
-  const RatioCase kCases[] = {
-      {"use-calibration false", true, false,
-       [](CPQDIF_E_Collection* m) { AddChannelSetting(m, 0, 10.0, 5.0); }, 2.0},
-      {"settings not linked", false, true,
-       [](CPQDIF_E_Collection* m) { AddChannelSetting(m, 0, 10.0, 5.0); }, 2.0},
-      {"setting for another definition", true, true,
-       [](CPQDIF_E_Collection* m) { AddChannelSetting(m, 1, 10.0, 5.0); }, 2.0},
-      {"first matching setting lacks its response", true, true,
-       [](CPQDIF_E_Collection* m) {
-         AddChannelSetting(m, 0, 10.0, 5.0, false);
-         AddChannelSetting(m, 0, 4.0, 1.0);
-         AddChannelSetting(m, 0, 8.0, 1.0);
-       },
-       2.0 * 1.0 / 4.0},
-      {"mistyped definition index never matches", true, true,
-       [](CPQDIF_E_Collection* m) {
-         CPQDIF_E_Collection* setting = AddCollection(
-             Child(m, tagChannelSettingsArray), tagOneChannelSetting);
-         AddInt4(setting, tagChannelDefnIdx, 0);
-         AddReal8(setting, tagXDSystemSideRatio, 10.0);
-         AddReal8(setting, tagXDMonitorSideRatio, 5.0);
-         AddReal8Vector(setting, tagXDFrequencyResponse, {1.0});
-       },
-       2.0},
-  };
-  for (const RatioCase& c : kCases) {
-    ObservationTrees t(true, c.linked);
-    ScaledSeriesWithSettings(t);
-    AddSettingsHeader(t.ms(), c.useCalibration, true);
-    c.settings(t.ms());
-    EXPECT_EQ(GetData(*t.observation, 0, 0).values, Mapped(c.factor, 1.0))
-        << c.what;
-  }
-}
-
-TEST(SeriesDecoding, ZeroSystemSideRatioGivesInfiniteValues) {
-  ObservationTrees t(true, true);
-  ScaledSeriesWithSettings(t);
-  AddSettingsHeader(t.ms(), true, true);
-  AddChannelSetting(t.ms(), 0, 0.0, 120.0);
-  Decoded d = GetData(*t.observation, 0, 0);
-  ASSERT_TRUE(d.ok);
-  EXPECT_TRUE(std::isinf(d.values[0]));
-  EXPECT_TRUE(std::isinf(d.values[1]));
 }
 
 TEST(CountSeriesValues, CountsByStorageMethod) {

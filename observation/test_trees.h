@@ -249,6 +249,42 @@ struct ObservationTrees {
   std::unique_ptr<CPQDIF_R_Observation> observation;
 };
 
+// ---- Decoding -------------------------------------------------------------
+
+// Written into counts before a decode, to tell whether it wrote one.
+constexpr int kUntouched = -12345;
+
+struct Decoded {
+  bool ok;
+  int count;
+  std::vector<double> values;
+};
+
+inline Decoded GetData(CPQDIF_R_Observation& observation, int channel,
+                       int series) {
+  int count = kUntouched;
+  double* array = observation.GetSeriesData(channel, series, count);
+  Decoded d{array != nullptr, count, {}};
+  if (array != nullptr) d.values.assign(array, array + count);
+  FreeDoubleArray(array);
+  return d;
+}
+
+// Channel definition 0 (phase 1) with one series definition of the storage
+// method, and channel instance 0 with one series instance, returned.
+inline CPQDIF_E_Collection* OneSeries(ObservationTrees& t, int method) {
+  AddSeriesDefn(AddChannelDefn(t.ds(), "Va"), method);
+  return AddSeriesInstance(AddChannelInstance(t.obs(), 0));
+}
+
+// A series instance with the values [100, -200] as INTEGER2, scale 0.5
+// and offset 1.0.
+inline void PlainWithScale(CPQDIF_E_Collection* s) {
+  AddReal8(s, tagSeriesScale, 0.5);
+  AddReal8(s, tagSeriesOffset, 1.0);
+  AddInt2Vector(s, tagSeriesValues, {100, -200});
+}
+
 }  // namespace test_trees
 }  // namespace corvalt
 

@@ -29,8 +29,7 @@ CPQDIF_StreamIO* CPQDIF_Factory::NewStream(int kind) {
 
 CPQDIF_R_General* CPQDIF_Factory::NewRecord(int kind) {
   static const GUID* const kTags[] = {&tagBlank, &tagContainer,
-                                      &tagRecDataSource,
-                                      &tagRecMonitorSettings,
+                                      &tagRecDataSource, &tagRecMonitorSettings,
                                       &tagRecObservation};
   if (kind < 0 || kind >= int(sizeof kTags / sizeof kTags[0])) return nullptr;
   auto* record = new CPQDIF_R_General();

@@ -57,8 +57,7 @@ int CPQDIF_PC_FlatFile::ReadHeaders(std::FILE* trace) {
   return Walk(trace);
 }
 
-int CPQDIF_PC_FlatFile::ReadHeadersFromMemory(const void* bytes,
-                                              int32_t length,
+int CPQDIF_PC_FlatFile::ReadHeadersFromMemory(const void* bytes, int32_t length,
                                               std::FILE* trace) {
   auto* chunk = static_cast<CPQDIF_S_Chunk*>(CPQDIF_Factory::NewStream(1));
   StartOver(chunk);

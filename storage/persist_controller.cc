@@ -21,8 +21,8 @@ constexpr int32_t kRecordListGrowBy = 8;
 struct NewContainer {
   NewContainer()
       : record(CPQDIF_Factory::NewRecord(1)),
-        root(static_cast<CPQDIF_E_Collection*>(CPQDIF_Factory::NewElement(1))) {
-  }
+        root(static_cast<CPQDIF_E_Collection*>(
+            CPQDIF_Factory::NewElement(kElementCollection))) {}
   bool ok() const { return record != nullptr && root != nullptr; }
   // Hands the filled root to the record, and the record to the caller.
   CPQDIF_R_General* Finish() {
@@ -104,12 +104,18 @@ CPQDIF_R_General* CPQDIF_PersistController::PutContainerProperties(
     const GUID& tag;
     const char* text;
   } texts[] = {
-      {tagLanguage, language},       {tagTitle, title},
-      {tagSubject, subject},         {tagAuthor, author},
-      {tagKeywords, keywords},       {tagComments, comments},
-      {tagLastSavedBy, lastSavedBy}, {tagApplication, application},
-      {tagSecurity, security},       {tagOwner, owner},
-      {tagCopyright, copyright},     {tagTrademarks, trademarks},
+      {tagLanguage, language},
+      {tagTitle, title},
+      {tagSubject, subject},
+      {tagAuthor, author},
+      {tagKeywords, keywords},
+      {tagComments, comments},
+      {tagLastSavedBy, lastSavedBy},
+      {tagApplication, application},
+      {tagSecurity, security},
+      {tagOwner, owner},
+      {tagCopyright, copyright},
+      {tagTrademarks, trademarks},
       {tagNotes, notes},
   };
   for (const auto& t : texts) container.root->PutText(t.tag, t.text, true);

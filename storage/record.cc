@@ -51,7 +51,7 @@ bool CPQDIF_R_General::ReadHeader(CPQDIF_StreamIO* s) {
 bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO* s) {
   if (root != nullptr) return true;
   if (s == nullptr) return false;
-  CPQDIF_Element* created = CPQDIF_Factory::NewElement(1);
+  CPQDIF_Element* created = CPQDIF_Factory::NewElement(kElementCollection);
   if (created == nullptr) return false;
   root = static_cast<CPQDIF_E_Collection*>(created);
   root->SetOwner(this);

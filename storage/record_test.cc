@@ -255,27 +255,45 @@ TEST(Record, CompressionInfoOfContainersOnly) {
     int algorithm;
   };
   const Case kCases[] = {
-      {"data source", tagRecDataSource, true,
+      {"data source",
+       tagRecDataSource,
+       true,
        {Scalar(tagCompressionStyleID, testfile::Uns4(2)),
         Scalar(tagCompressionAlgorithmID, testfile::Uns4(1))},
-       true, -7, -7},
+       true,
+       -7,
+       -7},
       {"body not read", tagContainer, false, {}, true, -7, -7},
-      {"both settings", tagContainer, true,
+      {"both settings",
+       tagContainer,
+       true,
        {Scalar(tagCompressionStyleID, testfile::Uns4(2)),
         Scalar(tagCompressionAlgorithmID, testfile::Uns4(64))},
-       true, 2, 64},
-      {"style as INTEGER4", tagContainer, true,
+       true,
+       2,
+       64},
+      {"style as INTEGER4",
+       tagContainer,
+       true,
        {Scalar(tagCompressionStyleID, testfile::Int4(2)),
         Scalar(tagCompressionAlgorithmID, testfile::Uns4(1))},
-       false, -7, -7},
-      {"style without algorithm", tagContainer, true,
-       {Scalar(tagCompressionStyleID, testfile::Uns4(2))}, false, 2, -7},
+       false,
+       -7,
+       -7},
+      {"style without algorithm",
+       tagContainer,
+       true,
+       {Scalar(tagCompressionStyleID, testfile::Uns4(2))},
+       false,
+       2,
+       -7},
       {"neither", tagContainer, true, {}, false, -7, -7},
   };
   for (const Case& c : kCases) {
     std::unique_ptr<CPQDIF_R_General> r(CPQDIF_Factory::NewRecord(0));
     r->SetTag(c.tag);
-    if (c.readBody) r->SetRoot(testfile::BuildTree({c.tag, c.children}).release());
+    if (c.readBody)
+      r->SetRoot(testfile::BuildTree({c.tag, c.children}).release());
     int style = -7;
     int algorithm = -7;
     EXPECT_EQ(r->GetCompressionInfo(style, algorithm), c.result) << c.name;

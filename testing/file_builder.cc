@@ -3,6 +3,8 @@
 // WriteBody and WriteHeader through the library's streams and processors.
 #include "testing/file_builder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,8 +12,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-
-#include <unistd.h>
 
 #include "elements/collection.h"
 #include "elements/physical_type.h"
@@ -134,13 +134,12 @@ std::unique_ptr<CPQDIF_Element> BuildElement(const Node& node) {
   if (element == nullptr) return nullptr;
   element->SetTag(node.tag);
   const Value& v = node.value;
-  if (node.elementType == 1) {
+  if (node.elementType == kElementCollection) {
     AddChildren(static_cast<CPQDIF_E_Collection*>(element.get()),
                 node.children);
-  } else if (node.elementType == 2) {
+  } else if (node.elementType == kElementScalar) {
     uint8_t bytes[kScalarValueSize] = {};
-    std::memcpy(bytes, v.bytes.data(),
-                std::min(v.bytes.size(), sizeof bytes));
+    std::memcpy(bytes, v.bytes.data(), std::min(v.bytes.size(), sizeof bytes));
     static_cast<CPQDIF_E_Scalar*>(element.get())
         ->SetValue(v.physicalType, bytes);
   } else {
@@ -149,7 +148,8 @@ std::unique_ptr<CPQDIF_Element> BuildElement(const Node& node) {
     int count = int(v.bytes.size() / size_t(PhysicalTypeSize(v.physicalType)));
     vector->SetCount(count);
     if (count > 0) {
-      std::memcpy(vector->GetData(), v.bytes.data(), size_t(vector->ByteSize()));
+      std::memcpy(vector->GetData(), v.bytes.data(),
+                  size_t(vector->ByteSize()));
     }
   }
   return element;
@@ -158,7 +158,8 @@ std::unique_ptr<CPQDIF_Element> BuildElement(const Node& node) {
 // Appends a scalar or vector node when the optional field holds a value.
 template <typename T, typename F>
 void Field(std::vector<Node>& nodes, const GUID& tag,
-           const std::optional<T>& field, F toValue, int elementType = 2) {
+           const std::optional<T>& field, F toValue,
+           int elementType = kElementScalar) {
   if (!field) return;
   Node node{tag, elementType, toValue(*field), {}};
   nodes.push_back(std::move(node));
@@ -166,7 +167,8 @@ void Field(std::vector<Node>& nodes, const GUID& tag,
 
 Value Same(const Value& v) { return v; }
 
-std::vector<Node> With(std::vector<Node> nodes, const std::vector<Node>& extra) {
+std::vector<Node> With(std::vector<Node> nodes,
+                       const std::vector<Node>& extra) {
   nodes.insert(nodes.end(), extra.begin(), extra.end());
   return nodes;
 }
@@ -182,7 +184,7 @@ Node SeriesDefnNode(const SeriesDefn& s) {
 
 Node ChannelDefnNode(const ChannelDefn& c) {
   std::vector<Node> n;
-  Field(n, tagChannelName, c.name, Text, 3);
+  Field(n, tagChannelName, c.name, Text, kElementVector);
   Field(n, tagPhaseID, c.phaseId, Uns4);
   Field(n, tagQuantityTypeID, c.quantityType, Guid);
   Field(n, tagQuantityMeasuredID, c.quantityMeasured, Uns4);
@@ -201,13 +203,13 @@ Node ChannelSettingNode(const ChannelSetting& c) {
   Field(
       n, tagXDFrequencyResponse, c.frequencyResponse,
       [](const std::vector<double>& v) { return Array(ID_PHYS_TYPE_REAL8, v); },
-      3);
+      kElementVector);
   return Collection(tagOneChannelSetting, With(std::move(n), c.extra));
 }
 
 Node SeriesInstanceNode(const SeriesInstance& s) {
   std::vector<Node> n;
-  Field(n, tagSeriesValues, s.values, Same, 3);
+  Field(n, tagSeriesValues, s.values, Same, kElementVector);
   Field(n, tagSeriesScale, s.scale, Same);
   Field(n, tagSeriesOffset, s.offset, Same);
   Field(n, tagSeriesShareChannelIdx, s.shareChannelIdx, Same);
@@ -329,13 +331,13 @@ Value Raw(int physicalType, std::vector<uint8_t> bytes) {
 }
 
 Node Scalar(const GUID& tag, Value value) {
-  return Node{tag, 2, std::move(value), {}};
+  return Node{tag, kElementScalar, std::move(value), {}};
 }
 Node Vector(const GUID& tag, Value value) {
-  return Node{tag, 3, std::move(value), {}};
+  return Node{tag, kElementVector, std::move(value), {}};
 }
 Node Collection(const GUID& tag, std::vector<Node> children) {
-  return Node{tag, 1, Value{}, std::move(children)};
+  return Node{tag, kElementCollection, Value{}, std::move(children)};
 }
 
 Container ZlibContainer() {
@@ -346,8 +348,8 @@ Container ZlibContainer() {
 }
 
 std::unique_ptr<CPQDIF_E_Collection> BuildTree(const Record& record) {
-  std::unique_ptr<CPQDIF_E_Collection> root(
-      static_cast<CPQDIF_E_Collection*>(CPQDIF_Factory::NewElement(1)));
+  std::unique_ptr<CPQDIF_E_Collection> root(static_cast<CPQDIF_E_Collection*>(
+      CPQDIF_Factory::NewElement(kElementCollection)));
   root->SetTag(record.tag);
   AddChildren(root.get(), record.children);
   return root;
@@ -377,12 +379,13 @@ Record MonitorSettingsRecord(const MonitorSettings& m) {
 
 Record ObservationRecord(const Observation& o) {
   std::vector<Node> n;
-  Field(n, tagObservationName, o.name, Text, 3);
+  Field(n, tagObservationName, o.name, Text, kElementVector);
   Field(n, tagTimeStart, o.startTime, TimeOf);
   Field(n, tagTimeCreate, o.createTime, TimeOf);
   Field(n, tagTriggerMethodID, o.triggerMethod, Uns4);
   Field(n, tagTimeTriggered, o.triggerTime, TimeOf);
-  Field(n, tagChannelTriggerIdx, o.channelTriggerIdx, Uns4Array, 3);
+  Field(n, tagChannelTriggerIdx, o.channelTriggerIdx, Uns4Array,
+        kElementVector);
   std::vector<Node> channels;
   for (const ChannelInstance& c : o.channels) {
     channels.push_back(ChannelInstanceNode(c));
@@ -441,7 +444,8 @@ BuiltFile Build(const FileSpec& spec) {
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  bool ok = bytes.empty() ||
+            std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (std::fclose(f) != 0) ok = false;
   return ok;
 }
@@ -466,7 +470,8 @@ bool WriteFile(const FileSpec& spec, const std::string& path,
 
 void SetHeaderField(BuiltFile& file, int index, int fieldOffset,
                     uint32_t value) {
-  size_t at = size_t(file.recordOffsets.at(size_t(index))) + size_t(fieldOffset);
+  size_t at =
+      size_t(file.recordOffsets.at(size_t(index))) + size_t(fieldOffset);
   file.bytes.at(at + 3);  // throws when the field lies outside the image
   EncodeFixed32(&file.bytes[at], value);
 }

@@ -77,7 +77,9 @@ void DumpElement(CPQDIF_Element* element, int depth, bool all, Epoch epoch,
   switch (element->GetElementType()) {
     case kElementCollection: {
       auto* collection = static_cast<CPQDIF_E_Collection*>(element);
-      out << ": collection, " << collection->GetCount() << " elements\n";
+      const int count = collection->GetCount();
+      out << ": collection, " << count
+          << (count == 1 ? " element\n" : " elements\n");
       for (int i = 0; i < collection->GetCount(); ++i) {
         CPQDIF_Element* child = collection->GetAt(i);
         if (child != nullptr) DumpElement(child, depth + 1, all, epoch, out);

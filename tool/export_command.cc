@@ -53,10 +53,11 @@ std::vector<ChannelData> ReadChannels(const PqdifFile& file,
     data.channel = ReadChannel(obs, c);
     for (int s = 0; s < data.channel.seriesCount; ++s) {
       data.series.push_back(ReadSeries(obs, c, s, true));
-      if (!data.series.back().decoded) {
+      const SeriesView& series = data.series.back();
+      if (series.holdsValues && !series.decoded) {
         PrintWarning(file.Path(), "channel " + std::to_string(c) +
                                       " series " + std::to_string(s) +
-                                      " has no values; left out");
+                                      " does not decode; left out");
       }
     }
     channels.push_back(std::move(data));
@@ -65,9 +66,22 @@ std::vector<ChannelData> ReadChannels(const PqdifFile& file,
   return channels;
 }
 
-std::string ChannelLabel(const ChannelView& c) {
+std::string ChannelName(const ChannelView& c) {
   return c.described && !c.name.empty() ? c.name
                                         : "channel " + std::to_string(c.index);
+}
+
+// The channel's name, with its index where another exported channel has
+// the same name (recordings name all harmonic channels of a phase alike).
+std::string ChannelLabel(const std::vector<ChannelData>& channels,
+                         const ChannelView& c) {
+  const std::string name = ChannelName(c);
+  for (const ChannelData& other : channels) {
+    if (other.channel.index != c.index && ChannelName(other.channel) == name) {
+      return name + " #" + std::to_string(c.index);
+    }
+  }
+  return name;
 }
 
 std::string SeriesLabel(const SeriesView& s) {
@@ -95,7 +109,7 @@ std::vector<Column> PlanColumns(const std::vector<ChannelData>& channels,
   std::vector<Column> columns;
   const std::vector<double>* timeBase = nullptr;
   for (const ChannelData& data : channels) {
-    const std::string label = ChannelLabel(data.channel);
+    const std::string label = ChannelLabel(channels, data.channel);
     // The channel's first time series becomes the time column, unless it
     // repeats the time column already written (channels that share one).
     const SeriesView* time = nullptr;

@@ -55,7 +55,7 @@ ObservationLine DescribeObservation(PqdifFile& file, int number) {
 }
 
 std::string TriggerName(const ObservationView& view) {
-  return view.triggerRead
+  return view.hasTriggerMethod
              ? IntIdentifierName(tagTriggerMethodID, view.triggerMethod)
              : "-";
 }
@@ -120,9 +120,11 @@ void WriteJsonListing(PqdifFile& file, Epoch epoch, std::ostream& out) {
         item["start_days"] = JsonNumber(o.view.startDays);
       }
       item["channels"] = o.view.channelCount;
-      if (o.view.triggerRead) {
+      if (o.view.hasTriggerMethod) {
         item["trigger_method"] = o.view.triggerMethod;
         item["trigger_method_name"] = TriggerName(o.view);
+      }
+      if (o.view.triggerRead) {
         item["time_triggered"] = FormatTimestamp(o.view.triggered, epoch);
       }
     }

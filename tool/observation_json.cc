@@ -29,10 +29,12 @@ Json ObservationJson(const PqdifFile& file, int number,
     doc["start"] = FormatTimestamp(view.start, epoch);
     doc["start_days"] = JsonNumber(view.startDays);
   }
-  if (view.triggerRead) {
+  if (view.hasTriggerMethod) {
     doc["trigger_method"] = view.triggerMethod;
     doc["trigger_method_name"] =
         IntIdentifierName(tagTriggerMethodID, view.triggerMethod);
+  }
+  if (view.triggerRead) {
     doc["time_triggered"] = FormatTimestamp(view.triggered, epoch);
   }
   doc["channel_count"] = view.channelCount;
@@ -75,6 +77,7 @@ Json SeriesJson(const SeriesView& s) {
   }
   item["scale"] = JsonNumber(s.scale);
   item["offset"] = JsonNumber(s.offset);
+  item["holds_values"] = s.holdsValues;
   item["decoded"] = s.decoded;
   if (s.decoded) {
     const SeriesStats stats = ComputeStats(s.values);

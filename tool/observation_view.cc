@@ -4,9 +4,14 @@
 
 #include <memory>
 
+#include "elements/collection.h"
+#include "elements/element_search.h"
+#include "elements/scalar.h"
 #include "elements/vector.h"
 #include "observation/observation_record.h"
+#include "storage/coding.h"
 #include "storage/record.h"
+#include "tags/tag_ids.h"
 
 namespace corvalt {
 namespace tool {
@@ -15,6 +20,38 @@ namespace {
 struct ArrayFree {
   void operator()(double* values) const { FreeDoubleArray(values); }
 };
+
+// The share indices of a series instance, when it holds both.
+bool ShareTarget(const CPQDIF_E_Collection* instance, int* channel,
+                 int* series) {
+  uint8_t c[kScalarValueSize];
+  uint8_t s[kScalarValueSize];
+  if (FindScalar(instance, tagSeriesShareChannelIdx) == nullptr ||
+      FindScalar(instance, tagSeriesShareSeriesIdx) == nullptr) {
+    return false;
+  }
+  // A share index of another type counts as 0, as in the decoding.
+  *channel = GetScalarOfType(instance, tagSeriesShareChannelIdx,
+                             ID_PHYS_TYPE_UNS_INTEGER4, c)
+                 ? int(DecodeFixed32(c))
+                 : 0;
+  *series = GetScalarOfType(instance, tagSeriesShareSeriesIdx,
+                            ID_PHYS_TYPE_UNS_INTEGER4, s)
+                ? int(DecodeFixed32(s))
+                : 0;
+  return true;
+}
+
+bool HoldsValues(CPQDIF_R_Observation* obs, int channel, int series) {
+  const CPQDIF_E_Collection* instance = obs->GetSeriesInstance(channel, series);
+  if (instance == nullptr) return false;
+  int shareChannel = 0;
+  int shareSeries = 0;
+  if (ShareTarget(instance, &shareChannel, &shareSeries)) {
+    instance = obs->GetSeriesInstance(shareChannel, shareSeries);
+  }
+  return instance != nullptr && FindVector(instance, tagSeriesValues) != nullptr;
+}
 
 }  // namespace
 
@@ -31,6 +68,11 @@ ObservationView ReadObservation(CPQDIF_R_Observation* obs) {
   CPQDIF_E_Vector* channelTriggers = nullptr;
   view.triggerRead =
       obs->GetTriggerInfo(view.triggerMethod, channelTriggers, view.triggered);
+  uint8_t method[kScalarValueSize];
+  view.hasTriggerMethod = GetScalarOfType(
+      obs->GetRoot(), tagTriggerMethodID, ID_PHYS_TYPE_UNS_INTEGER4, method);
+  if (view.hasTriggerMethod) view.triggerMethod = int(DecodeFixed32(method));
+  if (!view.triggerRead) view.triggered = TIMESTAMPPQDIF();
   return view;
 }
 
@@ -83,6 +125,7 @@ SeriesView ReadSeries(CPQDIF_R_Observation* obs, int channel, int series,
                                            view.storageMethod);
     }
   }
+  view.holdsValues = HoldsValues(obs, channel, series);
   if (withValues) {
     view.decoded = ReadSeriesValues(obs, channel, series, &view.values);
   }

@@ -24,7 +24,10 @@ struct ObservationView {
   std::string name;
   TIMESTAMPPQDIF start;
   double startDays = 0.0;  // fractional days, as the C interface reports
-  bool triggerRead = false;
+  bool triggerRead = false;  // trigger method and time both read
+  // The trigger method alone, which the C interface reports only together
+  // with the trigger time; recordings often store the method alone.
+  bool hasTriggerMethod = false;
   int triggerMethod = 0;
   TIMESTAMPPQDIF triggered;
 };
@@ -58,6 +61,10 @@ struct SeriesView {
   int physicalType = -1;
   double scale = 1.0;
   double offset = 0.0;
+  // The instance stores values: a values vector, or a share of a series
+  // that has one. Recordings leave series of intervals without data empty;
+  // such a series does not decode, and that is no fault.
+  bool holdsValues = false;
   bool decoded = false;  // pqdif_observation_series_data succeeded
   std::vector<double> values;
 };

@@ -36,7 +36,8 @@ void WriteSeriesText(const SeriesView& s, std::ostream& out) {
       << "      scale: " << FormatDouble(s.scale) << '\n'
       << "      offset: " << FormatDouble(s.offset) << '\n';
   if (!s.decoded) {
-    out << "      values: none (the series does not decode)\n";
+    out << (s.holdsValues ? "      values: none (the series does not decode)\n"
+                          : "      values: none stored\n");
     return;
   }
   const SeriesStats stats = ComputeStats(s.values);
@@ -106,13 +107,14 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
     } else {
       out << ": (name and times stored with an unexpected type)\n";
     }
+    out << "  trigger: "
+        << (view.hasTriggerMethod
+                ? IntIdentifierName(tagTriggerMethodID, view.triggerMethod)
+                : std::string("-"));
     if (view.triggerRead) {
-      out << "  trigger: "
-          << IntIdentifierName(tagTriggerMethodID, view.triggerMethod)
-          << " at " << FormatTimestamp(view.triggered, options.epoch) << '\n';
-    } else {
-      out << "  trigger: -\n";
+      out << " at " << FormatTimestamp(view.triggered, options.epoch);
     }
+    out << '\n';
     out << "  channels: " << view.channelCount << '\n';
     for (int c = 0; c < view.channelCount; ++c) {
       WriteChannelText(obs, ReadChannel(obs, c), out);

@@ -84,7 +84,8 @@ std::string FormatDaySeconds(int64_t day, double seconds, Epoch epoch) {
   within -= minute * 60 * kMicrosPerSecond;
   const int64_t second = within / kMicrosPerSecond;
   const int64_t micro = within - second * kMicrosPerSecond;
-  char text[64];
+  // Wide enough for every int64 field, so nothing is ever cut.
+  char text[128];
   std::snprintf(text, sizeof text,
                 "%04" PRId64 "-%02d-%02dT%02" PRId64 ":%02" PRId64
                 ":%02" PRId64 ".%06" PRId64,

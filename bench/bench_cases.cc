@@ -1,0 +1,32 @@
+// The benchmark cases and the files behind them.
+#include "bench/bench_cases.h"
+
+namespace corvalt {
+namespace bench {
+
+std::string RealRecordingPath() {
+  return std::string(CORVALT_SHARED_DIR) +
+         "/fixtures/real/meter-trend-day.pqd";
+}
+
+std::vector<BenchCase> AllCases() {
+  return {
+      {"waveform-zlib", "waveform-zlib.pqd",
+       "200 obs x 12 ch x 65,536 INTEGER2, record-level zlib"},
+      {"waveform-plain", "waveform-plain.pqd",
+       "the same, uncompressed"},
+      {"trend-10k", "trend-10k.pqd",
+       "10,000 obs x 4 REAL8 series x 16, zlib"},
+      {"trend-100k", "trend-100k.pqd",
+       "100,000 obs x 4 REAL8 series x 16, zlib"},
+      {"real", RealRecordingPath(), "meter-trend-day.pqd (real recording)"},
+  };
+}
+
+std::string CasePath(const BenchCase& c, const std::string& dataDir) {
+  if (!c.file.empty() && c.file[0] == '/') return c.file;
+  return dataDir + "/" + c.file;
+}
+
+}  // namespace bench
+}  // namespace corvalt

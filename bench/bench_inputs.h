@@ -1,0 +1,35 @@
+// The generated inputs of the benchmarks: waveform captures (with and
+// without record-level zlib) and files of many small trend observations,
+// all built deterministically through the test file builder.
+#ifndef CORVALT_BENCH_BENCH_INPUTS_H_
+#define CORVALT_BENCH_BENCH_INPUTS_H_
+
+#include <string>
+
+#include "testing/file_builder.h"
+
+namespace corvalt {
+namespace bench {
+
+// 12 channels of 65,536 INTEGER2 samples with scale and offset per
+// observation; channel 0 carries an increment-coded time series that the
+// other eleven share.
+constexpr int kWaveformObservations = 200;
+constexpr int kWaveformChannels = 12;
+constexpr int kWaveformSamples = 65536;
+
+// One channel of four REAL8 series (time, min, avg, max) of 16 values.
+constexpr int kTrendSeries = 4;
+constexpr int kTrendValues = 16;
+
+testfile::FileSpec WaveformFile(int observations, bool compressed);
+testfile::FileSpec TrendFile(int observations);
+
+// Writes every generated input into dir (which must exist) unless a file
+// of that name is there already; false when one cannot be written.
+bool WriteInputs(const std::string& dir);
+
+}  // namespace bench
+}  // namespace corvalt
+
+#endif  // CORVALT_BENCH_BENCH_INPUTS_H_

@@ -1,0 +1,97 @@
+// Tests of series that share the values of another series: followed once,
+// decoded by the target's own description, never looping.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "observation/observation_record.h"
+#include "observation/test_trees.h"
+
+namespace corvalt {
+namespace {
+
+using namespace test_trees;
+
+// Channel 0 holds a series of its own description; channel 1, on a
+// definition with method 1, holds the series whose scalars build adds.
+void TwoChannels(ObservationTrees& t, void (*build)(CPQDIF_E_Collection*)) {
+  PlainWithScale(OneSeries(t, 3));
+  AddSeriesDefn(AddChannelDefn(t.ds(), "Vb"), 1);
+  build(AddSeriesInstance(AddChannelInstance(t.obs(), 1)));
+}
+
+TEST(SharedSeries, SharedSeriesIsDecodedByItsOwnDescription) {
+  ObservationTrees t;
+  TwoChannels(t, [](CPQDIF_E_Collection* s) {
+    AddUns4(s, tagSeriesShareChannelIdx, 0);
+    AddUns4(s, tagSeriesShareSeriesIdx, 0);
+    AddReal8(s, tagSeriesScale, 100.0);  // ignored: the share wins
+    AddInt2Vector(s, tagSeriesValues, {9});
+  });
+  Decoded own = GetData(*t.observation, 0, 0);
+  Decoded shared = GetData(*t.observation, 1, 0);
+  ASSERT_TRUE(shared.ok);
+  EXPECT_EQ(shared.count, own.count);
+  EXPECT_EQ(shared.values, own.values);
+  EXPECT_EQ(shared.values, (std::vector<double>{51.0, -99.0}));
+}
+
+TEST(SharedSeries, MistypedShareScalarStillMarksTheShare) {
+  ObservationTrees t;
+  TwoChannels(t, [](CPQDIF_E_Collection* s) {
+    AddInt4(s, tagSeriesShareChannelIdx, 1);  // marker set, index stays 0
+    AddUns4(s, tagSeriesShareSeriesIdx, 0);
+  });
+  EXPECT_EQ(GetData(*t.observation, 1, 0).values,
+            (std::vector<double>{51.0, -99.0}));
+}
+
+TEST(SharedSeries, OneShareScalarAloneUsesOwnValues) {
+  ObservationTrees t;
+  TwoChannels(t, [](CPQDIF_E_Collection* s) {
+    AddUns4(s, tagSeriesShareChannelIdx, 0);
+    AddInt2Vector(s, tagSeriesValues, {9});
+  });
+  EXPECT_EQ(GetData(*t.observation, 1, 0).values, (std::vector<double>{9.0}));
+}
+
+TEST(SharedSeries, SharesThatLeadNowhereGiveNull) {
+  struct Share {
+    const char* what;
+    uint32_t channel, series;
+  };
+  const Share kCases[] = {
+      {"itself", 1, 0},
+      {"a missing channel", 5, 0},
+      {"a missing series", 0, 3},
+      {"an index of 2^32 - 1", 0xFFFFFFFFu, 0},
+  };
+  for (const Share& c : kCases) {
+    ObservationTrees t;
+    PlainWithScale(OneSeries(t, 3));
+    AddSeriesDefn(AddChannelDefn(t.ds(), "Vb"), 1);
+    CPQDIF_E_Collection* s = AddSeriesInstance(AddChannelInstance(t.obs(), 1));
+    AddUns4(s, tagSeriesShareChannelIdx, c.channel);
+    AddUns4(s, tagSeriesShareSeriesIdx, c.series);
+    Decoded d = GetData(*t.observation, 1, 0);
+    EXPECT_FALSE(d.ok) << c.what;
+    EXPECT_EQ(d.count, kUntouched) << c.what;
+  }
+}
+
+TEST(SharedSeries, ShareOfAShareGivesNull) {
+  ObservationTrees t;
+  PlainWithScale(OneSeries(t, 3));
+  for (uint32_t target : {0u, 1u}) {
+    AddSeriesDefn(AddChannelDefn(t.ds(), "V"), 1);
+    CPQDIF_E_Collection* s =
+        AddSeriesInstance(AddChannelInstance(t.obs(), target + 1));
+    AddUns4(s, tagSeriesShareChannelIdx, target);
+    AddUns4(s, tagSeriesShareSeriesIdx, 0);
+  }
+  EXPECT_TRUE(GetData(*t.observation, 1, 0).ok);   // 1 shares 0
+  EXPECT_FALSE(GetData(*t.observation, 2, 0).ok);  // 2 shares 1, which shares
+}
+
+}  // namespace
+}  // namespace corvalt

@@ -1,0 +1,382 @@
+// Writes the PQDIF files that the Python package's tests read, through the
+// project's own file builder, and a manifest (fixtures.json) saying what
+// each file stores, so the tests can compute what they should read back.
+//
+//   make_fixtures <directory>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/file_builder.h"
+
+namespace corvalt {
+namespace {
+
+namespace tf = testfile;
+
+// A value type other than the default, standing for the series that holds
+// an observation's sample times.
+constexpr GUID kTimeValueType = MakeGuid(0x0a1b2c3d, 0x0001, 0x0002, 0x03, 0x04,
+                                         0x05, 0x06, 0x07, 0x08, 0x09, 0x0a);
+constexpr GUID kRmsCharacteristic = MakeGuid(
+    0x0a1b2c3d, 0x0003, 0x0004, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a);
+
+struct SeriesDefPlan {
+  uint32_t units = ID_QU_VOLTS;
+  uint32_t method = ID_SERIES_METHOD_VALUES;
+  GUID valueType = ID_SERIES_VALUE_TYPE_VAL;
+  std::optional<GUID> characteristic;
+};
+
+struct ChannelDefPlan {
+  std::string name;
+  uint32_t phase = ID_PHASE_AN;
+  uint32_t measured = ID_QM_VOLTAGE;
+  std::vector<SeriesDefPlan> series;
+};
+
+struct SeriesPlan {
+  int physicalType = ID_PHYS_TYPE_REAL8;
+  std::vector<double> stored;  // empty: the instance stores no values
+  std::optional<double> scale;
+  std::optional<double> offset;
+};
+
+struct ChannelPlan {
+  uint32_t defn = 0;
+  std::optional<double> frequency;
+  std::optional<int> groupId;  // written as INTEGER2 when negative, else UNS2
+  std::vector<SeriesPlan> series;
+};
+
+struct TriggerPlan {
+  uint32_t method = ID_TRIGGER_METH_CHANNEL;
+  uint32_t day = 0;
+  double seconds = 0.0;
+};
+
+struct ObservationPlan {
+  std::string name;
+  uint32_t day = 0;
+  double seconds = 0.0;
+  std::optional<TriggerPlan> trigger;
+  std::vector<ChannelPlan> channels;
+};
+
+struct FilePlan {
+  std::string fileName;
+  bool zlib = false;
+  bool dataSource = true;
+  std::vector<ChannelDefPlan> definitions;
+  std::vector<ObservationPlan> observations;
+};
+
+tf::Record DataSourceOf(const FilePlan& plan) {
+  tf::DataSource source;
+  for (const ChannelDefPlan& def : plan.definitions) {
+    tf::ChannelDefn defn;
+    defn.name = def.name;
+    defn.phaseId = def.phase;
+    defn.quantityMeasured = def.measured;
+    for (const SeriesDefPlan& s : def.series) {
+      tf::SeriesDefn series;
+      series.quantityUnits = s.units;
+      series.storageMethod = s.method;
+      series.valueType = s.valueType;
+      series.characteristic = s.characteristic;
+      defn.series.push_back(series);
+    }
+    source.channels.push_back(defn);
+  }
+  return tf::DataSourceRecord(source);
+}
+
+tf::Record SettingsOf(const FilePlan& plan) {
+  tf::MonitorSettings settings;
+  for (uint32_t i = 0; i < plan.definitions.size(); ++i) {
+    tf::ChannelSetting setting;
+    setting.defnIdx = i;
+    settings.channels.push_back(setting);
+  }
+  return tf::MonitorSettingsRecord(settings);
+}
+
+tf::Record ObservationOf(const ObservationPlan& plan) {
+  tf::Observation observation;
+  observation.name = plan.name;
+  observation.startTime = TIMESTAMPPQDIF{plan.day, plan.seconds};
+  if (plan.trigger) {
+    observation.triggerMethod = plan.trigger->method;
+    observation.triggerTime =
+        TIMESTAMPPQDIF{plan.trigger->day, plan.trigger->seconds};
+  }
+  for (const ChannelPlan& c : plan.channels) {
+    tf::ChannelInstance channel;
+    channel.defnIdx = c.defn;
+    channel.frequency = c.frequency;
+    if (c.groupId) {
+      channel.groupId = *c.groupId < 0 ? tf::Int2(int16_t(*c.groupId))
+                                       : tf::Uns2(uint16_t(*c.groupId));
+    }
+    for (const SeriesPlan& s : c.series) {
+      tf::SeriesInstance series;
+      if (!s.stored.empty())
+        series.values = tf::Array(s.physicalType, s.stored);
+      if (s.scale) series.scale = tf::Real8(*s.scale);
+      if (s.offset) series.offset = tf::Real8(*s.offset);
+      channel.series.push_back(series);
+    }
+    observation.channels.push_back(channel);
+  }
+  return tf::ObservationRecord(observation);
+}
+
+tf::FileSpec SpecOf(const FilePlan& plan) {
+  tf::FileSpec spec;
+  if (plan.zlib) spec.container = tf::ZlibContainer();
+  if (plan.dataSource) {
+    spec.records.push_back(DataSourceOf(plan));
+    spec.records.push_back(SettingsOf(plan));
+  }
+  for (const ObservationPlan& o : plan.observations) {
+    spec.records.push_back(ObservationOf(o));
+  }
+  return spec;
+}
+
+// ---- The manifest -------------------------------------------------------
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+std::string Quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+template <typename T, typename F>
+std::string Optional(const std::optional<T>& v, F write) {
+  return v ? write(*v) : std::string("null");
+}
+
+template <typename T, typename F>
+std::string List(const std::vector<T>& items, F write) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += write(items[i]);
+  }
+  return out + "]";
+}
+
+std::string IntText(int v) { return std::to_string(v); }
+
+std::string SeriesJson(const SeriesDefPlan& def, const SeriesPlan& s) {
+  return "{\"units\": " + std::to_string(def.units) +
+         ", \"method\": " + std::to_string(def.method) +
+         ", \"value_type\": " + Quoted(FormatGuid(def.valueType)) +
+         ", \"characteristic\": " +
+         Quoted(FormatGuid(def.characteristic.value_or(GUID{}))) +
+         ", \"physical_type\": " + std::to_string(s.physicalType) +
+         ", \"stored\": " + List(s.stored, Number) +
+         ", \"scale\": " + Optional(s.scale, Number) +
+         ", \"offset\": " + Optional(s.offset, Number) + "}";
+}
+
+std::string ChannelJson(const FilePlan& plan, const ChannelPlan& c) {
+  const ChannelDefPlan& def = plan.definitions[c.defn];
+  std::vector<std::string> series;
+  for (size_t j = 0; j < c.series.size(); ++j) {
+    series.push_back(SeriesJson(def.series[j], c.series[j]));
+  }
+  return "{\"name\": " + Quoted(def.name) +
+         ", \"phase_id\": " + std::to_string(def.phase) +
+         ", \"quantity_measured\": " + std::to_string(def.measured) +
+         ", \"frequency\": " + Optional(c.frequency, Number) +
+         ", \"group_id\": " + Optional(c.groupId, IntText) + ", \"series\": " +
+         List(series, [](const std::string& s) { return s; }) + "}";
+}
+
+std::string TriggerJson(const TriggerPlan& t) {
+  return "{\"method\": " + std::to_string(t.method) +
+         ", \"day\": " + std::to_string(t.day) +
+         ", \"seconds\": " + Number(t.seconds) + "}";
+}
+
+std::string FileJson(const FilePlan& plan) {
+  const int first = 1 + (plan.dataSource ? 2 : 0);  // the container first
+  std::vector<std::string> observations;
+  for (size_t i = 0; i < plan.observations.size(); ++i) {
+    const ObservationPlan& o = plan.observations[i];
+    observations.push_back(
+        "{\"record\": " + std::to_string(first + int(i)) + ", \"name\": " +
+        Quoted(o.name) + ", \"day\": " + std::to_string(o.day) +
+        ", \"seconds\": " + Number(o.seconds) + ", \"trigger\": " +
+        Optional(o.trigger, TriggerJson) + ", \"channels\": " +
+        List(o.channels,
+             [&](const ChannelPlan& c) { return ChannelJson(plan, c); }) +
+        "}");
+  }
+  return Quoted(plan.fileName) + ": {\"records\": " +
+         std::to_string(first + int(plan.observations.size())) +
+         ", \"observations\": " +
+         List(observations, [](const std::string& s) { return s; }) + "}";
+}
+
+// ---- The files ----------------------------------------------------------
+
+FilePlan RichPlan() {
+  FilePlan plan;
+  plan.fileName = "rich.pqd";
+  plan.zlib = true;
+  SeriesDefPlan times{ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType,
+                      std::nullopt};
+  SeriesDefPlan scaled{ID_QU_VOLTS,
+                       ID_SERIES_METHOD_VALUES | ID_SERIES_METHOD_SCALED,
+                       ID_SERIES_VALUE_TYPE_VAL, kRmsCharacteristic};
+  SeriesDefPlan amps{ID_QU_AMPS, ID_SERIES_METHOD_VALUES,
+                     ID_SERIES_VALUE_TYPE_VAL, std::nullopt};
+  plan.definitions = {{"Va", ID_PHASE_AN, ID_QM_VOLTAGE, {times, scaled}},
+                      {"Ib", ID_PHASE_BN, ID_QM_CURRENT, {times, amps}}};
+
+  ObservationPlan first;
+  first.name = "rich observation";
+  first.day = 2;
+  first.seconds = 86400.0 / 4;
+  first.trigger = TriggerPlan{ID_TRIGGER_METH_CHANNEL, 2, 43200.0};
+  SeriesPlan sampleTimes{ID_PHYS_TYPE_REAL8, {0.0, 0.5, 1.0, 1.5}, {}, {}};
+  first.channels = {
+      {0,
+       60.0,
+       -3,
+       {sampleTimes,
+        {ID_PHYS_TYPE_INTEGER2, {100, -200, 300, -32768}, 0.5, 1.0}}},
+      {1,
+       std::nullopt,
+       40000,
+       {sampleTimes, {ID_PHYS_TYPE_INTEGER4, {7, -8, 2147483647, 0}, {}, {}}}},
+  };
+
+  // A name longer than any first guess at a buffer, and no trigger.
+  ObservationPlan second;
+  second.name = "second observation ";
+  while (second.name.size() < 700) second.name += "with a long name ";
+  second.day = 44825;
+  second.seconds = 3600.0;
+  second.channels = {
+      {0,
+       50.0,
+       std::nullopt,
+       {{ID_PHYS_TYPE_REAL4, {0.25, 0.75}, {}, {}},
+        {ID_PHYS_TYPE_REAL8, {1e300, -0.0, 2.5}, 2.0, -1.0}}},
+  };
+  plan.observations = {first, second};
+  return plan;
+}
+
+FilePlan PlainPlan() {
+  FilePlan plan;
+  plan.fileName = "plain.pqd";
+  plan.definitions = {{"V1", ID_PHASE_AN, ID_QM_VOLTAGE, {SeriesDefPlan{}}}};
+  ObservationPlan o;
+  o.name = "plain";
+  o.channels = {{0,
+                 std::nullopt,
+                 std::nullopt,
+                 {{ID_PHYS_TYPE_UNS_INTEGER2, {1, 2, 65535}, {}, {}}}}};
+  plan.observations = {o, o};
+  plan.observations[1].name = "plain again";
+  return plan;
+}
+
+FilePlan NoValuesPlan() {
+  FilePlan plan = PlainPlan();
+  plan.fileName = "no_values.pqd";
+  plan.observations.resize(1);
+  plan.observations[0].channels[0].series[0].stored.clear();
+  // Keep the instance non-empty so only the missing values vector fails.
+  plan.observations[0].channels[0].series[0].scale = 1.0;
+  return plan;
+}
+
+FilePlan NoDataSourcePlan() {
+  FilePlan plan = PlainPlan();
+  plan.fileName = "no_data_source.pqd";
+  plan.dataSource = false;
+  plan.observations.resize(1);
+  return plan;
+}
+
+bool Write(const std::string& dir, const FilePlan& plan) {
+  return tf::WriteFile(SpecOf(plan), dir + "/" + plan.fileName);
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+// An observation whose start time is stored as an integer: its name and
+// start cannot be read.
+bool WriteBadStart(const std::string& dir) {
+  tf::FileSpec spec = tf::OneSeriesFile(tf::Array(ID_PHYS_TYPE_REAL8, {1.0}));
+  tf::Observation observation;
+  observation.startTime = std::nullopt;
+  observation.extra.push_back(tf::Scalar(tagTimeStart, tf::Uns4(5)));
+  tf::ChannelInstance channel;
+  channel.series.push_back(tf::SeriesInstance{});
+  observation.channels.push_back(channel);
+  spec.records.back() = tf::ObservationRecord(observation);
+  return tf::WriteFile(spec, dir + "/bad_start.pqd");
+}
+
+// The rich file with the link of its third record pointing past the end,
+// so the walk lists three records and stops.
+bool WriteBrokenChain(const std::string& dir) {
+  tf::BuiltFile built = tf::Build(SpecOf(RichPlan()));
+  if (!built.ok) return false;
+  tf::SetHeaderField(built, 2, kHeaderNextPositionOffset,
+                     uint32_t(built.bytes.size() + 4096));
+  return WriteBytes(dir + "/broken_chain.pqd", built.bytes);
+}
+
+}  // namespace
+}  // namespace corvalt
+
+int main(int argc, char** argv) {
+  using namespace corvalt;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_fixtures <directory>\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const std::vector<FilePlan> plans = {RichPlan(), PlainPlan(), NoValuesPlan(),
+                                       NoDataSourcePlan()};
+  bool ok = true;
+  std::string manifest = "{";
+  for (size_t i = 0; i < plans.size(); ++i) {
+    ok = Write(dir, plans[i]) && ok;
+    manifest += (i > 0 ? ",\n " : "\n ") + FileJson(plans[i]);
+  }
+  manifest += "\n}\n";
+  ok = WriteBadStart(dir) && ok;
+  ok = WriteBrokenChain(dir) && ok;
+  std::ofstream out(dir + "/fixtures.json");
+  out << manifest;
+  ok = bool(out) && ok;
+  if (!ok)
+    std::fprintf(stderr, "make_fixtures: cannot write into %s\n", argv[1]);
+  return ok ? 0 : 1;
+}

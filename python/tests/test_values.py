@@ -1,0 +1,183 @@
+"""What the package reads equals what the C interface reports, query by
+query, and what the generator stored."""
+
+import datetime
+
+import numpy as np
+import pytest
+
+import corvalt
+
+GENERATED = ["rich.pqd", "plain.pqd", "no_values.pqd", "no_data_source.pqd",
+             "bad_start.pqd", "broken_chain.pqd"]
+FILES = [f"generated/{name}" for name in GENERATED] + ["sample", "real"]
+
+
+def resolve(request, which):
+    kind, _, name = which.partition("/")
+    if kind == "generated":
+        return request.getfixturevalue("generated") / name
+    if kind == "sample":
+        return request.getfixturevalue("sample")
+    return request.getfixturevalue("real_recording")
+
+
+@pytest.fixture(params=FILES)
+def any_file(request):
+    return resolve(request, request.param)
+
+
+def same_doubles(actual, expected):
+    """Bit for bit, so NaN, infinities and -0.0 count too."""
+    expected = np.asarray(expected, dtype=np.float64)
+    return (actual.dtype == np.float64 and actual.shape == expected.shape
+            and np.array_equal(actual.view(np.uint64), expected.view(np.uint64)))
+
+
+def check_series(series, expected):
+    assert (series.units, series.characteristic, series.value_type) == (
+        expected["units"], expected["characteristic"], expected["value_type"])
+    physical = None if expected["physical_type"] == -1 else expected["physical_type"]
+    assert series.physical_type == physical
+    assert (series.scale, series.offset) == (expected["scale"], expected["offset"])
+    if expected["values"] is None:
+        with pytest.raises(corvalt.SeriesError):
+            series.values()
+    else:
+        assert same_doubles(series.values(), expected["values"])
+
+
+def check_channels(observation, expected_channels):
+    if any(channel is None for channel in expected_channels):
+        with pytest.raises(corvalt.ChannelError):
+            observation.channels
+        return
+    assert len(observation.channels) == len(expected_channels)
+    for channel, expected in zip(observation.channels, expected_channels):
+        assert (channel.name, channel.phase_id, channel.quantity_type,
+                channel.quantity_measured, channel.frequency, channel.group_id) == (
+            expected["name"], expected["phase_id"], expected["quantity_type"],
+            expected["quantity_measured"], expected["frequency"], expected["group_id"])
+        if any(series is None for series in expected["series"]):
+            with pytest.raises(corvalt.SeriesError):
+                channel.series
+            continue
+        assert len(channel.series) == len(expected["series"])
+        for series, expected_series in zip(channel.series, expected["series"]):
+            check_series(series, expected_series)
+
+
+def test_every_query_matches_the_c_interface(any_file, c_library):
+    expected = c_library.read_file(any_file)
+    with corvalt.open(any_file, partial=True) as f:
+        assert f.complete == expected["complete"]
+        assert [(r.kind, r.tag) for r in f.records] == expected["records"]
+        assert [r.index for r in f.records] == list(range(len(expected["records"])))
+        for index, expected_observation in expected["observations"].items():
+            if expected_observation is None:
+                with pytest.raises(corvalt.ObservationError):
+                    f.observation(index)
+                continue
+            with f.observation(index) as observation:
+                assert observation.index == index
+                assert (observation.name, observation.start) == (
+                    expected_observation["name"], expected_observation["start"])
+                trigger = observation.trigger
+                actual_trigger = None if trigger is None else (trigger.method, trigger.time)
+                assert actual_trigger == expected_observation["trigger"]
+                check_channels(observation, expected_observation["channels"])
+        assert f.live_observations == 0
+
+
+# Files whose chain is whole and whose observations can all be requested.
+@pytest.mark.parametrize("which", [name for name in FILES if not name.endswith(
+    ("bad_start.pqd", "broken_chain.pqd"))])
+def test_observations_yields_every_observation_record(request, which, c_library):
+    path = resolve(request, which)
+    expected = c_library.read_file(path)
+    with corvalt.open(path) as f:
+        assert [o.index for o in f.observations()] == list(expected["observations"])
+
+
+def expected_values(stored):
+    """What decoding should give: scale and offset applied when the storage
+    method says so (no transducer ratio in generated files)."""
+    values = np.asarray(stored["stored"], dtype=np.float64)
+    if stored["method"] & 2:
+        scale = 1.0 if stored["scale"] is None else stored["scale"]
+        offset = 0.0 if stored["offset"] is None else stored["offset"]
+        values = values * scale + offset
+    return values
+
+
+@pytest.mark.parametrize("name", ["rich.pqd", "plain.pqd"])
+def test_reads_back_what_the_generator_stored(generated, manifest, name):
+    described = manifest[name]
+    with corvalt.open(generated / name) as f:
+        assert len(f.records) == described["records"]
+        observations = list(f.observations())
+        assert len(observations) == len(described["observations"])
+        for observation, stored in zip(observations, described["observations"]):
+            assert observation.index == stored["record"]
+            assert observation.name == stored["name"]
+            assert observation.start == stored["day"] + stored["seconds"] / 86400.0
+            if stored["trigger"] is None:
+                assert observation.trigger is None
+            else:
+                t = stored["trigger"]
+                assert (observation.trigger.method, observation.trigger.time) == (
+                    t["method"], t["day"] + t["seconds"] / 86400.0)
+            assert len(observation.channels) == len(stored["channels"])
+            for channel, stored_channel in zip(observation.channels, stored["channels"]):
+                assert (channel.name, channel.phase_id, channel.quantity_measured,
+                        channel.frequency, channel.group_id) == (
+                    stored_channel["name"], stored_channel["phase_id"],
+                    stored_channel["quantity_measured"], stored_channel["frequency"],
+                    stored_channel["group_id"])
+                assert len(channel.series) == len(stored_channel["series"])
+                for series, stored_series in zip(channel.series, stored_channel["series"]):
+                    assert (series.units, series.value_type, series.characteristic,
+                            series.physical_type) == (
+                        stored_series["units"], stored_series["value_type"],
+                        stored_series["characteristic"], stored_series["physical_type"])
+                    assert series.scale == (1.0 if stored_series["scale"] is None
+                                            else stored_series["scale"])
+                    assert series.offset == (0.0 if stored_series["offset"] is None
+                                             else stored_series["offset"])
+                    assert same_doubles(series.values(), expected_values(stored_series))
+
+
+def test_values_are_a_fresh_array_each_call(generated):
+    with corvalt.open(generated / "plain.pqd") as f:
+        series = next(f.observations()).channels[0].series[0]
+        first, second = series.values(), series.values()
+        first[:] = -1.0
+        assert not np.shares_memory(first, second)
+        assert first.flags.owndata and first.flags.writeable
+        assert np.all(second != -1.0)
+
+
+EPOCHS = [
+    pytest.param(None, datetime.datetime(1899, 12, 30), id="default"),
+    pytest.param(datetime.datetime(1900, 1, 1), datetime.datetime(1900, 1, 1), id="1900"),
+    pytest.param(datetime.datetime(1970, 1, 1, tzinfo=datetime.timezone.utc),
+                 datetime.datetime(1970, 1, 1, tzinfo=datetime.timezone.utc), id="aware"),
+]
+
+
+@pytest.mark.parametrize("epoch, counted_from", EPOCHS)
+def test_times_as_datetimes_count_days_from_the_epoch(generated, manifest, epoch, counted_from):
+    stored = manifest["rich.pqd"]["observations"][0]
+    options = {} if epoch is None else {"epoch": epoch}
+    with corvalt.open(generated / "rich.pqd", **options) as f:
+        observation = f.observation(stored["record"])
+        assert observation.start_datetime == counted_from + datetime.timedelta(
+            days=stored["day"], seconds=stored["seconds"])
+        t = stored["trigger"]
+        assert observation.trigger.time_datetime == counted_from + datetime.timedelta(
+            days=t["day"], seconds=t["seconds"])
+
+
+def test_epoch_must_be_a_datetime(generated):
+    with pytest.raises(TypeError):
+        corvalt.open(generated / "rich.pqd", epoch=datetime.date(1900, 1, 1))

@@ -1,0 +1,187 @@
+// The command line of corvalt: usage errors exit 2, failures exit 1 with
+// one line on standard error naming the file and the cause, for every
+// subcommand alike.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/file_builder.h"
+#include "tool/tool_runner.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+const std::string kSample = std::string(CORVALT_SOURCE_DIR) +
+                            "/examples/sample.pqd";
+
+// Every subcommand's arguments for a file, the file name left to fill in.
+std::vector<std::vector<std::string>> EverySubcommand(const std::string& file) {
+  return {{"info", file},         {"info", "--json", file},
+          {"show", file, "0"},    {"export", file, "0"},
+          {"dump", file},         {"export", file, "0", "--format", "json"}};
+}
+
+TEST(CommandLine, UsageErrorsExitWithStatus2) {
+  const std::vector<std::vector<std::string>> kCases = {
+      {},
+      {"frobnicate"},
+      {"info"},
+      {"show", kSample},
+      {"show", kSample, "-1"},
+      {"show", kSample, "zero"},
+      {"export", kSample, "0", "--format", "xml"},
+      {"export", kSample, "0", "--channel", "-2"},
+      {"info", kSample, "--epoch", "1970-01-01"},
+      {"dump", kSample, "--record", "x"},
+      {"info", kSample, "--no-such-option"},
+  };
+  for (const std::vector<std::string>& args : kCases) {
+    const RunResult run = RunTool(args);
+    std::string shown;
+    for (const std::string& a : args) shown += a + " ";
+    EXPECT_EQ(run.status, 2) << shown << run.err;
+    EXPECT_TRUE(run.out.empty()) << shown;
+    EXPECT_FALSE(run.err.empty()) << shown;
+  }
+}
+
+TEST(CommandLine, HelpOnEverySubcommandExitsWith0) {
+  for (const char* command : {"info", "show", "export", "dump", "check"}) {
+    const RunResult run = RunTool({command, "--help"});
+    EXPECT_EQ(run.status, 0) << command;
+    EXPECT_NE(run.out.find("FILE"), std::string::npos) << command;
+  }
+  const RunResult top = RunTool({"--help"});
+  EXPECT_EQ(top.status, 0);
+  EXPECT_NE(top.out.find("export"), std::string::npos);
+  const RunResult version = RunTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.out.find("corvalt-native-bridge/1.0"), std::string::npos);
+}
+
+TEST(CommandLine, MissingFileIsOneLineNamingFileAndCause) {
+  const std::string missing = "/nonexistent-dir/missing.pqd";
+  std::vector<std::vector<std::string>> cases = EverySubcommand(missing);
+  cases.push_back({"check", missing});
+  for (const std::vector<std::string>& args : cases) {
+    const RunResult run = RunTool(args);
+    EXPECT_EQ(run.status, 1) << args[0];
+    EXPECT_TRUE(run.out.empty()) << args[0];
+    EXPECT_EQ(run.err, "corvalt: " + missing +
+                           ": cannot open: No such file or directory\n")
+        << args[0];
+  }
+}
+
+TEST(CommandLine, FileThatIsNotPqdifIsNamed) {
+  struct Case {
+    std::string bytes;
+    std::string cause;
+  };
+  const Case kCases[] = {
+      {"", "not a PQDIF file (the file is empty)"},
+      {std::string(200, 'x'),
+       "not a PQDIF file (no record signature at offset 0)"},
+      {"short", "not a PQDIF file (no record signature at offset 0)"},
+  };
+  for (const Case& c : kCases) {
+    testfile::TempFile file("not-pqdif.txt");
+    ASSERT_TRUE(testfile::WriteBytes(
+        file.path(), std::vector<uint8_t>(c.bytes.begin(), c.bytes.end())));
+    for (const std::vector<std::string>& args : EverySubcommand(file.path())) {
+      const RunResult run = RunTool(args);
+      EXPECT_EQ(run.status, 1) << args[0];
+      EXPECT_TRUE(run.out.empty()) << args[0];
+      EXPECT_EQ(run.err, "corvalt: " + file.path() + ": " + c.cause + "\n")
+          << args[0];
+    }
+  }
+}
+
+TEST(CommandLine, UnsupportedCompressionIsNamed) {
+  struct Case {
+    uint32_t style;
+    uint32_t algorithm;
+    std::string cause;
+  };
+  const Case kCases[] = {
+      {ID_COMP_STYLE_RECORDLEVEL, ID_COMP_ALG_PKZIPCL,
+       "unsupported compression algorithm ID_COMP_ALG_PKZIPCL (only "
+       "ID_COMP_ALG_NONE and ID_COMP_ALG_ZLIB are read)"},
+      {ID_COMP_STYLE_RECORDLEVEL, 7,
+       "unsupported compression algorithm 7 (only ID_COMP_ALG_NONE and "
+       "ID_COMP_ALG_ZLIB are read)"},
+      {ID_COMP_STYLE_TOTALFILE, ID_COMP_ALG_ZLIB,
+       "unsupported compression style ID_COMP_STYLE_TOTALFILE (whole-file "
+       "compression)"},
+  };
+  for (const Case& c : kCases) {
+    testfile::FileSpec spec = testfile::OneSeriesFile(
+        testfile::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0}));
+    spec.container->style = c.style;
+    spec.container->algorithm = c.algorithm;
+    spec.compressBodies = false;
+    testfile::TempFile file("compressed.pqd");
+    ASSERT_TRUE(testfile::WriteFile(spec, file.path()));
+    for (const std::vector<std::string>& args : EverySubcommand(file.path())) {
+      const RunResult run = RunTool(args);
+      EXPECT_EQ(run.status, 1) << args[0];
+      EXPECT_TRUE(run.out.empty()) << args[0];
+      EXPECT_EQ(run.err, "corvalt: " + file.path() + ": " + c.cause + "\n")
+          << args[0];
+    }
+  }
+}
+
+TEST(CommandLine, ObservationIndexOutOfRangeIsNamed) {
+  for (const char* command : {"show", "export"}) {
+    const RunResult run = RunTool({command, kSample, "2"});
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_TRUE(run.out.empty()) << command;
+    EXPECT_EQ(run.err, "corvalt: " + kSample +
+                           ": observation index 2 out of range (the file has "
+                           "2 observations)\n")
+        << command;
+  }
+}
+
+TEST(CommandLine, BrokenChainShowsTheListedRecordsWithAWarning) {
+  testfile::BuiltFile built = testfile::Build(testfile::OneSeriesFile(
+      testfile::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0})));
+  ASSERT_TRUE(built.ok);
+  // Record 2 (the monitor settings) links past the end of the file.
+  testfile::SetHeaderField(built, 2, kHeaderNextPositionOffset,
+                           uint32_t(built.bytes.size() + 100));
+  testfile::TempFile file("broken.pqd");
+  ASSERT_TRUE(testfile::WriteBytes(file.path(), built.bytes));
+  const RunResult run = RunTool({"info", file.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "corvalt: warning: " + file.path() +
+                         ": record chain broken at record 3: record 2 links "
+                         "to offset " +
+                         std::to_string(built.bytes.size() + 100) +
+                         ", where no record header lies; showing the 3 "
+                         "records listed before it\n");
+  EXPECT_TRUE(HasLine(run.out, "records: 3")) << run.out;
+  EXPECT_TRUE(HasLine(run.out, "observations: 0")) << run.out;
+
+  // A link back to a record already walked breaks the chain the same way.
+  testfile::SetHeaderField(built, 2, kHeaderNextPositionOffset,
+                           uint32_t(built.recordOffsets[1]));
+  ASSERT_TRUE(testfile::WriteBytes(file.path(), built.bytes));
+  const RunResult loop = RunTool({"dump", file.path()});
+  EXPECT_EQ(loop.status, 1);
+  EXPECT_NE(loop.err.find("record 2 links to offset " +
+                          std::to_string(built.recordOffsets[1]) +
+                          ", the header of record 1 again"),
+            std::string::npos)
+      << loop.err;
+  EXPECT_NE(loop.out.find("record 2: tagRecMonitorSettings"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tool
+}  // namespace corvalt

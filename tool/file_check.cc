@@ -1,0 +1,372 @@
+// The record-by-record and observation-by-observation checks.
+#include "tool/file_check.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "elements/collection.h"
+#include "observation/observation_record.h"
+#include "storage/record_header.h"
+#include "tags/tag_ids.h"
+#include "tool/body_inflate.h"
+#include "tool/body_verifier.h"
+#include "tool/container_settings.h"
+#include "tool/names.h"
+#include "tool/observation_view.h"
+#include "tool/pqdif_file.h"
+#include "tool/tool_error.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+// Body problems listed per record before the rest is summed up.
+constexpr size_t kBodyProblemLimit = 20;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Reads n bytes at offset; false when the file holds fewer.
+bool ReadAt(std::FILE* f, int64_t offset, int64_t n, std::vector<uint8_t>* out) {
+  out->resize(size_t(n));
+  if (std::fseek(f, long(offset), SEEK_SET) != 0) return false;
+  return n == 0 || std::fread(out->data(), 1, size_t(n), f) == size_t(n);
+}
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", value);
+  return text;
+}
+
+class Checker {
+ public:
+  Checker(const std::string& path, std::FILE* file, int64_t size)
+      : path_(path), file_(file) {
+    report_.fileSize = size;
+  }
+
+  void WalkChain();
+  void CheckObservations();
+  CheckReport TakeReport() { return std::move(report_); }
+
+ private:
+  void CheckContainer(const RecordReport& record);
+  void CheckBody(RecordReport& record);
+  void CheckChecksum(RecordReport& record, const std::vector<uint8_t>& stored,
+                     const std::vector<uint8_t>& decoded);
+  void CheckStructure(const RecordReport& record, int64_t bodyStart,
+                      const std::vector<uint8_t>& decoded);
+  void CheckObservation(PqdifFile& file, int number);
+  void Add(int record, int64_t offset, const std::string& message) {
+    report_.problems.push_back({record, offset, message});
+  }
+
+  const std::string& path_;
+  std::FILE* file_;
+  CheckReport report_;
+  CompressionSettings compression_;
+  bool bodiesDecodable_ = true;
+};
+
+void Checker::WalkChain() {
+  const int64_t size = report_.fileSize;
+  std::set<int64_t> walked;
+  int64_t position = 0;
+  std::vector<uint8_t> bytes;
+  for (int index = 0;; ++index) {
+    if (position > size - kRecordHeaderSize) {
+      Add(index, position,
+          index == 0 ? "not a PQDIF file (shorter than a record header)"
+                     : "no room for a record header at offset " +
+                           std::to_string(position) + " (the file has " +
+                           std::to_string(size) + " bytes)");
+      return;
+    }
+    if (!ReadAt(file_, position, kRecordHeaderSize, &bytes)) {
+      Add(index, position, "the record header cannot be read");
+      return;
+    }
+    const RecordHeader header = DecodeRecordHeader(bytes.data());
+    if (header.signature != kRecordSignature) {
+      Add(index, position,
+          index == 0 ? "not a PQDIF file (no record signature at offset 0)"
+                     : "no record signature at offset " +
+                           std::to_string(position));
+      return;
+    }
+    walked.insert(position);
+    RecordReport record;
+    record.index = index;
+    record.position = position;
+    record.tag = header.tag;
+    record.headerSize = header.headerSize;
+    record.bodySize = header.bodySize;
+    record.nextPosition = header.nextPosition;
+    record.checksum = header.checksum;
+    if (index == 0) CheckContainer(record);
+    record.compressed = index > 0 && compression_.present &&
+                        compression_.style == ID_COMP_STYLE_RECORDLEVEL &&
+                        compression_.algorithm == ID_COMP_ALG_ZLIB;
+    CheckBody(record);
+    report_.records.push_back(record);
+
+    const int64_t link = header.nextPosition;
+    if (link == 0) return;
+    const int64_t end = position + int64_t(header.headerSize) +
+                        std::max<int64_t>(0, header.bodySize);
+    const std::string from = "the link to offset " + std::to_string(link);
+    if (link < 0 || link >= size) {
+      Add(index, position, from + " lies outside the file (" +
+                               std::to_string(size) + " bytes)");
+      return;
+    }
+    if (walked.count(link) != 0) {
+      Add(index, position, from + " repeats a record already walked");
+      return;
+    }
+    // The chain still allows going on from here.
+    if (link < position) {
+      Add(index, position, from + " points back, before this record");
+    } else if (link < end) {
+      Add(index, position, from + " lies inside this record");
+    }
+    position = link;
+  }
+}
+
+void Checker::CheckContainer(const RecordReport& record) {
+  if (record.tag != tagContainer) {
+    Add(0, 0, "the first record is " + TagName(record.tag) +
+                  ", not a container");
+    return;
+  }
+  compression_ = ReadCompressionSettings(path_);
+  if (!compression_.present) return;
+  if (compression_.style == ID_COMP_STYLE_TOTALFILE) {
+    Add(0, 0, "unsupported compression style " +
+                  CompressionStyleName(compression_.style) +
+                  " (whole-file compression)");
+    bodiesDecodable_ = false;
+  } else if (compression_.style == ID_COMP_STYLE_RECORDLEVEL &&
+             compression_.algorithm != ID_COMP_ALG_NONE &&
+             compression_.algorithm != ID_COMP_ALG_ZLIB) {
+    Add(0, 0, "unsupported compression algorithm " +
+                  CompressionAlgorithmName(compression_.algorithm));
+    bodiesDecodable_ = false;
+  }
+}
+
+void Checker::CheckBody(RecordReport& record) {
+  const int64_t bodyStart = record.position + record.headerSize;
+  if (record.headerSize < kRecordHeaderSize) {
+    Add(record.index, record.position,
+        "header size " + std::to_string(record.headerSize) +
+            " is smaller than the header (" +
+            std::to_string(kRecordHeaderSize) + " bytes)");
+    if (record.headerSize < 0) return;
+  }
+  if (record.bodySize < 0) {
+    Add(record.index, record.position,
+        "negative body size " + std::to_string(record.bodySize));
+    return;
+  }
+  if (bodyStart > report_.fileSize - record.bodySize) {
+    Add(record.index, bodyStart,
+        "the body of " + std::to_string(record.bodySize) +
+            " bytes at offset " + std::to_string(bodyStart) +
+            " runs past the end of the file (" +
+            std::to_string(report_.fileSize) + " bytes)");
+    return;
+  }
+  std::vector<uint8_t> stored;
+  if (!ReadAt(file_, bodyStart, record.bodySize, &stored)) {
+    Add(record.index, bodyStart, "the body cannot be read");
+    return;
+  }
+  if (!bodiesDecodable_ && record.index > 0) {
+    CheckChecksum(record, stored, {});
+    return;
+  }
+  if (!record.compressed) {
+    CheckChecksum(record, stored, stored);
+    CheckStructure(record, bodyStart, stored);
+    return;
+  }
+  InflateResult inflated = InflateBody(stored.data(), int64_t(stored.size()));
+  if (!inflated.complete) {
+    Add(record.index, bodyStart,
+        "the body does not inflate completely: " + inflated.error +
+            " after " + std::to_string(inflated.body.size()) +
+            " bytes of output");
+  } else if (inflated.unusedInput > 0) {
+    Add(record.index, bodyStart,
+        std::to_string(inflated.unusedInput) +
+            " stored bytes follow the end of the compressed stream");
+  }
+  CheckChecksum(record, stored, inflated.body);
+  CheckStructure(record, bodyStart, inflated.body);
+}
+
+void Checker::CheckChecksum(RecordReport& record,
+                            const std::vector<uint8_t>& stored,
+                            const std::vector<uint8_t>& decoded) {
+  if (record.checksum == 0) {
+    record.verdict = ChecksumVerdict::kNotGiven;
+    return;
+  }
+  const uint32_t adler =
+      uint32_t(adler32(adler32(0, nullptr, 0), stored.data(), uInt(stored.size())));
+  if (record.checksum == adler) {
+    record.verdict = ChecksumVerdict::kAdlerStored;
+    return;
+  }
+  const uint32_t crc =
+      uint32_t(crc32(crc32(0, nullptr, 0), decoded.data(), uInt(decoded.size())));
+  if (!decoded.empty() && record.checksum == crc) {
+    record.verdict = ChecksumVerdict::kCrcDecoded;
+    return;
+  }
+  record.verdict = ChecksumVerdict::kMismatch;
+  std::string message = "checksum " + Hex(record.checksum) +
+                        " matches neither the Adler-32 of the stored bytes (" +
+                        Hex(adler) + ")";
+  message += decoded.empty() ? " nor, undecoded, the CRC-32 of the body"
+                             : " nor the CRC-32 of the decoded body (" +
+                                   Hex(crc) + ")";
+  Add(record.index, record.position, message);
+}
+
+void Checker::CheckStructure(const RecordReport& record, int64_t bodyStart,
+                             const std::vector<uint8_t>& decoded) {
+  if (decoded.empty()) return;
+  const std::vector<BodyProblem> problems = VerifyBody(
+      decoded.data(), int64_t(decoded.size()), kBodyProblemLimit + 1);
+  for (size_t i = 0; i < problems.size(); ++i) {
+    if (i == kBodyProblemLimit) {
+      Add(record.index, bodyStart, "further problems of this body not listed");
+      break;
+    }
+    // In a compressed body the offset is one of the inflated bytes.
+    const BodyProblem& p = problems[i];
+    Add(record.index, record.compressed ? bodyStart : bodyStart + p.offset,
+        (record.compressed ? "inflated body offset " : "body offset ") +
+            std::to_string(p.offset) + ": " + p.message);
+  }
+}
+
+void Checker::CheckObservations() {
+  std::unique_ptr<PqdifFile> file;
+  try {
+    file.reset(new PqdifFile(path_));
+  } catch (const ToolError&) {
+    return;  // the walk's failure is among the problems already
+  }
+  report_.observations = file->ObservationCount();
+  for (int n = 0; n < file->ObservationCount(); ++n) {
+    CheckObservation(*file, n);
+  }
+}
+
+void Checker::CheckObservation(PqdifFile& file, int number) {
+  const int index = file.ObservationRecords()[size_t(number)];
+  int32_t position = 0;
+  file.Record(index)->GetPosition(position);
+  const std::string what = "observation " + std::to_string(number) + ": ";
+  CPQDIF_R_Observation* obs = nullptr;
+  try {
+    obs = file.Observation(number);
+  } catch (const ToolError&) {
+    Add(index, position, what + "the body cannot be read");
+    return;
+  }
+  const ObservationView view = ReadObservation(obs);
+  if (!view.infoRead) {
+    Add(index, position, what + "its times or name have an unexpected type");
+  }
+  if (obs->DataSource() == nullptr) {
+    Add(index, position, what + "no data source record precedes it");
+    return;
+  }
+  for (int c = 0; c < view.channelCount; ++c) {
+    const ChannelView channel = ReadChannel(obs, c);
+    const std::string where = what + "channel " + std::to_string(c);
+    if (!channel.described) {
+      const CPQDIF_E_Collection* defns = obs->DataSource()->GetChannelDefns();
+      const int count = defns != nullptr ? defns->GetCount() : 0;
+      Add(index, position,
+          where + (channel.definition < 0
+                       ? " has no channel definition index"
+                       : " does not resolve to a channel definition (index " +
+                             std::to_string(channel.definition) + " of " +
+                             std::to_string(count) + " definitions)"));
+      continue;
+    }
+    for (int s = 0; s < channel.seriesCount; ++s) {
+      const SeriesView series = ReadSeries(obs, c, s, true);
+      const std::string item = where + " series " + std::to_string(s);
+      if (!series.described) {
+        Add(index, position, item + " has no series definition");
+      } else if (series.holdsValues && !series.decoded) {
+        Add(index, position, item + " does not decode");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+const char* ChecksumVerdictText(ChecksumVerdict verdict) {
+  switch (verdict) {
+    case ChecksumVerdict::kNotGiven:
+      return "not given (0)";
+    case ChecksumVerdict::kAdlerStored:
+      return "Adler-32 of the stored bytes";
+    case ChecksumVerdict::kCrcDecoded:
+      return "CRC-32 of the decoded body";
+    case ChecksumVerdict::kMismatch:
+      return "mismatch";
+    case ChecksumVerdict::kNotChecked:
+      break;
+  }
+  return "not checked";
+}
+
+const char* ChecksumVerdictKey(ChecksumVerdict verdict) {
+  switch (verdict) {
+    case ChecksumVerdict::kNotGiven:
+      return "not-given";
+    case ChecksumVerdict::kAdlerStored:
+      return "adler32-stored";
+    case ChecksumVerdict::kCrcDecoded:
+      return "crc32-decoded";
+    case ChecksumVerdict::kMismatch:
+      return "mismatch";
+    case ChecksumVerdict::kNotChecked:
+      break;
+  }
+  return "not-checked";
+}
+
+CheckReport CheckFile(const std::string& path) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (file == nullptr) {
+    throw ToolError(std::string("cannot open: ") + std::strerror(errno));
+  }
+  int64_t size = 0;
+  if (std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
+  Checker checker(path, file.get(), size);
+  checker.WalkChain();
+  checker.CheckObservations();
+  return checker.TakeReport();
+}
+
+}  // namespace tool
+}  // namespace corvalt
