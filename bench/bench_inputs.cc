@@ -62,7 +62,7 @@ std::vector<int> CycleTable(int channel) {
 
 testfile::Value Samples(const std::vector<int>& cycle, int observation,
                         int channel) {
-  Lcg noise(uint32_t(observation * kWaveformChannels + channel));
+  Lcg noise{uint32_t(observation * kWaveformChannels + channel)};
   testfile::Value v{ID_PHYS_TYPE_INTEGER2, {}};
   v.bytes.resize(size_t(kWaveformSamples) * 2);
   const int shift = (observation * 37) % kSamplesPerCycle;
@@ -152,7 +152,7 @@ Observation TrendObservation(int index) {
   o.startTime = TIMESTAMPPQDIF{45000u + uint32_t(index / 144),
                                600.0 * (index % 144)};
   ChannelInstance channel;
-  Lcg lcg(uint32_t(index));
+  Lcg lcg{uint32_t(index)};
   std::vector<std::vector<double>> series(kTrendSeries);
   for (int k = 0; k < kTrendValues; ++k) {
     double avg = 230.0 + 0.01 * lcg.Next(300);

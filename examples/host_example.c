@@ -46,8 +46,8 @@ static void print_observation(pqdif_handle h, int index) {
   pqdif_observation obs = pqdif_request_observation(h, index);
   if (obs == NULL) return;
   if (pqdif_observation_info(h, obs, &start, name, sizeof name, &channels)) {
-    printf("  observation \"%s\": start %.6f days, %d channels\n", name,
-           start, channels);
+    printf("  observation \"%s\": start %.6f days, %d channels\n", name, start,
+           channels);
   }
   if (channels > 0 &&
       pqdif_observation_channel_info(h, obs, 0, channel_name,

@@ -26,29 +26,30 @@ constexpr double kSystemFrequency = 50.0;
 // 128 samples per 50 Hz cycle, three cycles.
 constexpr double kSampleRate = 6400.0;
 constexpr int kSamples = 384;
-// 11 kV between phases: 6350.85 V RMS and 8981.4 V peak per phase; a load
+// A 400 V low-voltage feeder: 230 V RMS (325.27 V peak) per phase; a load
 // of 250 A RMS at a lagging power factor.
-constexpr double kPhaseVoltsPeak = 8981.4;
+constexpr double kPhaseVoltsPeak = 325.27;
 constexpr double kAmpsPeak = 353.55;
 constexpr double kCurrentLagDegrees = 25.0;
 // The sag on phase A: 60 % of nominal from the second cycle on.
 constexpr int kSagStart = 128;
 constexpr double kSagDepth = 0.6;
-// Transducers: 11000 V : 110 V voltage transformers, 400 A : 1 A current
-// transformers. The library scales by monitor side over system side.
-constexpr double kPtSystem = 11000.0;
-constexpr double kPtMonitor = 110.0;
+// The voltages are measured directly; the currents through 400 A : 1 A
+// current transformers, whose ratio the reader applies (monitor side over
+// system side) to every series of their channels. The shared time base
+// therefore lives in a voltage channel, which has no transducer.
 constexpr double kCtSystem = 400.0;
 constexpr double kCtMonitor = 1.0;
-// Engineering units per stored count after the transducer ratio.
-constexpr double kVoltsPerCount = 0.5;
-constexpr double kAmpsPerCount = 0.05;
-constexpr double kVoltsOffset = -1.5;
-constexpr double kAmpsOffset = 0.02;
+// Engineering units per stored count (the current's after the ratio) and
+// offsets: binary fractions, so that the decoded values are exact.
+constexpr double kVoltsPerCount = 1.0 / 64;
+constexpr double kAmpsPerCount = 1.0 / 32;
+constexpr double kVoltsOffset = -1.0 / 16;
+constexpr double kAmpsOffset = 1.0 / 64;
 // One hour of one-minute RMS values.
 constexpr int kTrendIntervals = 60;
 constexpr double kTrendStart = 9 * 3600.0;  // 09:00:00
-constexpr int kSagMinute = 26;               // the event at 09:26:53
+constexpr int kSagMinute = 26;              // the event at 09:26:53
 
 // A GUID identifier by its dictionary name; the generator stops when the
 // dictionary lacks it, since the sample must carry the format's values.
@@ -68,25 +69,26 @@ TIMESTAMPPQDIF At(double seconds) {
   return t;
 }
 
+// A series definition; a null characteristic is left out.
 SeriesDefn Series(uint32_t units, const char* valueType,
                   const char* characteristic, uint32_t storageMethod) {
   SeriesDefn s;
   s.quantityUnits = units;
   s.valueType = Identifier(valueType);
-  s.characteristic = Identifier(characteristic);
+  if (characteristic != nullptr) s.characteristic = Identifier(characteristic);
   s.storageMethod = storageMethod;
   return s;
 }
 
-ChannelDefn WaveformChannel(const char* name, uint32_t phase,
-                            uint32_t measured, uint32_t units) {
+ChannelDefn WaveformChannel(const char* name, uint32_t phase, uint32_t measured,
+                            uint32_t units) {
   ChannelDefn c;
   c.name = name;
   c.phaseId = phase;
   c.quantityType = ID_QT_WAVEFORM;
   c.quantityMeasured = measured;
-  c.series = {Series(ID_QU_SECONDS, "ID_SERIES_VALUE_TYPE_TIME",
-                     "ID_QC_NONE", ID_SERIES_METHOD_INCREMENT),
+  c.series = {Series(ID_QU_SECONDS, "ID_SERIES_VALUE_TYPE_TIME", nullptr,
+                     ID_SERIES_METHOD_INCREMENT),
               Series(units, "ID_SERIES_VALUE_TYPE_VAL", "ID_QC_INSTANTANEOUS",
                      ID_SERIES_METHOD_VALUES | ID_SERIES_METHOD_SCALED)};
   return c;
@@ -98,7 +100,7 @@ ChannelDefn TrendChannel(const char* name, uint32_t phase) {
   c.phaseId = phase;
   c.quantityType = Identifier("ID_QT_VALUELOG");
   c.quantityMeasured = ID_QM_VOLTAGE;
-  c.series = {Series(ID_QU_SECONDS, "ID_SERIES_VALUE_TYPE_TIME", "ID_QC_NONE",
+  c.series = {Series(ID_QU_SECONDS, "ID_SERIES_VALUE_TYPE_TIME", nullptr,
                      ID_SERIES_METHOD_VALUES),
               Series(ID_QU_VOLTS, "ID_SERIES_VALUE_TYPE_MIN", "ID_QC_RMS",
                      ID_SERIES_METHOD_VALUES),
@@ -124,9 +126,8 @@ DataSource SampleDataSource() {
       TrendChannel("Vc RMS", ID_PHASE_CN),
   };
   ds.extra = {
-      Scalar(tagDataSourceTypeID, Guid(Identifier("ID_DS_TYPE_MEASURE"))),
       Vector(tagNameDS, Text("Feeder 7 substation monitor")),
-      Vector(tagLocationDS, Text("11 kV busbar, bay 3")),
+      Vector(tagLocationDS, Text("400 V switchboard, feeder 7")),
       Scalar(tagEffective, Time(At(0.0))),
   };
   return ds;
@@ -138,13 +139,13 @@ MonitorSettings SampleMonitorSettings() {
   ms.installed = TIMESTAMPPQDIF{kDay - 30, 36000.0};
   ms.useCalibration = true;
   ms.useTransducer = true;
-  for (uint32_t d = 0; d < 6; ++d) {
-    const bool voltage = d < 3;
+  // Channel definitions 3 to 5 are the currents.
+  for (uint32_t d = 3; d < 6; ++d) {
     ChannelSetting s;
     s.defnIdx = d;
-    s.transformerType = voltage ? ID_XFORMER_TYPE_PT : ID_XFORMER_TYPE_CT;
-    s.systemSideRatio = voltage ? kPtSystem : kCtSystem;
-    s.monitorSideRatio = voltage ? kPtMonitor : kCtMonitor;
+    s.transformerType = ID_XFORMER_TYPE_CT;
+    s.systemSideRatio = kCtSystem;
+    s.monitorSideRatio = kCtMonitor;
     s.frequencyResponse = std::vector<double>{1.0};
     ms.channels.push_back(s);
   }
@@ -154,8 +155,8 @@ MonitorSettings SampleMonitorSettings() {
 
 // Stored counts of one waveform: the value in engineering units, less the
 // offset, over the units per count.
-std::vector<double> WaveformCounts(double peak, double shiftDegrees,
-                                   bool sag, double sagGain, double perCount,
+std::vector<double> WaveformCounts(double peak, double shiftDegrees, bool sag,
+                                   double sagGain, double perCount,
                                    double offset) {
   const double pi = std::acos(-1.0);
   std::vector<double> counts;
@@ -163,20 +164,19 @@ std::vector<double> WaveformCounts(double peak, double shiftDegrees,
     const double angle = 2.0 * pi * kSystemFrequency * k / kSampleRate +
                          shiftDegrees * pi / 180.0;
     const double gain = sag && k >= kSagStart ? sagGain : 1.0;
-    counts.push_back(std::round((peak * gain * std::sin(angle) - offset) /
-                                perCount));
+    counts.push_back(
+        std::round((peak * gain * std::sin(angle) - offset) / perCount));
   }
   return counts;
 }
 
-// The transducer ratio multiplies the scale, so the stored scale is the
-// units per count divided by monitor side over system side.
+// `ratio` multiplies the scale when the values are read (monitor side over
+// system side, 1 without a transducer), so it is divided out here.
 SeriesInstance WaveformValues(const std::vector<double>& counts,
-                              double perCount, double offset, double system,
-                              double monitor) {
+                              double perCount, double offset, double ratio) {
   SeriesInstance s;
   s.values = Array(ID_PHYS_TYPE_INTEGER2, counts);
-  s.scale = Real8(perCount * system / monitor);
+  s.scale = Real8(perCount / ratio);
   s.offset = Real8(offset);
   return s;
 }
@@ -197,8 +197,6 @@ Observation WaveformEvent() {
   o.triggerMethod = ID_TRIGGER_METH_CHANNEL;
   o.triggerTime = At(start + kSagStart / kSampleRate);
   o.channelTriggerIdx = std::vector<uint32_t>{0};
-  o.extra = {Scalar(tagDisturbanceCategoryID,
-                    Guid(Identifier("ID_DISTURB_1159_SHORTDUR_INSTANT_SAG")))};
   // One increment pair: 384 points from 0 s in steps of one sample.
   SeriesInstance time;
   time.values =
@@ -212,8 +210,7 @@ Observation WaveformEvent() {
     ch.frequency = kSystemFrequency;
     ch.groupId = Int2(voltage ? 1 : 2);
     const double peak = voltage ? kPhaseVoltsPeak : kAmpsPeak;
-    const double shift =
-        shifts[phase] - (voltage ? 0.0 : kCurrentLagDegrees);
+    const double shift = shifts[phase] - (voltage ? 0.0 : kCurrentLagDegrees);
     // The current of phase A rises while its voltage sags.
     const double gain = voltage ? kSagDepth : 1.25;
     const double perCount = voltage ? kVoltsPerCount : kAmpsPerCount;
@@ -221,8 +218,7 @@ Observation WaveformEvent() {
     ch.series.push_back(c == 0 ? time : SharedTime());
     ch.series.push_back(WaveformValues(
         WaveformCounts(peak, shift, phase == 0, gain, perCount, offset),
-        perCount, offset, voltage ? kPtSystem : kCtSystem,
-        voltage ? kPtMonitor : kCtMonitor));
+        perCount, offset, voltage ? 1.0 : kCtMonitor / kCtSystem));
     o.channels.push_back(ch);
   }
   return o;
@@ -244,13 +240,13 @@ Observation RmsTrend() {
     std::vector<double> minimum, average, maximum;
     for (int k = 0; k < kTrendIntervals; ++k) {
       // A slow drift per phase with a small ripple from minute to minute.
-      const long avg = 635085 + 40 * (p - 1) + ((k * 37 + p * 11) % 23 - 11) * 9;
-      long low = avg - 30 - (k * 13 + p) % 7 * 6;
-      const long high = avg + 25 + (k * 17 + p) % 5 * 7;
+      const long avg = 23010 + 30 * (p - 1) + ((k * 37 + p * 11) % 23 - 11) * 4;
+      long low = avg - 15 - (k * 13 + p) % 7 * 3;
+      const long high = avg + 12 + (k * 17 + p) % 5 * 4;
       // The sag of phase A shows as the minimum of its minute.
-      if (p == 0 && k == kSagMinute) low = 381051;
+      if (p == 0 && k == kSagMinute) low = 13806;
       minimum.push_back(Volts(low));
-      average.push_back(Volts(p == 0 && k == kSagMinute ? avg - 287 : avg));
+      average.push_back(Volts(p == 0 && k == kSagMinute ? avg - 10 : avg));
       maximum.push_back(Volts(high));
     }
     ChannelInstance ch;

@@ -88,13 +88,13 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   CPQDIF_R_General* inner;
 };
 
-// Increment-coded series expand to at most this many doubles (an array
-// of just under 2 GiB, whose byte size still fits a signed 32-bit count);
-// point counts that add up to more are refused as malformed. A few stored
-// pairs can claim billions of points, so the bound keeps the allocation
-// in proportion, while real waveforms of millions of points stay well
-// inside it.
-constexpr int kMaxExpandedValues = INT32_MAX / int(sizeof(double));
+// Increment-coded series expand to at most this many doubles (2^24, an
+// array of 128 MiB); point counts that add up to more are refused as
+// malformed. A few stored pairs can claim billions of points, so the
+// bound keeps the allocation in proportion to what a file can mean: a
+// stored vector holds at most 999,999 values, so no plain series that an
+// increment-coded one could describe has even a sixteenth of this.
+constexpr int kMaxExpandedValues = 1 << 24;
 
 // Number of result values of a values vector under a storage method (may
 // be 0 or negative for malformed increment data; 0 for increment data

@@ -2,6 +2,7 @@
 // record bodies on demand.
 #include "storage/flat_file_controller.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -69,6 +70,10 @@ int CPQDIF_PC_FlatFile::ReadHeadersFromMemory(const void* bytes, int32_t length,
 }
 
 int CPQDIF_PC_FlatFile::Walk(std::FILE* trace) {
+  int32_t length = 0;
+  mediumLength = stream->SeekEnd() && stream->Tell(length) ? length : 0;
+  bodyBudget = kBodyBytesPerFileByte * mediumLength + kBodyBytesAllowance;
+  stream->Seek(0);
   int result = ReadFirstRecord(trace);
   Trace(trace, 437);
   if (result == kWalkOk) result = FollowChain();
@@ -82,7 +87,9 @@ int CPQDIF_PC_FlatFile::Walk(std::FILE* trace) {
 int CPQDIF_PC_FlatFile::ReadFirstRecord(std::FILE* trace) {
   std::unique_ptr<CPQDIF_R_General> record(CPQDIF_Factory::NewRecord(0));
   if (!record->ReadHeader(stream)) return kWalkNoFirstHeader;
-  if (!record->ReadBody(stream)) return kWalkNoFirstBody;
+  if (!TakeBodyBytes(record.get()) || !record->ReadBody(stream)) {
+    return kWalkNoFirstBody;
+  }
   int style = 0;
   int algorithm = 0;
   if (record->GetCompressionInfo(style, algorithm)) {
@@ -129,10 +136,27 @@ void CPQDIF_PC_FlatFile::List(CPQDIF_R_General* record) {
   }
 }
 
+bool CPQDIF_PC_FlatFile::TakeBodyBytes(CPQDIF_R_General* record) {
+  if (record->GetRoot() != nullptr) return true;  // read before: no read
+  int32_t position = 0, headerSize = 0, bodySize = 0;
+  record->GetPosition(position);
+  record->GetSizes(headerSize, bodySize);
+  // What ReadBlock would take: the stated size, cut at the medium's end;
+  // nothing for a body that starts outside it.
+  const int64_t bodyAt = int64_t(position) + headerSize;
+  if (bodyAt < 0 || bodyAt >= mediumLength) return true;
+  const int64_t stored =
+      std::max<int64_t>(0, std::min<int64_t>(bodySize, mediumLength - bodyAt));
+  if (stored > bodyBudget) return false;
+  bodyBudget -= stored;
+  return true;
+}
+
 CPQDIF_R_General* CPQDIF_PC_FlatFile::LoadRecord(int index) {
   CPQDIF_R_General* record = GetRecord(index);
   if (record == nullptr) return nullptr;
   if (stream == nullptr || bodyProcessor == nullptr) return record;
+  if (!TakeBodyBytes(record)) return nullptr;
   stream->SetProcessor(bodyProcessor);
   return record->ReadBody(stream) ? record : nullptr;
 }

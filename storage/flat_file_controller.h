@@ -53,12 +53,27 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   int FollowChain();
   // Appends a record to the list; the list owns it from then on.
   void List(CPQDIF_R_General* record);
+  // Takes the stored bytes that reading the record's body would take from
+  // the body budget; false (nothing taken) when the budget lacks them.
+  bool TakeBodyBytes(CPQDIF_R_General* record);
 
   std::string path;
   CPQDIF_StreamIO* stream = nullptr;
   CPQDIF_StreamProcessor* headerProcessor = nullptr;
   CPQDIF_StreamProcessor* bodyProcessor = nullptr;
+  // Length of the walked file or image, and the stored body bytes that
+  // bodies may still take from it (see TakeBodyBytes).
+  int64_t mediumLength = 0;
+  int64_t bodyBudget = 0;
 };
+
+// Bodies of one file may read at most this many times its length, plus
+// the allowance, in stored bytes. The bodies of a sound file lie apart,
+// so they read at most the file once; damaged headers can point every
+// record at one large body, and each would otherwise hold its own tree
+// of it.
+constexpr int64_t kBodyBytesPerFileByte = 2;
+constexpr int64_t kBodyBytesAllowance = int64_t(1) << 20;
 
 }  // namespace corvalt
 

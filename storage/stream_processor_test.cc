@@ -163,6 +163,46 @@ TEST(Zlib, CutShortGivesWhatWasInflatedBefore) {
   EXPECT_TRUE(std::equal(got.begin(), got.end(), plain.begin()));
 }
 
+// n - 1 zero bytes and a one, so that a cut shows.
+std::vector<uint8_t> ZerosThenOne(size_t n) {
+  std::vector<uint8_t> bytes(n - 1, 0);
+  bytes.push_back(1);
+  return bytes;
+}
+
+// Zeros deflate about a thousandfold; inflation stops at 64 MiB, or at 64
+// times the stored size when that is more, with the bytes before the limit
+// kept.
+TEST(Zlib, InflationStopsAtItsLimit) {
+  struct Case {
+    size_t plainBytes;
+    size_t expected;  // 0: the whole plain block
+  };
+  const Case kCases[] = {
+      {size_t(64) << 20, 0},  // exactly at the floor
+      {(size_t(64) << 20) + 1, size_t(64) << 20},
+      {size_t(200) << 20, size_t(64) << 20},  // ~200 KB stored
+  };
+  for (const Case& c : kCases) {
+    std::vector<uint8_t> packed = Compress(ZerosThenOne(c.plainBytes));
+    CPQDIF_SP_ZLIB zlib;
+    std::vector<uint8_t> got = ReadThrough(&zlib, packed);
+    const size_t expected = c.expected == 0 ? c.plainBytes : c.expected;
+    EXPECT_EQ(got.size(), expected) << c.plainBytes;
+    EXPECT_EQ(got.back(), c.expected == 0 ? 1 : 0) << c.plainBytes;
+  }
+  // A stored block above 1 MiB may inflate to 64 times its size: random
+  // bytes do not deflate, so a 1.5 MiB block of them comes back whole
+  // after 100 MiB of zeros.
+  std::vector<uint8_t> plain(size_t(100) << 20, 0);
+  std::vector<uint8_t> noise = RandomBytes(size_t(3) << 19, 4);
+  plain.insert(plain.end(), noise.begin(), noise.end());
+  std::vector<uint8_t> packed = Compress(plain);
+  ASSERT_GT(packed.size() * 64, plain.size());
+  CPQDIF_SP_ZLIB zlib;
+  EXPECT_TRUE(ReadThrough(&zlib, packed) == plain);
+}
+
 TEST(Zlib, DeflateRoundTripsAndChecksumsTheCompressedBytes) {
   for (size_t n : {size_t(1), size_t(1000), size_t(100000)}) {
     std::vector<uint8_t> plain = RandomBytes(n, uint32_t(n));

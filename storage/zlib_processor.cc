@@ -19,9 +19,23 @@ constexpr char kZlibVersion[] = "1.0.8";
 constexpr int kDeflateLevel = 9;
 constexpr int64_t kMinInflatePass = 32768;
 
-// Runs the inflate passes into the stream's output block. The block never
-// grows past what a stream block can hold: at that size inflation stops
-// and the block keeps what was inflated.
+// How far one body may inflate: 64 times its stored size, and at least
+// 64 MiB. Real records inflate by at most a few tens (a day's recording
+// from a meter: 6 times overall, 43 times at most), while deflate can
+// reach some 1000 times, so without a limit a few megabytes of zeros
+// would claim gigabytes. Past the limit inflation stops and the block
+// keeps what was inflated, as at any other early end of the stream.
+constexpr int64_t kInflateRatio = 64;
+constexpr int64_t kMinInflateLimit = int64_t(64) << 20;
+
+int64_t InflateLimit(int32_t storedSize) {
+  return std::min<int64_t>(
+      kMaxStreamBlock,
+      std::max<int64_t>(kMinInflateLimit, kInflateRatio * storedSize));
+}
+
+// Runs the inflate passes into the stream's output block, up to the
+// inflate limit of the stored size.
 bool InflatePasses(CPQDIF_StreamIO* stream, z_stream* zs) {
   const unsigned char* in = nullptr;
   int32_t len = 0;
@@ -29,10 +43,11 @@ bool InflatePasses(CPQDIF_StreamIO* stream, z_stream* zs) {
   zs->next_in = const_cast<Bytef*>(in);
   zs->avail_in = uInt(len);
   const int64_t pass = std::max<int64_t>(4 * int64_t(len), kMinInflatePass);
+  const int64_t limit = InflateLimit(len);
   int64_t inflated = 0;
   int rc = Z_OK;
   while (rc == Z_OK) {
-    int64_t room = std::min<int64_t>(pass, kMaxStreamBlock - inflated);
+    int64_t room = std::min<int64_t>(pass, limit - inflated);
     if (room <= 0) break;
     unsigned char* out = nullptr;
     if (!stream->ReserveOutput(out, int32_t(room))) return false;

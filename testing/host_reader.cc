@@ -55,8 +55,8 @@ class Reader {
     double start = 0.0;
     char name[kTextSize] = "";
     int channels = 0;
-    int ok = pqdif_observation_info(h_, obs, &start, name, sizeof name,
-                                    &channels);
+    int ok =
+        pqdif_observation_info(h_, obs, &start, name, sizeof name, &channels);
     Count(ok);
     Note("observation %d %d %.17g %s %d\n", index, ok, start, name, channels);
     Count(pqdif_observation_info(h_, obs, nullptr, nullptr, 0, nullptr));
@@ -81,8 +81,8 @@ class Reader {
     char name[kTextSize] = "";
     char quantityType[40] = "";
     int series = 0, phase = 0, measured = 0;
-    int ok = pqdif_observation_channel_info(h_, obs, c, name, sizeof name,
-                                            &series);
+    int ok =
+        pqdif_observation_channel_info(h_, obs, c, name, sizeof name, &series);
     Count(ok);
     // A channel that cannot be described still has series to ask for.
     const int seriesToVisit = ok == 1 ? series : 1;
@@ -109,15 +109,15 @@ class Reader {
     int units = 0, physical = 0;
     double scale = 0.0, offset = 0.0;
     char characteristic[40] = "", valueType[40] = "";
-    int ok = pqdif_observation_series_info(h_, obs, c, s, &units,
-                                           characteristic, sizeof characteristic,
-                                           valueType, sizeof valueType);
+    int ok = pqdif_observation_series_info(
+        h_, obs, c, s, &units, characteristic, sizeof characteristic, valueType,
+        sizeof valueType);
     Count(ok);
     Note("series %d %d %d %d %s %s\n", c, s, ok, units, characteristic,
          valueType);
     ok = pqdif_observation_series_info_ex(
-        h_, obs, c, s, &units, characteristic, sizeof characteristic,
-        valueType, sizeof valueType, &physical, &scale, &offset);
+        h_, obs, c, s, &units, characteristic, sizeof characteristic, valueType,
+        sizeof valueType, &physical, &scale, &offset);
     Count(ok);
     Note("series ex %d %d %.17g %.17g\n", ok, physical, scale, offset);
     double* values = nullptr;

@@ -12,14 +12,14 @@ constexpr GUID kUnknownTag = MakeGuid(0x01234567, 0x89AB, 0xCDEF, 0x01, 0x23,
                                       0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF);
 
 constexpr int kEveryPhysicalType[] = {
-    ID_PHYS_TYPE_BOOLEAN1,  ID_PHYS_TYPE_BOOLEAN2,
-    ID_PHYS_TYPE_BOOLEAN4,  ID_PHYS_TYPE_CHAR1,
-    ID_PHYS_TYPE_CHAR2,     ID_PHYS_TYPE_INTEGER1,
-    ID_PHYS_TYPE_INTEGER2,  ID_PHYS_TYPE_INTEGER4,
+    ID_PHYS_TYPE_BOOLEAN1,     ID_PHYS_TYPE_BOOLEAN2,
+    ID_PHYS_TYPE_BOOLEAN4,     ID_PHYS_TYPE_CHAR1,
+    ID_PHYS_TYPE_CHAR2,        ID_PHYS_TYPE_INTEGER1,
+    ID_PHYS_TYPE_INTEGER2,     ID_PHYS_TYPE_INTEGER4,
     ID_PHYS_TYPE_UNS_INTEGER1, ID_PHYS_TYPE_UNS_INTEGER2,
     ID_PHYS_TYPE_UNS_INTEGER4, ID_PHYS_TYPE_REAL4,
-    ID_PHYS_TYPE_REAL8,     ID_PHYS_TYPE_COMPLEX8,
-    ID_PHYS_TYPE_COMPLEX16, ID_PHYS_TYPE_TIMESTAMPPQDIF,
+    ID_PHYS_TYPE_REAL8,        ID_PHYS_TYPE_COMPLEX8,
+    ID_PHYS_TYPE_COMPLEX16,    ID_PHYS_TYPE_TIMESTAMPPQDIF,
     ID_PHYS_TYPE_GUID};
 
 FileSpec SpecOf(std::vector<Record> records) {
@@ -98,13 +98,14 @@ Observation StandardObservation() {
   ChannelInstance va;
   va.frequency = 60.0;
   va.groupId = Int2(-1);
-  SeriesInstance plain = ValuesSeries(Array(ID_PHYS_TYPE_INTEGER2, {100, -200}));
+  SeriesInstance plain =
+      ValuesSeries(Array(ID_PHYS_TYPE_INTEGER2, {100, -200}));
   SeriesInstance scaled = plain;
   scaled.scale = Real8(2.0);
   scaled.offset = Real8(1.0);
   va.series = {plain, scaled};
-  o.channels = {va, ChannelOf(1, {ValuesSeries(Array(ID_PHYS_TYPE_REAL8,
-                                                     {1.5}))})};
+  o.channels = {va,
+                ChannelOf(1, {ValuesSeries(Array(ID_PHYS_TYPE_REAL8, {1.5}))})};
   return o;
 }
 
@@ -153,8 +154,8 @@ FileSpec IncrementShapes() {
       ChannelOf(0, {ValuesSeries(Array(ID_PHYS_TYPE_REAL8, {2, 3, 0.5}))}),
       ChannelOf(1, {ValuesSeries(Array(ID_PHYS_TYPE_REAL8, {1, 2.9, 1.0}))}),
       ChannelOf(2, {ValuesSeries(Array(ID_PHYS_TYPE_REAL8, {1}))}),
-      ChannelOf(3, {ValuesSeries(Array(ID_PHYS_TYPE_INTEGER4, {2, 4, 1, 3,
-                                                               -2}))}),
+      ChannelOf(3,
+                {ValuesSeries(Array(ID_PHYS_TYPE_INTEGER4, {2, 4, 1, 3, -2}))}),
   };
   return SpecOf({OneSeriesPerChannel(methods), ObservationRecord(o)});
 }
@@ -212,8 +213,8 @@ FileSpec Texts() {
   defn.series.push_back(SeriesDefn{});
   ChannelDefn cut;
   cut.name.reset();
-  cut.extra.push_back(Vector(tagChannelName, Raw(ID_PHYS_TYPE_CHAR1,
-                                                 {'a', 0, 'b', 0})));
+  cut.extra.push_back(
+      Vector(tagChannelName, Raw(ID_PHYS_TYPE_CHAR1, {'a', 0, 'b', 0})));
   cut.series.push_back(SeriesDefn{});
   DataSource source;
   source.channels = {defn, cut};
@@ -223,8 +224,8 @@ FileSpec Texts() {
   ChannelInstance first =
       ChannelOf(0, {ValuesSeries(Array(ID_PHYS_TYPE_UNS_INTEGER1, {1, 2}))});
   first.groupId = Uns2(65535);
-  o.channels = {first, ChannelOf(1, {ValuesSeries(Array(ID_PHYS_TYPE_CHAR1,
-                                                        {65, 66}))})};
+  o.channels = {
+      first, ChannelOf(1, {ValuesSeries(Array(ID_PHYS_TYPE_CHAR1, {65, 66}))})};
   return SpecOf({DataSourceRecord(source), ObservationRecord(o)});
 }
 
@@ -371,7 +372,8 @@ std::vector<SampleFile> SampleFiles() {
                  WithContainer(standard, CompressionSettings(2, 64))});
   Container styleOnly;
   styleOnly.style = 2u;
-  all.push_back({"style-without-algorithm", WithContainer(standard, styleOnly)});
+  all.push_back(
+      {"style-without-algorithm", WithContainer(standard, styleOnly)});
   FileSpec noContainer = standard;
   noContainer.container.reset();
   all.push_back({"no-container", noContainer});

@@ -96,8 +96,8 @@ void Verifier::Entry(int64_t collection, int index, int64_t at, int depth) {
       Vector(at, what, entry);
       return;
     default:
-      Problem(at, what + " has the unknown element type " +
-                      std::to_string(type));
+      Problem(at,
+              what + " has the unknown element type " + std::to_string(type));
   }
 }
 
@@ -105,8 +105,8 @@ void Verifier::Scalar(int64_t at, const std::string& what,
                       const uint8_t* entry) {
   const int code = int8_t(entry[kEntryPhysicalTypeOffset]);
   if (!IsDefinedPhysicalType(code)) {
-    Problem(at, what + " has the unknown physical type " +
-                    std::to_string(code));
+    Problem(at,
+            what + " has the unknown physical type " + std::to_string(code));
   }
   const int width = PhysicalTypeSize(code);
   if (entry[kEntryEmbeddedOffset] != 0) {
@@ -129,8 +129,8 @@ void Verifier::Vector(int64_t at, const std::string& what,
                       const uint8_t* entry) {
   const int code = int8_t(entry[kEntryPhysicalTypeOffset]);
   if (!IsDefinedPhysicalType(code)) {
-    Problem(at, what + " has the unknown physical type " +
-                    std::to_string(code));
+    Problem(at,
+            what + " has the unknown physical type " + std::to_string(code));
   }
   const int32_t link = DecodeSigned32(entry + kEntryLinkOffsetOffset);
   const uint8_t* countBytes = reader_.At(link, kVectorCountSize);
@@ -142,8 +142,8 @@ void Verifier::Vector(int64_t at, const std::string& what,
   const int32_t count = DecodeSigned32(countBytes);
   const int64_t bytes = int64_t(count) * PhysicalTypeSize(code);
   if (count < 0) {
-    Problem(at, what + " gives a negative value count " +
-                    std::to_string(count));
+    Problem(at,
+            what + " gives a negative value count " + std::to_string(count));
   } else if (reader_.At(link + kVectorCountSize, bytes) == nullptr) {
     Problem(at, what + " holds " + std::to_string(count) + " values (" +
                     std::to_string(bytes) + " bytes) at offset " +

@@ -19,8 +19,8 @@ void WriteText(const CheckOptions& options, const CheckReport& report,
       << " observations\n";
   for (const RecordReport& r : report.records) {
     out << "  record " << r.index << " at " << r.position << ": "
-        << TagName(r.tag) << (r.compressed ? ", zlib" : "")
-        << ", checksum " << ChecksumVerdictText(r.verdict) << '\n';
+        << TagName(r.tag) << (r.compressed ? ", zlib" : "") << ", checksum "
+        << ChecksumVerdictText(r.verdict) << '\n';
   }
   for (const Problem& p : report.problems) {
     out << "problem: record " << p.record << " at offset " << p.offset << ": "

@@ -15,9 +15,6 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-const std::string kSample = std::string(CORVALT_SOURCE_DIR) +
-                            "/examples/sample.pqd";
-
 testfile::FileSpec PlainFile() {
   return testfile::OneSeriesFile(
       testfile::Array(ID_PHYS_TYPE_INTEGER2, {100, -200, 300}));
@@ -44,8 +41,8 @@ Checked CheckBytes(const std::vector<uint8_t>& bytes,
 }
 
 uint32_t BodyField(const testfile::BuiltFile& f, int record, int offset) {
-  return DecodeFixed32(&f.bytes[size_t(f.recordOffsets[size_t(record)]) +
-                                size_t(offset)]);
+  return DecodeFixed32(
+      &f.bytes[size_t(f.recordOffsets[size_t(record)]) + size_t(offset)]);
 }
 
 TEST(CheckCommand, PassesTheSampleWithAdlerChecksums) {
@@ -67,17 +64,16 @@ TEST(CheckCommand, RecognisesBothChecksumRulesAndAMissingOne) {
   // Record 1: the CRC-32 of its (uncompressed) body; record 2: none.
   const size_t body = size_t(built.recordOffsets[1]) + kRecordHeaderSize;
   const uint32_t bodySize = BodyField(built, 1, kHeaderBodySizeOffset);
-  const uint32_t crc =
-      uint32_t(crc32(0, &built.bytes[body], uInt(bodySize)));
+  const uint32_t crc = uint32_t(crc32(0, &built.bytes[body], uInt(bodySize)));
   testfile::SetHeaderField(built, 1, kHeaderChecksumOffset, crc);
   testfile::SetHeaderField(built, 2, kHeaderChecksumOffset, 0);
   const Checked c = CheckBytes(built.bytes);
   EXPECT_EQ(c.run.status, 0) << c.run.out;
-  EXPECT_NE(c.run.out.find("record 1 at " +
-                           std::to_string(built.recordOffsets[1]) +
-                           ": tagRecDataSource, checksum CRC-32 of the "
-                           "decoded body"),
-            std::string::npos)
+  EXPECT_NE(
+      c.run.out.find("record 1 at " + std::to_string(built.recordOffsets[1]) +
+                     ": tagRecDataSource, checksum CRC-32 of the "
+                     "decoded body"),
+      std::string::npos)
       << c.run.out;
   EXPECT_NE(c.run.out.find("tagRecMonitorSettings, checksum not given (0)"),
             std::string::npos);
@@ -127,7 +123,9 @@ TEST(CheckCommand, ReportsDamageAndGoesOnWhereTheChainAllows) {
        },
        "lies outside the file", false},
       {"link that repeats", 3, kHeaderNextPositionOffset,
-       [](const testfile::BuiltFile& f) { return uint32_t(f.recordOffsets[1]); },
+       [](const testfile::BuiltFile& f) {
+         return uint32_t(f.recordOffsets[1]);
+       },
        "repeats a record already walked", false},
       {"link that points back", 2, kHeaderNextPositionOffset,
        [](const testfile::BuiltFile& f) {
@@ -181,12 +179,12 @@ TEST(CheckCommand, ReportsAnEntryThatPointsOutsideTheBody) {
   EncodeFixed32(&built.bytes[body + 4 + 20], 0x7fff0000);
   const Checked c = CheckBytes(built.bytes);
   EXPECT_EQ(c.run.status, 1);
-  EXPECT_NE(c.run.out.find("problem: record 1 at offset " +
-                           std::to_string(body + 4) +
-                           ": body offset 4: entry 0 of the collection at "
-                           "body offset 0 links to offset 2147418112, "
-                           "outside the body"),
-            std::string::npos)
+  EXPECT_NE(
+      c.run.out.find("problem: record 1 at offset " + std::to_string(body + 4) +
+                     ": body offset 4: entry 0 of the collection at "
+                     "body offset 0 links to offset 2147418112, "
+                     "outside the body"),
+      std::string::npos)
       << c.run.out;
 }
 

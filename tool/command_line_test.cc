@@ -13,14 +13,11 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-const std::string kSample = std::string(CORVALT_SOURCE_DIR) +
-                            "/examples/sample.pqd";
-
 // Every subcommand's arguments for a file, the file name left to fill in.
 std::vector<std::vector<std::string>> EverySubcommand(const std::string& file) {
-  return {{"info", file},         {"info", "--json", file},
-          {"show", file, "0"},    {"export", file, "0"},
-          {"dump", file},         {"export", file, "0", "--format", "json"}};
+  return {{"info", file},      {"info", "--json", file},
+          {"show", file, "0"}, {"export", file, "0"},
+          {"dump", file},      {"export", file, "0", "--format", "json"}};
 }
 
 TEST(CommandLine, UsageErrorsExitWithStatus2) {
@@ -148,8 +145,8 @@ TEST(CommandLine, ObservationIndexOutOfRangeIsNamed) {
 }
 
 TEST(CommandLine, BrokenChainShowsTheListedRecordsWithAWarning) {
-  testfile::BuiltFile built = testfile::Build(testfile::OneSeriesFile(
-      testfile::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0})));
+  testfile::BuiltFile built = testfile::Build(
+      testfile::OneSeriesFile(testfile::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0})));
   ASSERT_TRUE(built.ok);
   // Record 2 (the monitor settings) links past the end of the file.
   testfile::SetHeaderField(built, 2, kHeaderNextPositionOffset,

@@ -25,12 +25,16 @@ constexpr int kVectorPreview = 8;
 
 // An integer value with its identifier name, when the element's tag is the
 // parent of a family of identifiers ("2 (ID_COMP_STYLE_RECORDLEVEL)").
-std::string WithIdentifierName(const GUID& tag, int code,
-                               const uint8_t* bytes, Epoch epoch) {
+std::string WithIdentifierName(const GUID& tag, int code, const uint8_t* bytes,
+                               Epoch epoch) {
   std::string text = FormatStoredValue(code, bytes, epoch);
   int64_t integer = 0;
   if (StoredInteger(code, bytes, &integer)) {
-    const std::string name = IntIdentifierName(tag, integer);
+    // The storage method is a set of bits, named bit by bit.
+    const std::string name =
+        tag == tagStorageMethodID && integer > 0 && integer <= INT32_MAX
+            ? StorageMethodName(int(integer))
+            : IntIdentifierName(tag, integer);
     if (name != std::to_string(integer)) text += " (" + name + ")";
   } else if (code == ID_PHYS_TYPE_GUID) {
     const std::string name = GuidIdentifierName(GuidFromBytes(bytes));
@@ -46,8 +50,7 @@ std::string ScalarValue(const CPQDIF_E_Scalar& scalar, Epoch epoch) {
   return WithIdentifierName(scalar.GetTag(), code, value, epoch);
 }
 
-std::string VectorValues(const CPQDIF_E_Vector& vector, bool all,
-                         Epoch epoch) {
+std::string VectorValues(const CPQDIF_E_Vector& vector, bool all, Epoch epoch) {
   const int code = vector.GetPhysicalType();
   if (code == ID_PHYS_TYPE_CHAR1 || code == ID_PHYS_TYPE_CHAR2) {
     std::string text;
@@ -88,8 +91,8 @@ void DumpElement(CPQDIF_Element* element, int depth, bool all, Epoch epoch,
     }
     case kElementScalar: {
       auto* scalar = static_cast<CPQDIF_E_Scalar*>(element);
-      out << ": scalar " << PhysicalTypeName(scalar->GetPhysicalType())
-          << " = " << ScalarValue(*scalar, epoch) << '\n';
+      out << ": scalar " << PhysicalTypeName(scalar->GetPhysicalType()) << " = "
+          << ScalarValue(*scalar, epoch) << '\n';
       return;
     }
     case kElementVector: {
@@ -114,9 +117,9 @@ void DumpRecord(const PqdifFile& file, int index, bool all, Epoch epoch,
   record->GetTag(tag);
   record->GetPosition(position);
   record->GetSizes(headerSize, bodySize);
-  out << "record " << index << ": " << TagName(tag) << " ("
-      << FormatGuid(tag) << "), position " << position << ", header "
-      << headerSize << ", body " << bodySize << '\n';
+  out << "record " << index << ": " << TagName(tag) << " (" << FormatGuid(tag)
+      << "), position " << position << ", header " << headerSize << ", body "
+      << bodySize << '\n';
   CPQDIF_R_General* loaded = file.LoadRecord(index);
   CPQDIF_E_Collection* root = loaded != nullptr ? loaded->GetRoot() : nullptr;
   if (root == nullptr) {
@@ -140,7 +143,8 @@ int RunDump(const DumpOptions& options, std::ostream& out) {
                     std::to_string(file.RecordCount()) + " records)");
   }
   const int first = options.record >= 0 ? options.record : 0;
-  const int last = options.record >= 0 ? options.record + 1 : file.RecordCount();
+  const int last =
+      options.record >= 0 ? options.record + 1 : file.RecordCount();
   for (int i = first; i < last; ++i) {
     DumpRecord(file, i, options.all, options.epoch, out);
   }

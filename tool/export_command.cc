@@ -55,8 +55,8 @@ std::vector<ChannelData> ReadChannels(const PqdifFile& file,
       data.series.push_back(ReadSeries(obs, c, s, true));
       const SeriesView& series = data.series.back();
       if (series.holdsValues && !series.decoded) {
-        PrintWarning(file.Path(), "channel " + std::to_string(c) +
-                                      " series " + std::to_string(s) +
+        PrintWarning(file.Path(), "channel " + std::to_string(c) + " series " +
+                                      std::to_string(s) +
                                       " does not decode; left out");
       }
     }
@@ -86,10 +86,9 @@ std::string ChannelLabel(const std::vector<ChannelData>& channels,
 
 std::string SeriesLabel(const SeriesView& s) {
   const std::string valueType = GuidIdentifierName(s.valueType);
-  const std::string kind =
-      s.described && !valueType.empty()
-          ? ShortName(valueType, "ID_SERIES_VALUE_TYPE_")
-          : "series " + std::to_string(s.index);
+  const std::string kind = s.described && !valueType.empty()
+                               ? ShortName(valueType, "ID_SERIES_VALUE_TYPE_")
+                               : "series " + std::to_string(s.index);
   return kind + " [" +
          ShortName(IntIdentifierName(tagQuantityUnitsID, s.units), "ID_QU_") +
          "]";
@@ -124,8 +123,8 @@ std::vector<Column> PlanColumns(const std::vector<ChannelData>& channels,
       columns.push_back(
           {label + "/" + SeriesLabel(*time), timeBase, Column::Kind::kNumber});
       if (time->units == ID_QU_TIMESTAMP) {
-        columns.push_back({label + "/time [iso 8601]", timeBase,
-                           Column::Kind::kDaysAsTime});
+        columns.push_back(
+            {label + "/time [iso 8601]", timeBase, Column::Kind::kDaysAsTime});
       } else if (view.infoRead) {
         columns.push_back({label + "/time [iso 8601]", timeBase,
                            Column::Kind::kSecondsAsTime});
@@ -225,9 +224,9 @@ int RunExport(const ExportOptions& options, std::ostream& out) {
   }
   target->flush();
   if (!*target) {
-    throw ToolError("cannot write " +
-                    (target == &out ? std::string("the output")
-                                    : options.output));
+    throw ToolError("cannot write " + (target == &out
+                                           ? std::string("the output")
+                                           : options.output));
   }
   return file.Warning().empty() ? 0 : 1;
 }

@@ -15,8 +15,6 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-const std::string kSample = std::string(CORVALT_SOURCE_DIR) +
-                            "/examples/sample.pqd";
 // The sample's observations and their records.
 struct SampleObservation {
   int number;
@@ -41,8 +39,8 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The numeric columns of a CSV export (the ISO 8601 column left out), in
 // order, each as the values read back with strtod.
-std::vector<std::vector<double>> NumericColumns(const std::string& csv,
-                                                std::vector<std::string>* heads) {
+std::vector<std::vector<double>> NumericColumns(
+    const std::string& csv, std::vector<std::string>* heads) {
   const std::vector<std::string> lines = Lines(csv);
   std::vector<std::vector<double>> columns;
   if (lines.empty()) return columns;
@@ -58,14 +56,16 @@ std::vector<std::vector<double>> NumericColumns(const std::string& csv,
     const std::vector<std::string> cells = SplitCsv(lines[r]);
     for (size_t i = 0; i < numeric.size(); ++i) {
       const std::string& cell = cells.at(numeric[i]);
-      if (!cell.empty()) columns[i].push_back(std::strtod(cell.c_str(), nullptr));
+      if (!cell.empty())
+        columns[i].push_back(std::strtod(cell.c_str(), nullptr));
     }
   }
   return columns;
 }
 
 void ExpectSameValues(const std::vector<double>& got,
-                      const std::vector<double>& want, const std::string& what) {
+                      const std::vector<double>& want,
+                      const std::string& what) {
   ASSERT_EQ(got.size(), want.size()) << what;
   for (size_t i = 0; i < want.size(); ++i) {
     ASSERT_TRUE(SameBits(got[i], want[i]))
@@ -76,9 +76,9 @@ void ExpectSameValues(const std::vector<double>& got,
 TEST(ExportCommand, CsvOfEachChannelGivesBackTheHostValuesExactly) {
   for (const SampleObservation& o : kObservations) {
     for (int c = 0; c < o.channels; ++c) {
-      const RunResult run = RunTool({"export", kSample,
-                                     std::to_string(o.number), "--channel",
-                                     std::to_string(c)});
+      const RunResult run =
+          RunTool({"export", kSample, std::to_string(o.number), "--channel",
+                   std::to_string(c)});
       ASSERT_EQ(run.status, 0) << run.err;
       std::vector<std::string> heads;
       const std::vector<std::vector<double>> columns =
@@ -113,8 +113,8 @@ TEST(ExportCommand, JsonGivesBackTheHostValuesExactly) {
         ASSERT_TRUE(HostSeriesValues(kSample, o.record, c, s, &host));
         ExpectSameValues(
             channel["series"][size_t(s)]["values"].get<std::vector<double>>(),
-            host, "channel " + std::to_string(c) + " series " +
-                      std::to_string(s));
+            host,
+            "channel " + std::to_string(c) + " series " + std::to_string(s));
       }
     }
   }
@@ -170,8 +170,8 @@ TEST(ExportCommand, NamesAnUnwritableOutputAndAChannelOutOfRange) {
 
 TEST(ExportCommand, WarnsAboutASeriesThatDoesNotDecode) {
   // Storage method 2 alone yields no values although a vector is stored.
-  testfile::FileSpec spec = testfile::OneSeriesFile(
-      testfile::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0}));
+  testfile::FileSpec spec =
+      testfile::OneSeriesFile(testfile::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0}));
   testfile::DataSource source;
   testfile::ChannelDefn channel;
   testfile::SeriesDefn series;

@@ -34,7 +34,8 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Reads n bytes at offset; false when the file holds fewer.
-bool ReadAt(std::FILE* f, int64_t offset, int64_t n, std::vector<uint8_t>* out) {
+bool ReadAt(std::FILE* f, int64_t offset, int64_t n,
+            std::vector<uint8_t>* out) {
   out->resize(size_t(n));
   if (std::fseek(f, long(offset), SEEK_SET) != 0) return false;
   return n == 0 || std::fread(out->data(), 1, size_t(n), f) == size_t(n);
@@ -97,9 +98,9 @@ void Checker::WalkChain() {
     const RecordHeader header = DecodeRecordHeader(bytes.data());
     if (header.signature != kRecordSignature) {
       Add(index, position,
-          index == 0 ? "not a PQDIF file (no record signature at offset 0)"
-                     : "no record signature at offset " +
-                           std::to_string(position));
+          index == 0
+              ? "not a PQDIF file (no record signature at offset 0)"
+              : "no record signature at offset " + std::to_string(position));
       return;
     }
     walked.insert(position);
@@ -124,8 +125,8 @@ void Checker::WalkChain() {
                         std::max<int64_t>(0, header.bodySize);
     const std::string from = "the link to offset " + std::to_string(link);
     if (link < 0 || link >= size) {
-      Add(index, position, from + " lies outside the file (" +
-                               std::to_string(size) + " bytes)");
+      Add(index, position,
+          from + " lies outside the file (" + std::to_string(size) + " bytes)");
       return;
     }
     if (walked.count(link) != 0) {
@@ -144,22 +145,24 @@ void Checker::WalkChain() {
 
 void Checker::CheckContainer(const RecordReport& record) {
   if (record.tag != tagContainer) {
-    Add(0, 0, "the first record is " + TagName(record.tag) +
-                  ", not a container");
+    Add(0, 0,
+        "the first record is " + TagName(record.tag) + ", not a container");
     return;
   }
   compression_ = ReadCompressionSettings(path_);
   if (!compression_.present) return;
   if (compression_.style == ID_COMP_STYLE_TOTALFILE) {
-    Add(0, 0, "unsupported compression style " +
-                  CompressionStyleName(compression_.style) +
-                  " (whole-file compression)");
+    Add(0, 0,
+        "unsupported compression style " +
+            CompressionStyleName(compression_.style) +
+            " (whole-file compression)");
     bodiesDecodable_ = false;
   } else if (compression_.style == ID_COMP_STYLE_RECORDLEVEL &&
              compression_.algorithm != ID_COMP_ALG_NONE &&
              compression_.algorithm != ID_COMP_ALG_ZLIB) {
-    Add(0, 0, "unsupported compression algorithm " +
-                  CompressionAlgorithmName(compression_.algorithm));
+    Add(0, 0,
+        "unsupported compression algorithm " +
+            CompressionAlgorithmName(compression_.algorithm));
     bodiesDecodable_ = false;
   }
 }
@@ -180,9 +183,8 @@ void Checker::CheckBody(RecordReport& record) {
   }
   if (bodyStart > report_.fileSize - record.bodySize) {
     Add(record.index, bodyStart,
-        "the body of " + std::to_string(record.bodySize) +
-            " bytes at offset " + std::to_string(bodyStart) +
-            " runs past the end of the file (" +
+        "the body of " + std::to_string(record.bodySize) + " bytes at offset " +
+            std::to_string(bodyStart) + " runs past the end of the file (" +
             std::to_string(report_.fileSize) + " bytes)");
     return;
   }
@@ -203,9 +205,8 @@ void Checker::CheckBody(RecordReport& record) {
   InflateResult inflated = InflateBody(stored.data(), int64_t(stored.size()));
   if (!inflated.complete) {
     Add(record.index, bodyStart,
-        "the body does not inflate completely: " + inflated.error +
-            " after " + std::to_string(inflated.body.size()) +
-            " bytes of output");
+        "the body does not inflate completely: " + inflated.error + " after " +
+            std::to_string(inflated.body.size()) + " bytes of output");
   } else if (inflated.unusedInput > 0) {
     Add(record.index, bodyStart,
         std::to_string(inflated.unusedInput) +
@@ -222,14 +223,14 @@ void Checker::CheckChecksum(RecordReport& record,
     record.verdict = ChecksumVerdict::kNotGiven;
     return;
   }
-  const uint32_t adler =
-      uint32_t(adler32(adler32(0, nullptr, 0), stored.data(), uInt(stored.size())));
+  const uint32_t adler = uint32_t(
+      adler32(adler32(0, nullptr, 0), stored.data(), uInt(stored.size())));
   if (record.checksum == adler) {
     record.verdict = ChecksumVerdict::kAdlerStored;
     return;
   }
-  const uint32_t crc =
-      uint32_t(crc32(crc32(0, nullptr, 0), decoded.data(), uInt(decoded.size())));
+  const uint32_t crc = uint32_t(
+      crc32(crc32(0, nullptr, 0), decoded.data(), uInt(decoded.size())));
   if (!decoded.empty() && record.checksum == crc) {
     record.verdict = ChecksumVerdict::kCrcDecoded;
     return;
@@ -238,9 +239,9 @@ void Checker::CheckChecksum(RecordReport& record,
   std::string message = "checksum " + Hex(record.checksum) +
                         " matches neither the Adler-32 of the stored bytes (" +
                         Hex(adler) + ")";
-  message += decoded.empty() ? " nor, undecoded, the CRC-32 of the body"
-                             : " nor the CRC-32 of the decoded body (" +
-                                   Hex(crc) + ")";
+  message += decoded.empty()
+                 ? " nor, undecoded, the CRC-32 of the body"
+                 : " nor the CRC-32 of the decoded body (" + Hex(crc) + ")";
   Add(record.index, record.position, message);
 }
 

@@ -77,8 +77,8 @@ void WriteText(PqdifFile& file, Epoch epoch, std::ostream& out) {
   for (int n = 0; n < file.ObservationCount(); ++n) {
     const ObservationLine o = DescribeObservation(file, n);
     if (!o.error.empty()) {
-      observations.AddRow({std::to_string(n), std::to_string(o.record),
-                           "(" + o.error + ")"});
+      observations.AddRow(
+          {std::to_string(n), std::to_string(o.record), "(" + o.error + ")"});
       continue;
     }
     observations.AddRow(

@@ -1,6 +1,6 @@
-// JSON text for the tool's --json outputs: nlohmann::ordered_json values written
-// with two-space indentation, numbers in the shortest round-trip form, and
-// arrays of numbers kept on one line.
+// JSON text for the tool's --json outputs: nlohmann::ordered_json values
+// written with two-space indentation, numbers in the shortest round-trip form,
+// and arrays of numbers kept on one line.
 #ifndef CORVALT_TOOL_JSON_OUTPUT_H_
 #define CORVALT_TOOL_JSON_OUTPUT_H_
 

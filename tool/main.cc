@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
     corvalt::tool::PrintError(file, e.what());
   } catch (const std::bad_alloc&) {
     corvalt::tool::PrintError(file, "out of memory");
+  } catch (const std::exception& e) {
+    corvalt::tool::PrintError(file, e.what());
   }
   return 1;
 }

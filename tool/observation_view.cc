@@ -50,7 +50,8 @@ bool HoldsValues(CPQDIF_R_Observation* obs, int channel, int series) {
   if (ShareTarget(instance, &shareChannel, &shareSeries)) {
     instance = obs->GetSeriesInstance(shareChannel, shareSeries);
   }
-  return instance != nullptr && FindVector(instance, tagSeriesValues) != nullptr;
+  return instance != nullptr &&
+         FindVector(instance, tagSeriesValues) != nullptr;
 }
 
 }  // namespace
@@ -69,8 +70,8 @@ ObservationView ReadObservation(CPQDIF_R_Observation* obs) {
   view.triggerRead =
       obs->GetTriggerInfo(view.triggerMethod, channelTriggers, view.triggered);
   uint8_t method[kScalarValueSize];
-  view.hasTriggerMethod = GetScalarOfType(
-      obs->GetRoot(), tagTriggerMethodID, ID_PHYS_TYPE_UNS_INTEGER4, method);
+  view.hasTriggerMethod = GetScalarOfType(obs->GetRoot(), tagTriggerMethodID,
+                                          ID_PHYS_TYPE_UNS_INTEGER4, method);
   if (view.hasTriggerMethod) view.triggerMethod = int(DecodeFixed32(method));
   if (!view.triggerRead) view.triggered = TIMESTAMPPQDIF();
   return view;
@@ -83,9 +84,8 @@ ChannelView ReadChannel(CPQDIF_R_Observation* obs, int channel) {
   view.seriesCount = obs->GetSeriesCount(channel);
   int definition = 0;
   if (obs->GetChannelDefnIdx(channel, definition)) view.definition = definition;
-  view.described = obs->GetChannelInfo(channel, view.name, view.phase,
-                                       view.quantityType,
-                                       view.quantityMeasured);
+  view.described = obs->GetChannelInfo(
+      channel, view.name, view.phase, view.quantityType, view.quantityMeasured);
   view.hasFrequency = obs->GetChannelFrequency(channel, view.frequency);
   if (!view.hasFrequency) view.frequency = 0.0;
   view.hasGroup = obs->GetChannelGroupId(channel, view.group);
@@ -102,10 +102,9 @@ SeriesView ReadSeries(CPQDIF_R_Observation* obs, int channel, int series,
                                       view.characteristic, view.valueType);
   if (view.described) {
     int physicalType = -1;
-    view.physicalType = obs->GetSeriesPhysicalType(channel, series,
-                                                   physicalType)
-                            ? physicalType
-                            : -1;
+    view.physicalType =
+        obs->GetSeriesPhysicalType(channel, series, physicalType) ? physicalType
+                                                                  : -1;
     double scale = 1.0;
     double offset = 0.0;
     if (obs->GetSeriesScaleOffset(channel, series, scale, offset)) {
@@ -120,9 +119,8 @@ SeriesView ReadSeries(CPQDIF_R_Observation* obs, int channel, int series,
     GUID characteristic{};
     if (obs->GetChannelDefnIdx(channel, definition) &&
         obs->DataSource() != nullptr) {
-      obs->DataSource()->GetSeriesDefnInfo(definition, series, units,
-                                           valueType, characteristic,
-                                           view.storageMethod);
+      obs->DataSource()->GetSeriesDefnInfo(definition, series, units, valueType,
+                                           characteristic, view.storageMethod);
     }
   }
   view.holdsValues = HoldsValues(obs, channel, series);

@@ -23,7 +23,7 @@ struct ObservationView {
   bool infoRead = false;  // false when times or name have an unexpected type
   std::string name;
   TIMESTAMPPQDIF start;
-  double startDays = 0.0;  // fractional days, as the C interface reports
+  double startDays = 0.0;    // fractional days, as the C interface reports
   bool triggerRead = false;  // trigger method and time both read
   // The trigger method alone, which the C interface reports only together
   // with the trigger time; recordings often store the method alone.

@@ -39,7 +39,7 @@ bool HasTag(CPQDIF_R_General* record, const GUID& tag) {
 
 PqdifFile::PqdifFile(const std::string& path) : path_(path) {
   const long size = CheckReadable(path);
-  handle_ = pqdif_create();
+  handle_.reset(pqdif_create());
   if (handle_ == nullptr) throw std::bad_alloc();
   handle_->controller->SetPath(path.c_str());
   // The trace goes nowhere: standard output is for data.
@@ -48,8 +48,6 @@ PqdifFile::PqdifFile(const std::string& path) : path_(path) {
     std::string cause = WalkFailure(code);
     if (RecordCount() == 0) {
       if (size == 0) cause = "not a PQDIF file (the file is empty)";
-      pqdif_destroy(handle_);
-      handle_ = nullptr;
       throw ToolError(cause);
     }
     warning_ = cause + "; showing the " + std::to_string(RecordCount()) +
@@ -59,8 +57,6 @@ PqdifFile::PqdifFile(const std::string& path) : path_(path) {
     if (HasTag(Record(i), tagRecObservation)) observations_.push_back(i);
   }
 }
-
-PqdifFile::~PqdifFile() { pqdif_destroy(handle_); }
 
 std::string PqdifFile::WalkFailure(int code) const {
   switch (code) {
@@ -86,10 +82,9 @@ std::string PqdifFile::WalkFailure(int code) const {
   const int broken = RecordCount();
   int32_t link = 0;
   if (broken > 0) Record(broken - 1)->GetNextPosition(link);
-  const std::string at = "record chain broken at record " +
-                         std::to_string(broken) + ": record " +
-                         std::to_string(broken - 1) + " links to offset " +
-                         std::to_string(link);
+  const std::string at =
+      "record chain broken at record " + std::to_string(broken) + ": record " +
+      std::to_string(broken - 1) + " links to offset " + std::to_string(link);
   for (int i = 0; i < broken; ++i) {
     int32_t position = 0;
     Record(i)->GetPosition(position);
@@ -119,8 +114,8 @@ CPQDIF_R_Observation* PqdifFile::Observation(int number) {
                     std::to_string(ObservationCount()) + " observations)");
   }
   const int record = observations_[size_t(number)];
-  pqdif_observation obs = pqdif_request_observation(handle_, record);
-  CPQDIF_R_Observation* observation = LiveObservation(handle_, obs);
+  pqdif_observation obs = pqdif_request_observation(handle_.get(), record);
+  CPQDIF_R_Observation* observation = LiveObservation(handle_.get(), obs);
   if (observation == nullptr) {
     throw ToolError("observation " + std::to_string(number) + " (record " +
                     std::to_string(record) + "): body cannot be read");

@@ -4,6 +4,7 @@
 #ifndef CORVALT_TOOL_PQDIF_FILE_H_
 #define CORVALT_TOOL_PQDIF_FILE_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,6 @@ class PqdifFile {
   // unsupported compression); a chain that breaks later leaves the records
   // listed before the break and a Warning().
   explicit PqdifFile(const std::string& path);
-  ~PqdifFile();
   PqdifFile(const PqdifFile&) = delete;
   PqdifFile& operator=(const PqdifFile&) = delete;
 
@@ -52,9 +52,13 @@ class PqdifFile {
   // Why the walk's result code stopped it, for messages.
   std::string WalkFailure(int code) const;
 
+  struct HandleDestroy {
+    void operator()(pqdif_handle h) const { pqdif_destroy(h); }
+  };
+
   std::string path_;
   std::string warning_;
-  pqdif_handle handle_ = nullptr;
+  std::unique_ptr<pqdif_handle_cell, HandleDestroy> handle_;
   std::vector<int> observations_;
 };
 

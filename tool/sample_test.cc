@@ -11,9 +11,6 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-const std::string kSample = std::string(CORVALT_SOURCE_DIR) +
-                            "/examples/sample.pqd";
-
 TEST(Sample, GeneratorWritesTheCommittedFileByteForByte) {
   testfile::TempFile regenerated("sample.pqd");
   const RunResult run =

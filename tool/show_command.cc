@@ -4,9 +4,9 @@
 #include "observation/observation_record.h"
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
-#include "tool/observation_json.h"
 #include "tool/names.h"
 #include "tool/number_format.h"
+#include "tool/observation_json.h"
 #include "tool/observation_view.h"
 #include "tool/pqdif_file.h"
 #include "tool/series_stats.h"
@@ -27,8 +27,8 @@ void WriteSeriesText(const SeriesView& s, std::ostream& out) {
       << '\n'
       << "      value type: " << GuidWithName(s.valueType) << '\n'
       << "      characteristic: " << GuidWithName(s.characteristic) << '\n'
-      << "      storage method: " << StorageMethodName(s.storageMethod)
-      << " (" << s.storageMethod << ")\n"
+      << "      storage method: " << StorageMethodName(s.storageMethod) << " ("
+      << s.storageMethod << ")\n"
       << "      physical type: "
       << (s.physicalType < 0 ? std::string("-")
                              : PhysicalTypeName(s.physicalType))
@@ -63,8 +63,7 @@ void WriteChannelText(CPQDIF_R_Observation* obs, const ChannelView& c,
         << "    quantity type: " << GuidWithName(c.quantityType) << '\n';
   }
   out << "    frequency: "
-      << (c.hasFrequency ? FormatDouble(c.frequency) : std::string("-"))
-      << '\n'
+      << (c.hasFrequency ? FormatDouble(c.frequency) : std::string("-")) << '\n'
       << "    group: " << (c.hasGroup ? std::to_string(c.group) : "-") << '\n'
       << "    series: " << c.seriesCount << '\n';
   for (int s = 0; s < c.seriesCount; ++s) {
@@ -102,8 +101,7 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
         << file.ObservationRecords()[size_t(options.observation)] << ")";
     if (view.infoRead) {
       out << ": " << QuoteText(view.name) << '\n'
-          << "  start: " << FormatTimestamp(view.start, options.epoch)
-          << '\n';
+          << "  start: " << FormatTimestamp(view.start, options.epoch) << '\n';
     } else {
       out << ": (name and times stored with an unexpected type)\n";
     }

@@ -87,8 +87,8 @@ std::string FormatDaySeconds(int64_t day, double seconds, Epoch epoch) {
   // Wide enough for every int64 field, so nothing is ever cut.
   char text[128];
   std::snprintf(text, sizeof text,
-                "%04" PRId64 "-%02d-%02dT%02" PRId64 ":%02" PRId64
-                ":%02" PRId64 ".%06" PRId64,
+                "%04" PRId64 "-%02d-%02dT%02" PRId64 ":%02" PRId64 ":%02" PRId64
+                ".%06" PRId64,
                 date.year, date.month, date.day, hour, minute, second, micro);
   return text;
 }

@@ -19,6 +19,13 @@
 namespace corvalt {
 namespace tool {
 
+// The bundled sample and the real recording from the field (which may be
+// absent).
+const std::string kSample =
+    std::string(CORVALT_SOURCE_DIR) + "/examples/sample.pqd";
+const std::string kRecording =
+    std::string(CORVALT_SHARED_DIR) + "/fixtures/real/meter-trend-day.pqd";
+
 struct RunResult {
   int status = -1;  // exit status, -1 when the program did not exit
   std::string out;
@@ -95,9 +102,8 @@ inline bool HostSeriesValues(const std::string& path, int record, int channel,
   pqdif_observation obs = ok ? pqdif_request_observation(h, record) : nullptr;
   double* array = nullptr;
   int count = 0;
-  ok = obs != nullptr &&
-       pqdif_observation_series_data(h, obs, channel, series, &array,
-                                     &count) == 1;
+  ok = obs != nullptr && pqdif_observation_series_data(h, obs, channel, series,
+                                                       &array, &count) == 1;
   if (ok) values->assign(array, array + count);
   pqdif_free_double_array(array);
   if (obs != nullptr) pqdif_release_observation(h, obs);

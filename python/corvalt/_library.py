@@ -172,10 +172,16 @@ def quiet_stdout():
     with _stdout_lock:
         if _libc is None:
             _libc = _c_runtime()
-        if sys.stdout is not None:
-            sys.stdout.flush()
+        with contextlib.suppress(AttributeError, OSError, ValueError):
+            sys.stdout.flush()  # None or closed: nothing of ours is pending
         _libc.fflush(None)
-        saved = os.dup(1)
+        try:
+            saved = os.dup(1)
+        except OSError:
+            saved = None  # fd 1 is closed: the trace goes nowhere anyway
+        if saved is None:
+            yield
+            return
         try:
             null = os.open(os.devnull, os.O_WRONLY)
             try:

@@ -169,10 +169,12 @@ class Observation:
             )
         return self._channels
 
-    def to_dataframe(self):
+    def to_dataframe(self, skip_missing=False):
         """Every value of every series as a pandas DataFrame in long form:
         one row per value, with columns channel, channel_name, series,
-        value_type, sample and value. Needs pandas."""
+        value_type, sample and value. Needs pandas. A series without
+        readable values raises SeriesError, or adds no rows when
+        skip_missing is true (recordings often hold such series)."""
         try:
             import pandas
         except ImportError as error:
@@ -183,7 +185,12 @@ class Observation:
         frames = []
         for channel in self.channels:
             for series in channel.series:
-                values = series.values()
+                try:
+                    values = series.values()
+                except SeriesError:
+                    if not skip_missing:
+                        raise
+                    continue
                 frames.append(pandas.DataFrame({
                     "channel": channel.index,
                     "channel_name": channel.name,

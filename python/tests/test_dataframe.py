@@ -34,3 +34,12 @@ def test_dataframe_holds_every_value_of_every_series(generated):
                     np.testing.assert_array_equal(rows["value"].to_numpy(), values)
                     expected_rows += len(values)
             assert len(frame) == expected_rows
+
+
+def test_series_without_values_raise_unless_skipped(generated):
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "no_values.pqd") as f:
+        observation = f.observation(3)
+        with pytest.raises(corvalt.SeriesError):
+            observation.to_dataframe()
+        assert len(observation.to_dataframe(skip_missing=True)) == 0

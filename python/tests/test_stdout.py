@@ -117,3 +117,21 @@ def test_a_fresh_interpreter_prints_no_trace(generated, unbuffered, name, said):
          str(generated / name)],
         env=env, capture_output=True, text=True, check=True)
     assert done.stdout == "before\n" + said + "after\n"
+
+
+CLOSED_STDOUT = """
+import os, sys
+sys.path.insert(0, sys.argv[1])
+import corvalt
+os.close(1)
+f = corvalt.open(sys.argv[2])
+sys.stderr.write(f"{len(f.records)} records\\n")
+"""
+
+
+def test_open_works_with_fd1_closed(generated):
+    done = subprocess.run(
+        [sys.executable, "-c", CLOSED_STDOUT, os.path.dirname(os.path.dirname(corvalt.__file__)),
+         str(generated / "rich.pqd")],
+        capture_output=True, text=True, check=True)
+    assert done.stderr == "5 records\n"

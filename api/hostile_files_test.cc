@@ -1,0 +1,876 @@
+// Hostile files: well-formed files from the test file builder, damaged on
+// purpose, each with its defined outcome through the exported functions:
+// the open result, the records listed, and what a host that then calls
+// every function gets (observations, series decoded, values). Every file
+// is read both from disk and from memory, with the same result.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/corvalt.h"
+#include "api/handle.h"
+#include "storage/coding.h"
+#include "storage/record_header.h"
+#include "tags/tag_ids.h"
+#include "testing/file_builder.h"
+#include "testing/file_damage.h"
+#include "testing/host_reader.h"
+#include "testing/sample_files.h"
+
+namespace corvalt {
+namespace {
+
+namespace tf = testfile;
+using tf::BuiltFile;
+using tf::PathStep;
+
+// What a host sees of a file.
+struct Outcome {
+  int open;
+  int records;
+  int observations;
+  int series;  // series data calls that gave an array
+  int64_t values;
+  bool operator==(const Outcome& o) const {
+    return open == o.open && records == o.records &&
+           observations == o.observations && series == o.series &&
+           values == o.values;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  return out << "{open " << o.open << ", records " << o.records
+             << ", observations " << o.observations << ", series " << o.series
+             << ", values " << o.values << "}";
+}
+
+// The intact standard file: three series of 2, 2 and 1 values.
+constexpr Outcome kIntact{1, 4, 1, 3, 5};
+constexpr int kObservation = 3;  // record index in the standard file
+
+Outcome Read(pqdif_handle h, int opened, std::string* digest) {
+  tf::HostReadOptions options;
+  options.digest = true;
+  tf::HostReport r = tf::ReadAsHost(h, options);
+  *digest = r.digest;
+  return Outcome{opened, r.records, r.observations, r.seriesDecoded,
+                 r.valuesDecoded};
+}
+
+// Opens the bytes from a file and from memory, reads both the way a host
+// does, checks that both agree and that the handle serves again after
+// close; returns the outcome.
+Outcome OpenAndRead(const std::vector<uint8_t>& bytes) {
+  tf::TempFile file("hostile.pqd");
+  EXPECT_TRUE(tf::WriteBytes(file.path(), bytes));
+  pqdif_handle h = pqdif_create();
+  EXPECT_NE(h, nullptr);
+  if (h == nullptr) return Outcome{};
+  std::string fromFile, fromMemory;
+  Outcome outcome = Read(h, pqdif_open(h, file.path().c_str()), &fromFile);
+  int opened =
+      OpenHandleFromMemory(h, bytes.data(), int32_t(bytes.size()), nullptr);
+  Outcome memory = Read(h, opened, &fromMemory);
+  EXPECT_EQ(outcome, memory) << "memory image read otherwise";
+  EXPECT_TRUE(fromFile == fromMemory) << "memory image read otherwise";
+  EXPECT_EQ(pqdif_close(h), 1);
+  EXPECT_EQ(pqdif_record_count(h), 0);
+  EXPECT_EQ(pqdif_request_observation(h, 0), nullptr);
+  pqdif_destroy(h);
+  return outcome;
+}
+
+// The values of one series through the exported functions; nullopt when
+// the call fails.
+std::optional<std::vector<double>> SeriesOf(const std::vector<uint8_t>& bytes,
+                                            int record, int channel,
+                                            int series) {
+  pqdif_handle h = pqdif_create();
+  OpenHandleFromMemory(h, bytes.data(), int32_t(bytes.size()), nullptr);
+  std::optional<std::vector<double>> result;
+  pqdif_observation obs = pqdif_request_observation(h, record);
+  double* values = nullptr;
+  int count = 0;
+  if (pqdif_observation_series_data(h, obs, channel, series, &values, &count) ==
+      1) {
+    result.emplace(values, values + count);
+    pqdif_free_double_array(values);
+  }
+  pqdif_release_observation(h, obs);
+  pqdif_destroy(h);
+  return result;
+}
+
+BuiltFile BuiltOrFail(const tf::FileSpec& spec) {
+  BuiltFile file = tf::Build(spec);
+  EXPECT_TRUE(file.ok);
+  return file;
+}
+
+// The standard file, plain or with a container that asks for zlib while
+// the bodies are still plain (to be damaged, then deflated).
+BuiltFile Standard(bool zlibContainer) {
+  tf::FileSpec spec = tf::StandardSampleSpec();
+  if (zlibContainer) {
+    spec.container = tf::ZlibContainer();
+    spec.compressBodies = false;
+  }
+  return BuiltOrFail(spec);
+}
+
+void SetHeader(BuiltFile& f, int index, int field, int64_t value) {
+  tf::SetHeaderField(f, index, field, uint32_t(value));
+}
+
+int32_t FileSize(const BuiltFile& f) { return int32_t(f.bytes.size()); }
+
+// Paths into the standard observation's body.
+std::vector<PathStep> ChannelInstances() { return {{tagChannelInstances}}; }
+std::vector<PathStep> SeriesValues(int channel, int series) {
+  return {{tagChannelInstances},
+          {tagOneChannelInst, channel},
+          {tagSeriesInstances},
+          {tagOneSeriesInstance, series},
+          {tagSeriesValues}};
+}
+std::vector<PathStep> DefnIdx(int channel) {
+  return {
+      {tagChannelInstances}, {tagOneChannelInst, channel}, {tagChannelDefnIdx}};
+}
+
+// ---- Headers and the record chain ------------------------------------------
+
+struct HeaderCase {
+  const char* what;
+  std::function<void(BuiltFile&)> damage;
+  Outcome expected;
+};
+
+TEST(HostileFiles, DamagedHeadersAndLinksGiveDefinedResults) {
+  const HeaderCase kCases[] = {
+      {"intact", [](BuiltFile&) {}, kIntact},
+      {"empty file", [](BuiltFile& f) { f.bytes.clear(); }, {0, 0, 0, 0, 0}},
+      {"cut inside the first header",
+       [](BuiltFile& f) { f.bytes.resize(40); },
+       {0, 0, 0, 0, 0}},
+      {"cut inside the third header",
+       [](BuiltFile& f) { f.bytes.resize(size_t(f.recordOffsets[2]) + 30); },
+       {0, 2, 0, 0, 0}},
+      {"cut inside the container body",
+       [](BuiltFile& f) { f.bytes.resize(size_t(f.recordOffsets[0]) + 70); },
+       {0, 1, 0, 0, 0}},
+      {"first signature wrong",
+       [](BuiltFile& f) { f.bytes[3] ^= 0xFF; },
+       {0, 0, 0, 0, 0}},
+      {"observation body larger than the file",
+       [](BuiltFile& f) {
+         SetHeader(f, kObservation, kHeaderBodySizeOffset, 2 * FileSize(f));
+       },
+       kIntact},
+      {"container body larger than the file",
+       [](BuiltFile& f) {
+         SetHeader(f, 0, kHeaderBodySizeOffset, 2 * FileSize(f));
+       },
+       kIntact},
+      {"body size 2^31 - 1",
+       [](BuiltFile& f) {
+         SetHeader(f, kObservation, kHeaderBodySizeOffset, INT32_MAX);
+       },
+       kIntact},
+      {"negative body size: an empty body",
+       [](BuiltFile& f) {
+         SetHeader(f, kObservation, kHeaderBodySizeOffset, -1);
+       },
+       {1, 4, 1, 0, 0}},
+      {"negative container header size",
+       [](BuiltFile& f) { SetHeader(f, 0, kHeaderHeaderSizeOffset, -1); },
+       {0, 0, 0, 0, 0}},
+      {"header size -1000000: the body would start before the file",
+       [](BuiltFile& f) {
+         SetHeader(f, kObservation, kHeaderHeaderSizeOffset, -1000000);
+       },
+       {1, 4, 0, 0, 0}},
+      {"header size 2^31 - 1: position + size overflows",
+       [](BuiltFile& f) {
+         SetHeader(f, kObservation, kHeaderHeaderSizeOffset, INT32_MAX);
+       },
+       {1, 4, 0, 0, 0}},
+      {"header size past the end of the file: an empty body",
+       [](BuiltFile& f) {
+         SetHeader(f, kObservation, kHeaderHeaderSizeOffset, 1 << 20);
+       },
+       {1, 4, 1, 0, 0}},
+      {"negative next position",
+       [](BuiltFile& f) { SetHeader(f, 1, kHeaderNextPositionOffset, -64); },
+       {0, 2, 0, 0, 0}},
+      {"next position 2^31 - 1",
+       [](BuiltFile& f) {
+         SetHeader(f, 1, kHeaderNextPositionOffset, INT32_MAX);
+       },
+       {0, 2, 0, 0, 0}},
+      {"next position at the end of the file",
+       [](BuiltFile& f) {
+         SetHeader(f, 1, kHeaderNextPositionOffset, FileSize(f));
+       },
+       {0, 2, 0, 0, 0}},
+      {"link into the middle of a record",
+       [](BuiltFile& f) {
+         SetHeader(f, 1, kHeaderNextPositionOffset, f.recordOffsets[2] + 10);
+       },
+       {0, 2, 0, 0, 0}},
+      {"link to the record itself",
+       [](BuiltFile& f) {
+         SetHeader(f, 2, kHeaderNextPositionOffset, f.recordOffsets[2]);
+       },
+       {0, 3, 0, 0, 0}},
+      {"link back to an earlier record: the records listed still read",
+       [](BuiltFile& f) {
+         SetHeader(f, kObservation, kHeaderNextPositionOffset,
+                   f.recordOffsets[1]);
+       },
+       {0, 4, 1, 3, 5}},
+      {"next position 0 ends the chain early",
+       [](BuiltFile& f) { SetHeader(f, 2, kHeaderNextPositionOffset, 0); },
+       {1, 3, 0, 0, 0}},
+  };
+  for (const HeaderCase& c : kCases) {
+    BuiltFile file = Standard(false);
+    c.damage(file);
+    EXPECT_EQ(OpenAndRead(file.bytes), c.expected) << c.what;
+  }
+}
+
+// ---- Record bodies, plain and deflated -------------------------------------
+
+struct BodyCase {
+  const char* what;
+  std::function<void(BuiltFile&)> damage;
+  Outcome expected;
+};
+
+void SetEntryLink(BuiltFile& f, const std::vector<PathStep>& path,
+                  int64_t link) {
+  tf::PutWord(f, tf::EntryAt(f, kObservation, path) + tf::kEntryLinkWord,
+              uint32_t(link));
+}
+
+void SetVectorCount(BuiltFile& f, const std::vector<PathStep>& path,
+                    int64_t count) {
+  size_t entry = tf::EntryAt(f, kObservation, path);
+  tf::PutWord(f, tf::LinkedItem(f, kObservation, entry), uint32_t(count));
+}
+
+void SetPhysicalType(BuiltFile& f, const std::vector<PathStep>& path,
+                     uint8_t type) {
+  f.bytes.at(tf::EntryAt(f, kObservation, path) + tf::kEntryPhysicalByte) =
+      type;
+}
+
+TEST(HostileFiles, DamagedBodiesGiveDefinedResults) {
+  const BodyCase kCases[] = {
+      {"channel instances linked to offset 0: an empty collection",
+       [](BuiltFile& f) { SetEntryLink(f, ChannelInstances(), 0); },
+       {1, 4, 1, 0, 0}},
+      {"channel instances linked to the body size",
+       [](BuiltFile& f) {
+         SetEntryLink(f, ChannelInstances(), tf::BodyLength(f, kObservation));
+       },
+       {1, 4, 1, 0, 0}},
+      {"channel instances linked past the body",
+       [](BuiltFile& f) {
+         SetEntryLink(f, ChannelInstances(),
+                      tf::BodyLength(f, kObservation) + 100);
+       },
+       {1, 4, 1, 0, 0}},
+      {"channel instances linked to a negative offset",
+       [](BuiltFile& f) { SetEntryLink(f, ChannelInstances(), -28); },
+       {1, 4, 1, 0, 0}},
+      {"series values linked past the body",
+       [](BuiltFile& f) {
+         SetEntryLink(f, SeriesValues(0, 0), tf::BodyLength(f, kObservation));
+       },
+       {1, 4, 1, 2, 3}},
+      {"series values linked to the last byte of the body",
+       [](BuiltFile& f) {
+         SetEntryLink(f, SeriesValues(0, 0),
+                      tf::BodyLength(f, kObservation) - 1);
+       },
+       {1, 4, 1, 2, 3}},
+      {"vector count -1",
+       [](BuiltFile& f) { SetVectorCount(f, SeriesValues(0, 0), -1); },
+       {1, 4, 1, 2, 3}},
+      {"vector count 0",
+       [](BuiltFile& f) { SetVectorCount(f, SeriesValues(0, 0), 0); },
+       {1, 4, 1, 2, 3}},
+      {"vector count 2^31 - 1",
+       [](BuiltFile& f) { SetVectorCount(f, SeriesValues(0, 0), INT32_MAX); },
+       {1, 4, 1, 2, 3}},
+      {"vector count whose size wraps to 8 bytes in 32 bits",
+       // Series (1, 0) holds REAL8 values: 0x20000001 * 8 = 2^32 + 8.
+       [](BuiltFile& f) { SetVectorCount(f, SeriesValues(1, 0), 0x20000001); },
+       {1, 4, 1, 2, 4}},
+      {"vector count past the end of the body",
+       [](BuiltFile& f) { SetVectorCount(f, SeriesValues(0, 0), 100000); },
+       {1, 4, 1, 2, 3}},
+      {"physical type byte 0 on series values: values of no type are 0.0",
+       [](BuiltFile& f) { SetPhysicalType(f, SeriesValues(0, 0), 0); },
+       kIntact},
+      {"physical type byte 200 on series values",
+       [](BuiltFile& f) { SetPhysicalType(f, SeriesValues(0, 0), 200); },
+       kIntact},
+      {"physical type byte 200 on a channel definition index",
+       [](BuiltFile& f) { SetPhysicalType(f, DefnIdx(0), 200); },
+       {1, 4, 1, 1, 1}},
+      {"physical type byte 0 on a channel definition index",
+       [](BuiltFile& f) { SetPhysicalType(f, DefnIdx(0), 0); },
+       {1, 4, 1, 1, 1}},
+      {"element type 0 and 200: entries skipped",
+       [](BuiltFile& f) {
+         f.bytes.at(tf::EntryAt(f, kObservation, SeriesValues(0, 0)) +
+                    tf::kEntryTypeByte) = 0;
+         f.bytes.at(tf::EntryAt(f, kObservation, SeriesValues(1, 0)) +
+                    tf::kEntryTypeByte) = 200;
+       },
+       {1, 4, 1, 1, 2}},
+      {"root count 2^31 - 1: entries past the body are not read",
+       [](BuiltFile& f) {
+         tf::PutWord(f, tf::BodyStart(f, kObservation), INT32_MAX);
+       },
+       kIntact},
+      {"root count -1: no entries",
+       [](BuiltFile& f) {
+         tf::PutWord(f, tf::BodyStart(f, kObservation), uint32_t(-1));
+       },
+       {1, 4, 1, 0, 0}},
+  };
+  for (bool deflated : {false, true}) {
+    for (const BodyCase& c : kCases) {
+      BuiltFile file = Standard(deflated);
+      c.damage(file);
+      if (deflated) file = tf::Deflated(file);
+      EXPECT_EQ(OpenAndRead(file.bytes), c.expected)
+          << c.what << (deflated ? " (deflated)" : "");
+    }
+  }
+}
+
+TEST(HostileFiles, PhysicalTypeWithoutConversionGivesZeros) {
+  for (uint8_t type : {uint8_t(0), uint8_t(200)}) {
+    BuiltFile file = Standard(false);
+    SetPhysicalType(file, SeriesValues(0, 0), type);
+    // The count word still says two values; now they are one byte each, of
+    // a type that converts to 0.0.
+    EXPECT_EQ(SeriesOf(file.bytes, kObservation, 0, 0),
+              (std::vector<double>(2, 0.0)))
+        << int(type);
+  }
+}
+
+TEST(HostileFiles, EmbeddedScalarOfAWideTypeTakesItsEightBytes) {
+  BuiltFile file = Standard(false);
+  const size_t entry = tf::EntryAt(file, kObservation, {{tagTimeStart}});
+  file.bytes.at(entry + tf::kEntryEmbeddedByte) = 1;
+  // The timestamp's 12 bytes are the 8 of the entry and 4 zero bytes.
+  uint8_t value[12] = {};
+  std::copy(&file.bytes[entry + 20], &file.bytes[entry + 28], value);
+  const double expected =
+      DecodeFixed32(value) + DecodeDouble(value + 4) / 86400.0;
+  pqdif_handle h = pqdif_create();
+  ASSERT_EQ(OpenHandleFromMemory(h, file.bytes.data(), FileSize(file), nullptr),
+            1);
+  pqdif_observation obs = pqdif_request_observation(h, kObservation);
+  ASSERT_NE(obs, nullptr);
+  double start = -1.0;
+  ASSERT_EQ(pqdif_observation_info(h, obs, &start, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(start, expected);
+  pqdif_release_observation(h, obs);
+  pqdif_destroy(h);
+  EXPECT_EQ(OpenAndRead(file.bytes), kIntact);
+}
+
+// ---- zlib bodies -----------------------------------------------------------
+
+std::vector<uint8_t> ObservationBodyWithTail(size_t tail) {
+  std::vector<uint8_t> body = tf::StoredBody(Standard(true), kObservation);
+  body.resize(body.size() + tail, 0);
+  return body;
+}
+
+TEST(HostileFiles, DamagedZlibBodiesGiveDefinedResults) {
+  const BuiltFile deflated = tf::Deflated(Standard(true));
+  const std::vector<uint8_t> compressed =
+      tf::StoredBody(deflated, kObservation);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> body;
+    Outcome expected;
+  };
+  std::vector<uint8_t> garbage(compressed.size());
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = uint8_t(i * 37 + 1);
+  std::vector<uint8_t> header = compressed;
+  header[0] = 0x79;  // not a zlib header
+  std::vector<uint8_t> trailer = compressed;
+  trailer.back() ^= 0xFF;  // wrong Adler-32
+  const Case kCases[] = {
+      {"garbage: an empty body", garbage, {1, 4, 1, 0, 0}},
+      {"not a zlib header: an empty body", header, {1, 4, 1, 0, 0}},
+      {"wrong checksum: the inflated bytes stand", trailer, kIntact},
+      {"cut to one byte: an empty body",
+       std::vector<uint8_t>(compressed.begin(), compressed.begin() + 1),
+       {1, 4, 1, 0, 0}},
+      {"inflating to 16 MB: the body in front still reads",
+       tf::Deflate(ObservationBodyWithTail(16 << 20)), kIntact},
+  };
+  for (const Case& c : kCases) {
+    BuiltFile file = tf::WithBody(deflated, kObservation, c.body);
+    EXPECT_EQ(OpenAndRead(file.bytes), c.expected) << c.what;
+  }
+}
+
+// The bytes that zlib inflates from a stream before it ends or fails.
+std::vector<uint8_t> InflatedPrefix(const std::vector<uint8_t>& stream) {
+  z_stream zs{};
+  std::vector<uint8_t> out(1 << 20);
+  if (inflateInit(&zs) != Z_OK) return {};
+  zs.next_in = const_cast<Bytef*>(stream.data());
+  zs.avail_in = uInt(stream.size());
+  zs.next_out = out.data();
+  zs.avail_out = uInt(out.size());
+  inflate(&zs, Z_NO_FLUSH);
+  out.resize(zs.total_out);
+  inflateEnd(&zs);
+  return out;
+}
+
+TEST(HostileFiles, ZlibBodyCutShortReadsAsTheBytesInflatedBeforeTheCut) {
+  const BuiltFile plain = Standard(true);
+  const BuiltFile deflated = tf::Deflated(plain);
+  const std::vector<uint8_t> whole = tf::StoredBody(deflated, kObservation);
+  for (size_t keep : {whole.size() - 8, whole.size() / 2, size_t(10)}) {
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(keep));
+    const std::vector<uint8_t> prefix = InflatedPrefix(cut);
+    ASSERT_LT(prefix.size(), tf::StoredBody(plain, kObservation).size());
+    // The same outcome as a plain file holding only those bytes.
+    BuiltFile asPlain = tf::WithBody(Standard(false), kObservation, prefix);
+    EXPECT_EQ(OpenAndRead(tf::WithBody(deflated, kObservation, cut).bytes),
+              OpenAndRead(asPlain.bytes))
+        << "kept " << keep << " of " << whole.size();
+  }
+}
+
+TEST(HostileFiles, PlainBodiesUnderAZlibContainerReadEmpty) {
+  BuiltFile file = Standard(true);  // asks for zlib, bodies left plain
+  EXPECT_EQ(OpenAndRead(file.bytes), (Outcome{1, 4, 1, 0, 0}));
+}
+
+// ---- Structures the builder writes on purpose ------------------------------
+
+tf::FileSpec OneSeriesOfMethod(uint32_t method, tf::Value values) {
+  tf::FileSpec spec = tf::OneSeriesFile(std::move(values));
+  tf::ChannelDefn defn;
+  tf::SeriesDefn series;
+  series.storageMethod = method;
+  defn.series.push_back(series);
+  tf::DataSource source;
+  source.channels.push_back(defn);
+  spec.records[0] = tf::DataSourceRecord(source);
+  return spec;
+}
+
+tf::FileSpec IncrementFile(const std::vector<double>& values) {
+  return OneSeriesOfMethod(ID_SERIES_METHOD_INCREMENT,
+                           tf::Array(ID_PHYS_TYPE_REAL8, values));
+}
+
+// Collections nested `depth` deep under the observation (after its
+// channel instances in tag order).
+tf::FileSpec NestedFile(int depth) {
+  tf::Node inner = tf::Scalar(tagName, tf::Real8(1.0));
+  for (int d = 0; d < depth; ++d) {
+    inner = tf::Collection(tagCharactDisturbDirection, {inner});
+  }
+  tf::FileSpec spec = tf::StandardSampleSpec();
+  tf::Observation o = tf::StandardObservation();
+  o.extra.push_back(inner);
+  spec.records[2] = tf::ObservationRecord(o);
+  return spec;
+}
+
+// Series (0, 0) holds values; (1, 0) shares itself, (1, 1) a channel that
+// does not exist, (1, 2) the series (1, 3), which shares (0, 0).
+tf::FileSpec SharesFile() {
+  tf::ChannelDefn a;
+  a.series.push_back(tf::SeriesDefn{});
+  tf::ChannelDefn b;
+  b.series.assign(4, tf::SeriesDefn{});
+  tf::DataSource source;
+  source.channels = {a, b};
+  auto share = [](uint32_t channel, uint32_t series) {
+    tf::SeriesInstance s;
+    s.values = tf::Array(ID_PHYS_TYPE_REAL8, {9.0});
+    s.shareChannelIdx = tf::Uns4(channel);
+    s.shareSeriesIdx = tf::Uns4(series);
+    return s;
+  };
+  tf::ChannelInstance first;
+  tf::SeriesInstance plain;
+  plain.values = tf::Array(ID_PHYS_TYPE_INTEGER2, {5, 6, 7});
+  first.series = {plain};
+  tf::ChannelInstance second;
+  second.defnIdx = 1u;
+  second.series = {share(1, 0), share(9, 0), share(1, 3), share(0, 0)};
+  tf::Observation o;
+  o.channels = {first, second};
+  tf::FileSpec spec;
+  spec.records = {tf::DataSourceRecord(source), tf::ObservationRecord(o)};
+  return spec;
+}
+
+tf::FileSpec DefnIdxFile(uint32_t defnIdx) {
+  tf::FileSpec spec =
+      tf::OneSeriesFile(tf::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0}));
+  tf::ChannelInstance channel;
+  channel.defnIdx = defnIdx;
+  tf::SeriesInstance series;
+  series.values = tf::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0});
+  channel.series.push_back(series);
+  tf::Observation o;
+  o.channels.push_back(channel);
+  spec.records[2] = tf::ObservationRecord(o);
+  return spec;
+}
+
+struct SpecCase {
+  const char* what;
+  tf::FileSpec spec;
+  int record;  // the observation
+  Outcome expected;
+  // Series (0, 0) of the observation; nullopt when it gives no array.
+  std::optional<std::vector<double>> firstSeries;
+};
+
+TEST(HostileFiles, OddStructuresGiveDefinedResults) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const SpecCase kCases[] = {
+      {"collections nested 200 deep: cut at the depth limit",
+       NestedFile(200),
+       3,
+       {1, 4, 1, 3, 5},
+       std::vector<double>{120.0 / 14400.0 * 100.0, 120.0 / 14400.0 * -200.0}},
+      {"increment count NaN",
+       IncrementFile({1, nan, 1.0}),
+       3,
+       {1, 4, 1, 0, 0},
+       std::nullopt},
+      {"increment count negative",
+       IncrementFile({1, -5, 1.0}),
+       3,
+       {1, 4, 1, 0, 0},
+       std::nullopt},
+      {"increment counts adding up to a negative sum",
+       IncrementFile({2, -5, 1.0, 3, 1.0}),
+       3,
+       {1, 4, 1, 0, 0},
+       std::nullopt},
+      {"increment count 1e300: beyond any array",
+       IncrementFile({1, 1e300, 1}),
+       3,
+       {1, 4, 1, 0, 0},
+       std::nullopt},
+      {"increment count 2^31 - 1 twice: the sum does not wrap",
+       IncrementFile({2, 2147483647.0, 1, 2147483647.0, 1}),
+       3,
+       {1, 4, 1, 0, 0},
+       std::nullopt},
+      {"increment count fractional: truncated",
+       IncrementFile({1, 2.9, 1.5}),
+       3,
+       {1, 4, 1, 1, 2},
+       std::vector<double>{0.0, 1.5}},
+      {"increment pair count NaN: points counted, none written",
+       IncrementFile({nan, 3, 1.0}),
+       3,
+       {1, 4, 1, 1, 3},
+       std::vector<double>{0.0, 0.0, 0.0}},
+      {"increment pair count past the pairs stored",
+       IncrementFile({5, 2, 1.0}),
+       3,
+       {1, 4, 1, 1, 2},
+       std::vector<double>{0.0, 1.0}},
+      {"increment with a NaN step",
+       IncrementFile({1, 2, nan}),
+       3,
+       {1, 4, 1, 1, 2},
+       std::nullopt},
+      {"shares of itself, of a missing channel, of a share",
+       SharesFile(),
+       2,
+       {1, 3, 1, 2, 6},
+       std::vector<double>{5.0, 6.0, 7.0}},
+      {"channel definition index 2^32 - 1",
+       DefnIdxFile(0xFFFFFFFFu),
+       3,
+       {1, 4, 1, 0, 0},
+       std::nullopt},
+      {"channel definition index 2^31",
+       DefnIdxFile(0x80000000u),
+       3,
+       {1, 4, 1, 0, 0},
+       std::nullopt},
+      {"channel definition index past the definitions",
+       DefnIdxFile(1),
+       3,
+       {1, 4, 1, 0, 0},
+       std::nullopt},
+  };
+  for (bool compressed : {false, true}) {
+    for (const SpecCase& c : kCases) {
+      tf::FileSpec spec = c.spec;
+      if (compressed) spec.container = tf::ZlibContainer();
+      BuiltFile file = BuiltOrFail(spec);
+      const std::string what =
+          std::string(c.what) + (compressed ? " (compressed)" : "");
+      EXPECT_EQ(OpenAndRead(file.bytes), c.expected) << what;
+      if (c.firstSeries || c.expected.series == 0) {
+        EXPECT_EQ(SeriesOf(file.bytes, c.record, 0, 0), c.firstSeries) << what;
+      }
+    }
+  }
+}
+
+TEST(HostileFiles, ShareOfAShareIsFollowedOnce) {
+  BuiltFile file = BuiltOrFail(SharesFile());
+  const std::vector<double> source{5.0, 6.0, 7.0};
+  EXPECT_EQ(SeriesOf(file.bytes, 2, 1, 0), std::nullopt);  // itself
+  EXPECT_EQ(SeriesOf(file.bytes, 2, 1, 1), std::nullopt);  // no channel 9
+  EXPECT_EQ(SeriesOf(file.bytes, 2, 1, 2), std::nullopt);  // a share
+  EXPECT_EQ(SeriesOf(file.bytes, 2, 1, 3), source);
+}
+
+TEST(HostileFiles, CollectionLinkedToItsOwnBlockEndsAtTheLimits) {
+  // A collection whose four children all link back to its own block: the
+  // nesting limit bounds the depth and the parse budget the fan-out.
+  tf::Node loop = tf::Collection(
+      tagCharactDisturbDirection,
+      std::vector<tf::Node>(4, tf::Collection(tagCharactDuration, {})));
+  tf::FileSpec spec = tf::StandardSampleSpec();
+  tf::Observation o = tf::StandardObservation();
+  o.extra.push_back(loop);
+  spec.records[2] = tf::ObservationRecord(o);
+  for (bool deflated : {false, true}) {
+    if (deflated) {
+      spec.container = tf::ZlibContainer();
+      spec.compressBodies = false;
+    }
+    BuiltFile file = BuiltOrFail(spec);
+    const size_t outer =
+        tf::EntryAt(file, kObservation, {{tagCharactDisturbDirection}});
+    const uint32_t block = tf::WordAt(file, outer + tf::kEntryLinkWord);
+    for (int child = 0; child < 4; ++child) {
+      const size_t entry = tf::EntryAt(
+          file, kObservation,
+          {{tagCharactDisturbDirection}, {tagCharactDuration, child}});
+      tf::PutWord(file, entry + tf::kEntryLinkWord, block);
+    }
+    if (deflated) file = tf::Deflated(file);
+    EXPECT_EQ(OpenAndRead(file.bytes), kIntact) << deflated;
+  }
+}
+
+// ---- Memory --------------------------------------------------------------
+
+// Peak resident memory since the last reset, from /proc; -1 where the
+// kernel does not offer a reset of the peak.
+class PeakMemory {
+ public:
+  // Sets the peak to the memory in use now; false when not supported.
+  static bool Reset() {
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (f == nullptr) return false;
+    bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+  }
+  static int64_t PeakBytes() { return StatusKb("VmHWM:") * 1024; }
+  static int64_t CurrentBytes() { return StatusKb("VmRSS:") * 1024; }
+
+ private:
+  static int64_t StatusKb(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return -1;
+    char line[256];
+    int64_t kb = -1;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+      if (std::strncmp(line, field, n) == 0) kb = std::atoll(line + n);
+    }
+    std::fclose(f);
+    return kb;
+  }
+};
+
+// A zlib stream of `body` followed by `tail` zero bytes, deflated piece by
+// piece so that the test itself never holds the inflated bytes.
+std::vector<uint8_t> DeflateWithZeroTail(const std::vector<uint8_t>& body,
+                                         size_t tail) {
+  z_stream zs{};
+  if (deflateInit(&zs, 1) != Z_OK) return {};
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> zeros(1 << 20, 0);
+  uint8_t chunk[1 << 16];
+  auto feed = [&](const uint8_t* in, size_t n, int flush) {
+    zs.next_in = const_cast<Bytef*>(in);
+    zs.avail_in = uInt(n);
+    do {
+      zs.next_out = chunk;
+      zs.avail_out = sizeof chunk;
+      deflate(&zs, flush);
+      out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
+    } while (zs.avail_out == 0);
+  };
+  feed(body.data(), body.size(), Z_NO_FLUSH);
+  for (size_t left = tail; left > 0;) {
+    const size_t n = std::min(left, zeros.size());
+    left -= n;
+    feed(zeros.data(), n, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+  }
+  deflateEnd(&zs);
+  return out;
+}
+
+// The standard file with `extra` more records whose headers all point at
+// the observation's body, which holds a vector of `vectorBytes` bytes
+// under a tag that nothing decodes.
+BuiltFile OverlappingRecords(int extra, int vectorBytes) {
+  tf::FileSpec spec = tf::StandardSampleSpec();
+  tf::Observation o = tf::StandardObservation();
+  o.extra.push_back(
+      tf::Vector(tagCharactDuration,
+                 tf::Raw(ID_PHYS_TYPE_UNS_INTEGER1,
+                         std::vector<uint8_t>(size_t(vectorBytes), 7))));
+  spec.records[2] = tf::ObservationRecord(o);
+  BuiltFile file = BuiltOrFail(spec);
+  const int32_t body = int32_t(tf::BodyStart(file, kObservation));
+  const int32_t size = tf::BodyLength(file, kObservation);
+  std::vector<uint8_t>& bytes = file.bytes;
+  uint8_t header[kRecordHeaderSize];
+  std::copy(bytes.begin() + file.recordOffsets[kObservation],
+            bytes.begin() + file.recordOffsets[kObservation] + 64, header);
+  // The last record now links to the first extra header.
+  EncodeFixed32(&bytes[size_t(file.recordOffsets[kObservation]) +
+                       kHeaderNextPositionOffset],
+                uint32_t(bytes.size()));
+  for (int i = 0; i < extra; ++i) {
+    const int32_t at = int32_t(bytes.size());
+    EncodeSigned32(header + kHeaderHeaderSizeOffset, body - at);
+    EncodeSigned32(header + kHeaderBodySizeOffset, size);
+    EncodeSigned32(header + kHeaderNextPositionOffset,
+                   i + 1 == extra ? 0 : at + kRecordHeaderSize);
+    bytes.insert(bytes.end(), header, header + kRecordHeaderSize);
+    file.recordOffsets.push_back(at);
+  }
+  return file;
+}
+
+// Bodies of one file read at most twice its length plus 1 MiB in stored
+// bytes, so records whose headers all point at one body do not each hold a
+// tree of it: past the budget their requests give null.
+TEST(HostileFiles, RecordsSharingOneBodyLoadItOnlyWithinABudget) {
+  const BuiltFile file = OverlappingRecords(200, 100000);
+  int64_t walked = 0;  // container, data source, settings, observation
+  for (int i = 0; i <= kObservation; ++i) walked += tf::BodyLength(file, i);
+  const int64_t shared = tf::BodyLength(file, kObservation);
+  const int64_t budget = 2 * int64_t(file.bytes.size()) + (1 << 20);
+  const int expected = 1 + int((budget - walked) / shared);
+  ASSERT_LT(expected, 100);
+  pqdif_handle h = pqdif_create();
+  ASSERT_EQ(OpenHandleFromMemory(h, file.bytes.data(),
+                                 int32_t(file.bytes.size()), nullptr),
+            1);
+  ASSERT_EQ(pqdif_record_count(h), 204);
+  EXPECT_EQ(tf::ReadAsHost(h).observations, expected);
+  pqdif_destroy(h);
+}
+
+struct MemoryCase {
+  const char* what;
+  std::function<std::vector<uint8_t>()> build;
+  // Whether the bound below must hold (the other rows are only measured).
+  bool bounded;
+};
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPlainAllocator = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kPlainAllocator = false;
+#else
+constexpr bool kPlainAllocator = true;
+#endif
+#else
+constexpr bool kPlainAllocator = true;
+#endif
+
+// Peak memory while a host reads the worst files stays within a multiple
+// of the file size (the inflate limit's 64 and some room) plus the values
+// handed out. The sanitizers'
+// allocators keep freed memory in quarantine, so there the figures are
+// only reported.
+TEST(HostileFiles, WorstFilesStayWithinAMultipleOfTheirSize) {
+  if (!PeakMemory::Reset() || PeakMemory::PeakBytes() < 0) {
+    GTEST_SKIP() << "the peak of resident memory cannot be measured here";
+  }
+  const MemoryCase kCases[] = {
+      {"zlib body inflating to 1 GB",
+       [] {
+         return tf::WithBody(tf::Deflated(Standard(true)), kObservation,
+                             DeflateWithZeroTail(
+                                 tf::StoredBody(Standard(true), kObservation),
+                                 size_t(1) << 30))
+             .bytes;
+       },
+       true},
+      {"increment counts of 2e8 points",
+       [] {
+         return BuiltOrFail(IncrementFile({1, 2e8, 0.0})).bytes;
+       },
+       true},
+      {"collections nested 200 deep",
+       [] { return BuiltOrFail(NestedFile(200)).bytes; }, true},
+      {"200 records over one body of 1 MB",
+       [] { return OverlappingRecords(200, 999999).bytes; }, true},
+  };
+  for (const MemoryCase& c : kCases) {
+    const std::vector<uint8_t> bytes = c.build();
+    ASSERT_TRUE(PeakMemory::Reset());
+    const int64_t before = PeakMemory::CurrentBytes();
+    pqdif_handle h = pqdif_create();
+    OpenHandleFromMemory(h, bytes.data(), int32_t(bytes.size()), nullptr);
+    tf::HostReport report = tf::ReadAsHost(h);
+    pqdif_destroy(h);
+    const int64_t rise = PeakMemory::PeakBytes() - before;
+    // A zlib body may inflate to 64 times its stored size.
+    const int64_t bound = 80 * int64_t(bytes.size()) +
+                          2 * int64_t(sizeof(double)) * report.valuesDecoded +
+                          (int64_t(96) << 20);
+    std::printf("peak memory: %s: file %zu bytes, %lld values, rise %lld KB\n",
+                c.what, bytes.size(), (long long)report.valuesDecoded,
+                (long long)(rise >> 10));
+    RecordProperty(c.what, std::to_string(rise >> 10) + " KB");
+    if (kPlainAllocator && c.bounded) {
+      EXPECT_LE(rise, bound) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvalt

@@ -1,0 +1,55 @@
+// What one measured run of a reader reports, and its one-line form on the
+// pipe between a measuring child process and the bench driver.
+#ifndef CORVALT_BENCH_READ_FIGURES_H_
+#define CORVALT_BENCH_READ_FIGURES_H_
+
+#include <cstdint>
+#include <string>
+
+namespace corvalt {
+namespace bench {
+
+struct ReadFigures {
+  bool ok = false;
+  double openSeconds = 0.0;
+  // Every value of every series of every observation, after the open.
+  double readSeconds = 0.0;
+  // Closing the file and freeing what the reader kept (not in the total).
+  double closeSeconds = 0.0;
+  int64_t records = 0;
+  int64_t observations = 0;
+  int64_t values = 0;
+  // Bytes and read calls that reached the kernel during the open and
+  // during the read (/proc/self/io).
+  int64_t openBytesRead = 0;
+  int64_t openReadCalls = 0;
+  int64_t readBytesRead = 0;
+  // Sum of every decoded body (inflated when compressed): what a reader
+  // that keeps every body it loaded holds.
+  int64_t decodedBodyBytes = 0;
+  int64_t largestArrayBytes = 0;
+  // Peak resident memory of the process, filled in by the driver.
+  int64_t peakKilobytes = 0;
+  // Touches the values so that no work can be left out; with verification
+  // on, an order-sensitive hash of every value's bits.
+  double sink = 0.0;
+  uint64_t hash = 0;
+};
+
+std::string FormatFigures(const ReadFigures& f);
+// False when the line is not a figures line.
+bool ParseFigures(const std::string& line, ReadFigures* f);
+
+// Bytes and calls of reads the process made so far (rchar, syscr).
+void ReadCounters(int64_t* bytes, int64_t* calls);
+
+double Seconds();
+
+// FNV-1a over the bits of a double, for the verification hash.
+uint64_t HashValue(uint64_t hash, double value);
+constexpr uint64_t kHashSeed = 1469598103934665603ull;
+
+}  // namespace bench
+}  // namespace corvalt
+
+#endif  // CORVALT_BENCH_READ_FIGURES_H_

@@ -1,0 +1,101 @@
+// corvalt info: the records and observations of the sample, as text and as
+// JSON, with either epoch.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tool/tool_runner.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+TEST(InfoCommand, ListsEveryRecordThenEveryObservation) {
+  const RunResult run = RunTool({"info", kSample});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.empty());
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 11u) << run.out;
+  EXPECT_EQ(lines[0], "records: 5");
+  EXPECT_EQ(Words(lines[1]),
+            (std::vector<std::string>{"index", "kind", "tag", "header", "body",
+                                      "position"}));
+  const char* kKinds[] = {"tagContainer", "tagRecDataSource",
+                          "tagRecMonitorSettings", "tagRecObservation",
+                          "tagRecObservation"};
+  const char* kTags[] = {"89738606-f1c3-11cf-9d89-0080c72e70a3",
+                         "89738619-f1c3-11cf-9d89-0080c72e70a3",
+                         "b48d858c-f5f5-11cf-9d89-0080c72e70a3",
+                         "8973861a-f1c3-11cf-9d89-0080c72e70a3",
+                         "8973861a-f1c3-11cf-9d89-0080c72e70a3"};
+  long position = 0;
+  for (int i = 0; i < 5; ++i) {
+    const std::vector<std::string> w = Words(lines[size_t(2 + i)]);
+    ASSERT_EQ(w.size(), 6u) << lines[size_t(2 + i)];
+    EXPECT_EQ(w[0], std::to_string(i));
+    EXPECT_EQ(w[1], kKinds[i]);
+    EXPECT_EQ(w[2], kTags[i]);
+    EXPECT_EQ(w[3], "64");
+    // The records follow each other: header, body, next header.
+    EXPECT_EQ(w[5], std::to_string(position));
+    position += 64 + std::stol(w[4]);
+  }
+  EXPECT_EQ(lines[7], "observations: 2");
+  EXPECT_EQ(Words(lines[8]),
+            (std::vector<std::string>{"index", "record", "name", "start",
+                                      "channels", "trigger"}));
+  EXPECT_EQ(Words(lines[9]),
+            (std::vector<std::string>{"0", "3", "Voltage", "sag", "on", "phase",
+                                      "A", "2024-03-14T09:26:53.120000", "6",
+                                      "ID_TRIGGER_METH_CHANNEL"}));
+  EXPECT_EQ(Words(lines[10]),
+            (std::vector<std::string>{"1", "4", "RMS", "voltage,", "1",
+                                      "minute", "2024-03-14T09:00:00.000000",
+                                      "3", "ID_TRIGGER_METH_PERIODIC"}));
+}
+
+TEST(InfoCommand, EpochOptionCountsDaysFrom1900) {
+  const RunResult run = RunTool({"info", "--epoch", "1900-01-01", kSample});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("2024-03-16T09:26:53.120000"), std::string::npos);
+  EXPECT_EQ(run.out.find("2024-03-14T"), std::string::npos);
+}
+
+TEST(InfoCommand, JsonHoldsTheSameListing) {
+  const RunResult run = RunTool({"info", kSample, "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(run.out);
+  EXPECT_EQ(doc["file"], kSample);
+  EXPECT_EQ(doc["complete"], true);
+  EXPECT_EQ(doc["epoch"], "1899-12-30");
+  ASSERT_EQ(doc["records"].size(), 5u);
+  EXPECT_EQ(doc["records"][2]["kind"], "tagRecMonitorSettings");
+  EXPECT_EQ(doc["records"][2]["tag"], "b48d858c-f5f5-11cf-9d89-0080c72e70a3");
+  EXPECT_EQ(doc["records"][0]["position"], 0);
+  ASSERT_EQ(doc["observations"].size(), 2u);
+  const nlohmann::json& event = doc["observations"][0];
+  EXPECT_EQ(event["record"], 3);
+  EXPECT_EQ(event["name"], "Voltage sag on phase A");
+  EXPECT_EQ(event["start"], "2024-03-14T09:26:53.120000");
+  // The C interface's fractional days, as stored.
+  EXPECT_EQ(event["start_days"].get<double>(), 34013.12 / 86400.0 + 45365.0);
+  EXPECT_EQ(event["channels"], 6);
+  EXPECT_EQ(event["trigger_method"], 1);
+  EXPECT_EQ(event["trigger_method_name"], "ID_TRIGGER_METH_CHANNEL");
+  EXPECT_EQ(event["time_triggered"], "2024-03-14T09:26:53.140000");
+}
+
+}  // namespace
+}  // namespace tool
+}  // namespace corvalt

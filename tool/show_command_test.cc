@@ -1,0 +1,88 @@
+// corvalt show: each channel of an observation with its series, by name,
+// as text and as JSON.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tool/tool_runner.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+TEST(ShowCommand, DescribesTheWaveformChannelsAndSeries) {
+  const RunResult run = RunTool({"show", kSample, "0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> kLines = {
+      "observation 0 (record 3): \"Voltage sag on phase A\"",
+      "  start: 2024-03-14T09:26:53.120000",
+      "  trigger: ID_TRIGGER_METH_CHANNEL at 2024-03-14T09:26:53.140000",
+      "  channels: 6",
+      "  channel 3: \"Ia\"",
+      "    phase: ID_PHASE_AN",
+      "    quantity measured: ID_QM_CURRENT",
+      "    quantity type: ID_QT_WAVEFORM "
+      "(67f6af80-f753-11cf-9d89-0080c72e70a3)",
+      "    frequency: 50",
+      "    group: 2",
+      "      units: ID_QU_AMPS",
+      "      value type: ID_SERIES_VALUE_TYPE_VAL "
+      "(67f6af97-f753-11cf-9d89-0080c72e70a3)",
+      "      storage method: ID_SERIES_METHOD_VALUES|ID_SERIES_METHOD_SCALED "
+      "(3)",
+      "      storage method: ID_SERIES_METHOD_INCREMENT (4)",
+      "      physical type: ID_PHYS_TYPE_INTEGER2",
+      // The shared time series reports the type of its share indices.
+      "      physical type: ID_PHYS_TYPE_UNS_INTEGER4",
+      "      scale: 12.5",
+      "      offset: 0.015625",
+      "      values: 384",
+      "      minimum: 0",
+  };
+  for (const std::string& line : kLines) {
+    EXPECT_TRUE(HasLine(run.out, line)) << line << "\n" << run.out;
+  }
+}
+
+TEST(ShowCommand, JsonCarriesCodesNamesAndStatistics) {
+  const RunResult run = RunTool({"show", kSample, "1", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(run.out);
+  EXPECT_EQ(doc["observation"], 1);
+  EXPECT_EQ(doc["record"], 4);
+  EXPECT_EQ(doc["name"], "RMS voltage, 1 minute");
+  ASSERT_EQ(doc["channels"].size(), 3u);
+  const nlohmann::json& vc = doc["channels"][2];
+  EXPECT_EQ(vc["name"], "Vc RMS");
+  EXPECT_EQ(vc["phase"], 3);
+  EXPECT_EQ(vc["phase_name"], "ID_PHASE_CN");
+  EXPECT_EQ(vc["group"], 3);
+  ASSERT_EQ(vc["series"].size(), 4u);
+  const nlohmann::json& time = vc["series"][0];
+  EXPECT_EQ(time["units_name"], "ID_QU_SECONDS");
+  EXPECT_EQ(time["count"], 60);
+  EXPECT_EQ(time["minimum"], 0.0);
+  EXPECT_EQ(time["maximum"], 3540.0);
+  const nlohmann::json& average = vc["series"][2];
+  EXPECT_EQ(average["units"], 6);
+  EXPECT_EQ(average["physical_type"], 41);
+  EXPECT_EQ(average["physical_type_name"], "ID_PHYS_TYPE_REAL8");
+  EXPECT_EQ(average["storage_method_name"], "ID_SERIES_METHOD_VALUES");
+  EXPECT_EQ(average["scale"], 1.0);
+  EXPECT_EQ(average["decoded"], true);
+  EXPECT_LT(average["minimum"].get<double>(), average["maximum"].get<double>());
+}
+
+TEST(ShowCommand, ShowsTheSagInThePhaseAMinimum) {
+  const RunResult run = RunTool({"show", kSample, "1", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(run.out);
+  EXPECT_EQ(doc["channels"][0]["series"][1]["minimum"], 138.06);
+  EXPECT_GT(doc["channels"][1]["series"][1]["minimum"].get<double>(), 220.0);
+}
+
+}  // namespace
+}  // namespace tool
+}  // namespace corvalt
