@@ -10,6 +10,7 @@
 #include "api/corvalt.h"
 #include "tags/tag_ids.h"
 #include "testing/file_builder.h"
+#include "testing/sample_files.h"
 
 namespace corvalt {
 namespace observation_test_files {
@@ -38,60 +39,14 @@ class OpenedFile {
   bool ok_ = false;
 };
 
-// Channel 0 "Va" with a plain series and a scaled one; channel 1 "Ib"
-// without quantity type and quantity measured.
-inline tf::Record StandardDataSource() {
-  tf::ChannelDefn va;
-  va.name = "Va";
-  va.series.push_back(tf::SeriesDefn{});
-  tf::SeriesDefn scaled;
-  scaled.storageMethod = 3;
-  scaled.characteristic = tagName;
-  va.series.push_back(scaled);
-  tf::ChannelDefn ib;
-  ib.name = "Ib";
-  ib.phaseId = uint32_t(ID_PHASE_BN);
-  ib.quantityType.reset();
-  ib.quantityMeasured.reset();
-  ib.series.push_back(tf::SeriesDefn{});
-  tf::DataSource source;
-  source.channels = {va, ib};
-  return tf::DataSourceRecord(source);
-}
-
-// Calibration on, with a transducer of 14400 : 120 for definition 0.
-inline tf::Record CalibratedSettings() {
-  tf::MonitorSettings settings;
-  settings.useCalibration = true;
-  tf::ChannelSetting setting;
-  setting.systemSideRatio = 14400.0;
-  setting.monitorSideRatio = 120.0;
-  settings.channels.push_back(setting);
-  return tf::MonitorSettingsRecord(settings);
-}
-
+// The records of the standard sample file (testing/sample_files.h):
+// channel 0 "Va" with a plain series and a scaled one, channel 1 "Ib"
+// without quantity type and quantity measured; calibration on, with a
+// transducer of 14400 : 120 for definition 0.
+using tf::CalibratedSettings;
+using tf::StandardDataSource;
 inline tf::Observation StandardObservationFields() {
-  tf::Observation o;
-  o.name = "Sag on Va";
-  o.startTime = TIMESTAMPPQDIF{2, 86400.0 / 4};
-  o.triggerMethod = uint32_t(ID_TRIGGER_METH_CHANNEL);
-  o.triggerTime = TIMESTAMPPQDIF{3, 43200.0};
-  tf::ChannelInstance va;
-  va.frequency = 60.0;
-  va.groupId = tf::Int2(-1);
-  tf::SeriesInstance plain;
-  plain.values = tf::Array(ID_PHYS_TYPE_INTEGER2, {100, -200});
-  tf::SeriesInstance scaled = plain;
-  scaled.scale = tf::Real8(2.0);
-  scaled.offset = tf::Real8(1.0);
-  va.series = {plain, scaled};
-  tf::ChannelInstance ib;
-  ib.defnIdx = 1u;
-  tf::SeriesInstance one;
-  one.values = tf::Array(ID_PHYS_TYPE_REAL8, {1.5});
-  ib.series = {one};
-  o.channels = {va, ib};
-  return o;
+  return tf::StandardObservation();
 }
 
 inline tf::FileSpec SpecOf(std::vector<tf::Record> records) {
@@ -101,10 +56,7 @@ inline tf::FileSpec SpecOf(std::vector<tf::Record> records) {
 }
 
 // Container, data source, monitor settings, observation.
-inline tf::FileSpec StandardSpec() {
-  return SpecOf({StandardDataSource(), CalibratedSettings(),
-                 tf::ObservationRecord(StandardObservationFields())});
-}
+inline tf::FileSpec StandardSpec() { return tf::StandardSampleSpec(); }
 
 inline std::vector<double> SeriesValues(pqdif_handle h, pqdif_observation obs,
                                         int channel, int series) {

@@ -70,46 +70,79 @@ bool IsDefinedPhysicalType(int code) {
   }
 }
 
+namespace {
+
+// One stored value of each kind as a double.
+double Int8At(const uint8_t* p) { return double(int8_t(p[0])); }
+double Int16At(const uint8_t* p) { return double(int16_t(DecodeFixed16(p))); }
+double Int32At(const uint8_t* p) { return double(DecodeSigned32(p)); }
+double Uns8At(const uint8_t* p) { return double(p[0]); }
+double Uns16At(const uint8_t* p) { return double(DecodeFixed16(p)); }
+double Uns32At(const uint8_t* p) { return double(DecodeFixed32(p)); }
+double Real4At(const uint8_t* p) { return double(DecodeFloat(p)); }
+double Real8At(const uint8_t* p) { return DecodeDouble(p); }
+double TimestampAt(const uint8_t* p) {
+  return TimestampToDays(DecodeTimestamp(p));
+}
+
+// The loop of one physical type, with its conversion inlined.
+template <double (*Convert)(const uint8_t*), int kWidth>
+void ConvertAll(const uint8_t* values, int64_t count, double* out) {
+  for (int64_t k = 0; k < count; ++k) out[k] = Convert(values + k * kWidth);
+}
+
+void Zeros(int64_t count, double* out) {
+  for (int64_t k = 0; k < count; ++k) out[k] = 0.0;
+}
+
+}  // namespace
+
 bool ConvertValueToReal8(int code, const uint8_t* value, double* out) {
-  *out = 0.0;
+  return ConvertValuesToReal8(code, value, 1, out);
+}
+
+bool ConvertValuesToReal8(int code, const uint8_t* values, int64_t count,
+                          double* out) {
   switch (code) {
     case ID_PHYS_TYPE_BOOLEAN1:
     case ID_PHYS_TYPE_CHAR1:
     case ID_PHYS_TYPE_INTEGER1:
-      *out = double(int8_t(value[0]));
+      ConvertAll<Int8At, 1>(values, count, out);
       return true;
     case ID_PHYS_TYPE_BOOLEAN2:
     case ID_PHYS_TYPE_CHAR2:
     case ID_PHYS_TYPE_INTEGER2:
-      *out = double(int16_t(DecodeFixed16(value)));
+      ConvertAll<Int16At, 2>(values, count, out);
       return true;
     case ID_PHYS_TYPE_BOOLEAN4:
     case ID_PHYS_TYPE_INTEGER4:
-      *out = double(DecodeSigned32(value));
+      ConvertAll<Int32At, 4>(values, count, out);
       return true;
     case ID_PHYS_TYPE_UNS_INTEGER1:
-      *out = double(value[0]);
+      ConvertAll<Uns8At, 1>(values, count, out);
       return true;
     case ID_PHYS_TYPE_UNS_INTEGER2:
-      *out = double(DecodeFixed16(value));
+      ConvertAll<Uns16At, 2>(values, count, out);
       return true;
     case ID_PHYS_TYPE_UNS_INTEGER4:
-      *out = double(DecodeFixed32(value));
+      ConvertAll<Uns32At, 4>(values, count, out);
       return true;
     case ID_PHYS_TYPE_REAL4:
-      *out = double(DecodeFloat(value));
+      ConvertAll<Real4At, 4>(values, count, out);
       return true;
     case ID_PHYS_TYPE_REAL8:
-      *out = DecodeDouble(value);
+      ConvertAll<Real8At, 8>(values, count, out);
       return true;
     case ID_PHYS_TYPE_TIMESTAMPPQDIF:
-      *out = TimestampToDays(DecodeTimestamp(value));
+      ConvertAll<TimestampAt, kTimestampSize>(values, count, out);
       return true;
     case ID_PHYS_TYPE_COMPLEX8:
     case ID_PHYS_TYPE_COMPLEX16:
     case ID_PHYS_TYPE_GUID:
+      Zeros(count, out);
       return true;  // no single real value; reported as 0.0
     default:
+      Zeros(count, out);
       return false;
   }
 }

@@ -20,6 +20,14 @@ bool IsDefinedPhysicalType(int code);
 // REQUIRES: value points to PhysicalTypeSize(code) readable bytes.
 bool ConvertValueToReal8(int code, const uint8_t* value, double* out);
 
+// Converts count values laid out one after the other, each exactly as
+// ConvertValueToReal8 would, in one loop per physical type; false (every
+// entry 0.0) for a code without a conversion.
+// REQUIRES: values points to count * PhysicalTypeSize(code) readable
+// bytes and out to room for count doubles.
+bool ConvertValuesToReal8(int code, const uint8_t* values, int64_t count,
+                          double* out);
+
 }  // namespace corvalt
 
 #endif  // CORVALT_ELEMENTS_PHYSICAL_TYPE_H_

@@ -73,6 +73,16 @@ bool CPQDIF_E_Vector::GetValueAsReal8(int index, double& out) const {
   return ValueToReal8(p, &out);
 }
 
+bool CPQDIF_E_Vector::GetValuesAsReal8(int first, int count,
+                                       double* out) const {
+  if (values.data == nullptr || first < 0 || count < 0 ||
+      count > Count() - first) {
+    return false;
+  }
+  return ConvertValuesToReal8(
+      physicalType, values.data + int64_t(first) * GetTypeSize(), count, out);
+}
+
 bool CPQDIF_E_Vector::GetReal8At(int index, double& out) const {
   if (physicalType != ID_PHYS_TYPE_REAL8) return false;
   const uint8_t* p = ExistingValue(index);

@@ -26,6 +26,10 @@ class CPQDIF_E_Vector : public CPQDIF_Element {
   int32_t ByteSize() const { return values.size; }
   uint8_t* ValueAddress(int index) const;
   bool GetValueAsReal8(int index, double& out) const;
+  // Converts the count values from first on into out, as GetValueAsReal8
+  // converts each. False, nothing written, when they are not all there;
+  // false with every entry 0.0 for a physical type without a conversion.
+  bool GetValuesAsReal8(int first, int count, double* out) const;
   bool GetReal8At(int index, double& out) const;
   void SetReal8At(int index, double value);
   bool GetText(std::string& text) const;

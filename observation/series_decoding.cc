@@ -1,6 +1,7 @@
 // Decoding of a series instance's stored values into an array of doubles:
 // plain or increment-coded values, scale and offset, shared series and the
 // transducer ratio of the monitor settings.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -101,13 +102,20 @@ SeriesParts ReadSeriesParts(const CPQDIF_E_Collection& instance) {
   return parts;
 }
 
+// A new array whose entries the caller writes, every one of them; it is
+// freed with FreeDoubleArray like any other.
+double* AllocateUnfilled(int count) { return new double[size_t(count)]; }
+
+// The first count stored values, converted in one loop per physical type.
 void FillPlainValues(const CPQDIF_E_Vector* values, double* out, int count) {
-  for (int k = 0; k < count; ++k) out[k] = ValueAt(values, k);
+  if (!values->GetValuesAsReal8(0, count, out)) {
+    std::fill(out, out + count, 0.0);
+  }
 }
 
 // Expands rate-change pairs (points, increment) into out, writing at most
 // count entries and only pairs that lie wholly inside the vector; entries
-// it does not reach keep their 0.0.
+// it does not reach are 0.0.
 void ExpandIncrements(const CPQDIF_E_Vector* values, double* out, int count) {
   const int64_t stored = values->Count();
   const int64_t pairs = TruncateCount(ValueAt(values, 0));
@@ -119,11 +127,16 @@ void ExpandIncrements(const CPQDIF_E_Vector* values, double* out, int count) {
     if (incrementAt >= stored) break;
     const int64_t points = TruncateCount(ValueAt(values, pointsAt));
     const double increment = ValueAt(values, incrementAt);
-    for (int64_t k = 0; k < points && written < count; ++k) {
-      out[written++] = running;
+    // Each entry adds to the one before, in order, so that every run
+    // rounds alike.
+    const int64_t n = std::min<int64_t>(points, count - written);
+    for (int64_t k = 0; k < n; ++k) {
+      out[written + k] = running;
       running += increment;
     }
+    if (n > 0) written += n;
   }
+  std::fill(out + written, out + count, 0.0);
 }
 
 void ApplyLinearMap(double* values, int count, double factor, double addend) {
@@ -197,7 +210,7 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
   count = total;
   if (total <= 0) return nullptr;
   // Held until returned: the transducer walk below may allocate and throw.
-  ArrayHolder array(AllocateDoubleArray(total));
+  ArrayHolder array(AllocateUnfilled(total));
   if (storageMethod & ID_SERIES_METHOD_VALUES) {
     FillPlainValues(values, array.get(), total);
   } else {

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "storage/chunk_stream.h"
 #include "storage/factory.h"
+#include "storage/inflate_paths.h"
 
 namespace corvalt {
 namespace {
@@ -47,6 +51,22 @@ class RecordingStream : public CPQDIF_S_Chunk {
   }
   std::vector<int32_t> reserved;
   std::vector<int32_t> committed;
+};
+
+// The zlib passes alone: the path that defines every inflated block.
+class ZlibPassesOnly : public CPQDIF_SP_ZLIB {
+ public:
+  bool Decode() override {
+    return stream != nullptr && InflateWithZlib(stream);
+  }
+};
+
+// The libdeflate path alone; a declined stream gives no block.
+class LibdeflateOnly : public CPQDIF_SP_ZLIB {
+ public:
+  bool Decode() override {
+    return stream != nullptr && InflateWithLibdeflate(stream);
+  }
 };
 
 // Reads the whole image through the processor as one block.
@@ -124,7 +144,7 @@ TEST(Zlib, InflatesInPassesOfTheReservedSize) {
     packed = Compress(plain);
   }
   ASSERT_EQ(packed.size(), 1000u);
-  CPQDIF_SP_ZLIB zlib;
+  ZlibPassesOnly zlib;
   RecordingStream s;
   EXPECT_EQ(ReadThrough(&zlib, packed, &s), plain);
   EXPECT_EQ(s.reserved, std::vector<int32_t>({32768, 32768, 32768, 32768}));
@@ -136,7 +156,7 @@ TEST(Zlib, PassSizeIsFourTimesALargeInput) {
   std::vector<uint8_t> plain = RandomBytes(20000, 3);
   std::vector<uint8_t> packed = Compress(plain);
   ASSERT_GT(packed.size(), 8192u);
-  CPQDIF_SP_ZLIB zlib;
+  ZlibPassesOnly zlib;
   RecordingStream s;
   EXPECT_EQ(ReadThrough(&zlib, packed, &s), plain);
   ASSERT_FALSE(s.reserved.empty());
@@ -234,6 +254,182 @@ TEST(StreamProcessor, EmptyInputFailsBothWaysOnBothProcessors) {
     EXPECT_EQ(s.Written().size, 0);
     EXPECT_EQ(p->GetChecksum(), 1u);
   }
+}
+
+// The block a processor makes of the image, or nothing when it fails.
+std::optional<std::vector<uint8_t>> BlockOf(CPQDIF_StreamProcessor* p,
+                                            const std::vector<uint8_t>& image,
+                                            CPQDIF_S_Chunk* s = nullptr) {
+  CPQDIF_S_Chunk own;
+  if (s == nullptr) s = &own;
+  s->SetProcessor(p);
+  s->AttachMemory(image.data(), int32_t(image.size()));
+  s->Seek(0);
+  int32_t n = -1;
+  const uint8_t* block = s->ReadBlock(int32_t(image.size()), n);
+  if (block == nullptr) return std::nullopt;
+  return std::vector<uint8_t>(block, block + n);
+}
+
+std::vector<uint8_t> CompressAt(const std::vector<uint8_t>& plain, int level) {
+  uLongf n = compressBound(uLong(plain.size()));
+  std::vector<uint8_t> packed(n);
+  EXPECT_EQ(
+      compress2(packed.data(), &n, plain.data(), uLong(plain.size()), level),
+      Z_OK);
+  packed.resize(n);
+  return packed;
+}
+
+// Bytes from a small alphabet: deflate codes them in dynamic blocks.
+std::vector<uint8_t> FewSymbols(size_t n, uint32_t seed) {
+  std::vector<uint8_t> bytes = RandomBytes(n, seed);
+  for (uint8_t& b : bytes) b = uint8_t('a' + b % 5);
+  return bytes;
+}
+
+std::vector<uint8_t> Text(size_t repeats) {
+  std::vector<uint8_t> bytes;
+  const std::string line = "voltage sag on phase A, 0.82 pu for 3 cycles\n";
+  for (size_t i = 0; i < repeats; ++i) {
+    bytes.insert(bytes.end(), line.begin(), line.end());
+  }
+  return bytes;
+}
+
+struct Stream {
+  const char* name;
+  std::vector<uint8_t> packed;
+};
+
+// Whole streams of every block kind: stored, fixed and dynamic Huffman,
+// empty, and ones that inflate far beyond the first guess of room.
+std::vector<Stream> GoodStreams() {
+  return {
+      {"empty", CompressAt({}, 9)},
+      {"text level 1", CompressAt(Text(40), 1)},
+      {"text level 9", CompressAt(Text(400), 9)},
+      {"stored blocks", CompressAt(RandomBytes(70000, 1), 0)},
+      {"random level 6", CompressAt(RandomBytes(20000, 2), 6)},
+      {"few symbols", CompressAt(FewSymbols(50000, 3), 9)},
+      {"zeros", CompressAt(std::vector<uint8_t>(size_t(3) << 20, 0), 9)},
+  };
+}
+
+TEST(InflatePaths, LibdeflateInflatesWholeStreamsAsZlibDoes) {
+  if (!LibdeflateBuiltIn()) GTEST_SKIP() << "built without libdeflate";
+  for (const Stream& c : GoodStreams()) {
+    ZlibPassesOnly passes;
+    LibdeflateOnly fast;
+    CPQDIF_SP_ZLIB zlib;
+    RecordingStream s;
+    std::optional<std::vector<uint8_t>> reference = BlockOf(&passes, c.packed);
+    ASSERT_TRUE(reference.has_value()) << c.name;
+    EXPECT_EQ(BlockOf(&fast, c.packed, &s), reference) << c.name;
+    EXPECT_EQ(BlockOf(&zlib, c.packed), reference) << c.name;
+    // One commit of the whole block, after as many reservations as it
+    // took to find room for it.
+    EXPECT_EQ(s.committed, std::vector<int32_t>({int32_t(reference->size())}))
+        << c.name;
+  }
+}
+
+TEST(InflatePaths, RoomGrowsFourfoldFromThePassSize) {
+  if (!LibdeflateBuiltIn()) GTEST_SKIP() << "built without libdeflate";
+  // About 3 KiB that inflate to 3 MiB: 32 KiB is far too little.
+  std::vector<uint8_t> packed =
+      CompressAt(std::vector<uint8_t>(size_t(3) << 20, 0), 9);
+  ASSERT_LT(packed.size(), 8192u);
+  LibdeflateOnly fast;
+  RecordingStream s;
+  ASSERT_TRUE(BlockOf(&fast, packed, &s).has_value());
+  EXPECT_EQ(s.reserved,
+            std::vector<int32_t>({32768, 131072, 524288, 2097152, 8388608}));
+}
+
+// Damaged copies of a stream, each by one kind of damage.
+std::vector<Stream> Damaged(const std::vector<uint8_t>& good) {
+  auto with = [&](const char* name, auto change) {
+    std::vector<uint8_t> bytes = good;
+    change(bytes);
+    return Stream{name, bytes};
+  };
+  const size_t n = good.size();
+  std::vector<Stream> out = {
+      with("cut to 1 byte", [](auto& b) { b.resize(1); }),
+      with("cut to the header", [](auto& b) { b.resize(2); }),
+      with("cut to a third", [n](auto& b) { b.resize(n / 3); }),
+      with("cut before the checksum", [n](auto& b) { b.resize(n - 4); }),
+      with("cut inside the checksum", [n](auto& b) { b.resize(n - 1); }),
+      with("not a zlib header", [](auto& b) { b[0] = 0x12, b[1] = 0x34; }),
+      // 0x78 0xBB: valid check bits, preset dictionary asked for.
+      with("preset dictionary", [](auto& b) { b[1] = 0xBB; }),
+      // 0x88 0x1D: valid check bits, a 64 KiB window.
+      with("window too large", [](auto& b) { b[0] = 0x88, b[1] = 0x1D; }),
+      with("wrong checksum", [n](auto& b) { b[n - 1] ^= 0x01; }),
+      with("trailing bytes", [](auto& b) { b.insert(b.end(), 9, 0x5A); }),
+  };
+  for (size_t at : {size_t(2), size_t(3), n / 4, n / 2, n - 6}) {
+    for (int bit : {0, 3, 7}) {
+      out.push_back(with("bit flipped",
+                         [at, bit](auto& b) { b[at] ^= uint8_t(1 << bit); }));
+    }
+  }
+  return out;
+}
+
+// Whatever happens to a stream, the processor's block is the one the
+// zlib passes give: whole, partial or empty.
+TEST(InflatePaths, DamagedStreamsGetTheZlibBlock) {
+  const std::vector<uint8_t> seeds[] = {
+      CompressAt(FewSymbols(50000, 4), 9),
+      CompressAt(RandomBytes(20000, 5), 6),
+      CompressAt(Text(40), 1),
+  };
+  int partial = 0;
+  for (const std::vector<uint8_t>& seed : seeds) {
+    for (const Stream& c : Damaged(seed)) {
+      ZlibPassesOnly passes;
+      CPQDIF_SP_ZLIB zlib;
+      std::optional<std::vector<uint8_t>> reference =
+          BlockOf(&passes, c.packed);
+      EXPECT_EQ(BlockOf(&zlib, c.packed), reference) << c.name;
+      if (reference && reference->size() < 50000) ++partial;
+    }
+  }
+  EXPECT_GT(partial, 0);  // damage that zlib stops at is among the cases
+}
+
+// Random damage to streams of dynamic blocks, a few at a time.
+TEST(InflatePaths, RandomDamageGetsTheZlibBlock) {
+  std::mt19937 gen(2024);
+  const std::vector<uint8_t> seed = CompressAt(FewSymbols(20000, 6), 9);
+  for (int round = 0; round < 600; ++round) {
+    std::vector<uint8_t> bytes = seed;
+    for (int k = 1 + int(gen() % 3); k > 0; --k) {
+      const size_t at = gen() % bytes.size();
+      if (gen() % 2 == 0) {
+        bytes[at] ^= uint8_t(1 << (gen() % 8));
+      } else {
+        bytes.resize(std::max<size_t>(at, 1));
+      }
+    }
+    ZlibPassesOnly passes;
+    CPQDIF_SP_ZLIB zlib;
+    EXPECT_EQ(BlockOf(&zlib, bytes), BlockOf(&passes, bytes)) << round;
+  }
+}
+
+TEST(InflatePaths, PastTheLimitBothStopAtTheLimit) {
+  std::vector<uint8_t> packed = Compress(ZerosThenOne((size_t(64) << 20) + 1));
+  LibdeflateOnly fast;
+  ZlibPassesOnly passes;
+  CPQDIF_SP_ZLIB zlib;
+  EXPECT_FALSE(BlockOf(&fast, packed).has_value());
+  std::optional<std::vector<uint8_t>> reference = BlockOf(&passes, packed);
+  ASSERT_TRUE(reference.has_value());
+  EXPECT_EQ(reference->size(), size_t(64) << 20);
+  EXPECT_TRUE(BlockOf(&zlib, packed) == reference);
 }
 
 TEST(StreamProcessor, WithoutAStreamNothingHappens) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "storage/inflate_paths.h"
 #include "storage/stream_io.h"
 #include "storage/stream_processor.h"
 
@@ -28,12 +29,6 @@ constexpr int64_t kMinInflatePass = 32768;
 constexpr int64_t kInflateRatio = 64;
 constexpr int64_t kMinInflateLimit = int64_t(64) << 20;
 
-int64_t InflateLimit(int32_t storedSize) {
-  return std::min<int64_t>(
-      kMaxStreamBlock,
-      std::max<int64_t>(kMinInflateLimit, kInflateRatio * storedSize));
-}
-
 // Runs the inflate passes into the stream's output block, up to the
 // inflate limit of the stored size.
 bool InflatePasses(CPQDIF_StreamIO* stream, z_stream* zs) {
@@ -42,7 +37,7 @@ bool InflatePasses(CPQDIF_StreamIO* stream, z_stream* zs) {
   if (!stream->GetInput(in, 0, len)) return false;
   zs->next_in = const_cast<Bytef*>(in);
   zs->avail_in = uInt(len);
-  const int64_t pass = std::max<int64_t>(4 * int64_t(len), kMinInflatePass);
+  const int64_t pass = InflatePassSize(len);
   const int64_t limit = InflateLimit(len);
   int64_t inflated = 0;
   int rc = Z_OK;
@@ -85,8 +80,17 @@ bool DeflateOnce(CPQDIF_StreamIO* stream, z_stream* zs, uint32_t* checksum) {
 
 }  // namespace
 
-bool CPQDIF_SP_ZLIB::Decode() {
-  if (stream == nullptr) return false;
+int64_t InflatePassSize(int32_t storedSize) {
+  return std::max<int64_t>(4 * int64_t(storedSize), kMinInflatePass);
+}
+
+int64_t InflateLimit(int32_t storedSize) {
+  return std::min<int64_t>(
+      kMaxStreamBlock,
+      std::max<int64_t>(kMinInflateLimit, kInflateRatio * storedSize));
+}
+
+bool InflateWithZlib(CPQDIF_StreamIO* stream) {
   z_stream zs;
   std::memset(&zs, 0, sizeof zs);
   if (inflateInit_(&zs, kZlibVersion, int(sizeof(z_stream))) != Z_OK) {
@@ -95,6 +99,13 @@ bool CPQDIF_SP_ZLIB::Decode() {
   bool ok = InflatePasses(stream, &zs);
   if (inflateEnd(&zs) != Z_OK) ok = false;
   return ok;
+}
+
+// libdeflate takes a stream only when it can inflate all of it; whatever
+// it declines, damaged streams above all, gets zlib's own result.
+bool CPQDIF_SP_ZLIB::Decode() {
+  if (stream == nullptr) return false;
+  return InflateWithLibdeflate(stream) || InflateWithZlib(stream);
 }
 
 bool CPQDIF_SP_ZLIB::Encode() {

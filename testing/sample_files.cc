@@ -94,7 +94,6 @@ Observation StandardObservation() {
   o.startTime = TIMESTAMPPQDIF{2, 86400.0 / 4};
   o.triggerMethod = uint32_t(ID_TRIGGER_METH_CHANNEL);
   o.triggerTime = TIMESTAMPPQDIF{3, 43200.0};
-  o.channelTriggerIdx = std::vector<uint32_t>{0};
   ChannelInstance va;
   va.frequency = 60.0;
   va.groupId = Int2(-1);
@@ -257,11 +256,11 @@ FileSpec Transducers() {
 // Several data sources, settings and observations in one chain.
 FileSpec ManyObservations() {
   Observation first = StandardObservation();
+  first.channelTriggerIdx = std::vector<uint32_t>{0, 1};
   Observation second = StandardObservation();
   second.name = "second";
   second.startTime = TIMESTAMPPQDIF{44000, 3600.0};
   second.triggerMethod = uint32_t(ID_TRIGGER_METH_PERIODIC);
-  second.channelTriggerIdx.reset();
   return SpecOf({StandardDataSource(), CalibratedSettings(),
                  ObservationRecord(first), ObservationRecord(second),
                  OneSeriesPerChannel({1}), ObservationRecord(first)});

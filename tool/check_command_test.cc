@@ -218,6 +218,23 @@ TEST(CheckCommand, ReportsChannelsAndSeriesThatDoNotResolve) {
   EXPECT_EQ(doc["checksums"]["adler32-stored"], 4);
 }
 
+TEST(CheckCommand, ReportsUnsupportedCompressionAndStillWalksTheChain) {
+  testfile::FileSpec spec = PlainFile();
+  spec.container->style = uint32_t(ID_COMP_STYLE_RECORDLEVEL);
+  spec.container->algorithm = uint32_t(ID_COMP_ALG_PKZIPCL);
+  spec.compressBodies = true;
+  testfile::BuiltFile built = testfile::Build(spec);
+  ASSERT_TRUE(built.ok);
+  const Checked c = CheckBytes(built.bytes);
+  EXPECT_EQ(c.run.status, 1);
+  EXPECT_TRUE(HasLine(c.run.out,
+                      "problem: record 0 at offset 0: unsupported compression "
+                      "algorithm ID_COMP_ALG_PKZIPCL"))
+      << c.run.out;
+  EXPECT_TRUE(HasLine(c.run.out, "1 problem found")) << c.run.out;
+  EXPECT_NE(c.run.out.find("  record 3 at "), std::string::npos);
+}
+
 TEST(CheckCommand, ReportsAFileThatIsNotPqdif) {
   const Checked c = CheckBytes(std::vector<uint8_t>(100, 'x'));
   EXPECT_EQ(c.run.status, 1);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "api/handle.h"
 #include "storage/flat_file_controller.h"
