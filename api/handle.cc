@@ -14,10 +14,11 @@ void ReleaseAllObservations(pqdif_handle_cell* cell) {
 
 bool ResetController(pqdif_handle_cell* cell) {
   ReleaseAllObservations(cell);
+  cell->recordKinds.Clear();
   delete cell->controller;
   cell->controller = nullptr;
-  cell->controller = static_cast<CPQDIF_PC_FlatFile*>(
-      CPQDIF_Factory::NewPersistController(0));
+  cell->controller =
+      static_cast<CPQDIF_PC_FlatFile*>(CPQDIF_Factory::NewPersistController(0));
   return cell->controller != nullptr;
 }
 

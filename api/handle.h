@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "api/corvalt.h"
+#include "api/record_kinds.h"
 
 namespace corvalt {
 class CPQDIF_PC_FlatFile;
@@ -19,6 +20,8 @@ struct pqdif_handle_cell {
   // Every observation this handle handed out and has not released; only
   // these are accepted by the observation functions.
   std::unordered_set<corvalt::CPQDIF_R_Observation*> observations;
+  // Where the context records of the controller's file lie.
+  corvalt::RecordKinds recordKinds;
 };
 
 namespace corvalt {

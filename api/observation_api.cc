@@ -30,19 +30,20 @@ CPQDIF_R_Observation* AsObservation(pqdif_handle h, pqdif_observation obs) {
 }
 
 // The nearest data source before index, and the nearest monitor settings
-// between it and index (an older one when a nearer load fails).
-void FindContext(CPQDIF_PC_FlatFile* controller, int index,
-                 CPQDIF_R_General*& dataSource, CPQDIF_R_General*& settings) {
-  for (int i = index - 1; i >= 0; --i) {
-    CPQDIF_R_General* record = controller->GetRecord(i);
-    if (HasTag(record, tagRecDataSource)) {
-      dataSource = controller->LoadRecord(i);
-      return;
-    }
-    if (settings == nullptr && HasTag(record, tagRecMonitorSettings)) {
-      settings = controller->LoadRecord(i);
-    }
+// between it and index (an older one when a nearer load fails). Records
+// are loaded in the order of a walk back from index: the monitor settings
+// met on the way, then the data source that ends it.
+void FindContext(pqdif_handle h, int index, CPQDIF_R_General*& dataSource,
+                 CPQDIF_R_General*& settings) {
+  CPQDIF_PC_FlatFile* controller = h->controller;
+  RecordKinds& kinds = h->recordKinds;
+  kinds.ListFor(controller);
+  const int source = kinds.DataSourceBefore(index);
+  for (int i = kinds.MonitorSettingsBefore(index);
+       i > source && settings == nullptr; i = kinds.MonitorSettingsBefore(i)) {
+    settings = controller->LoadRecord(i);
   }
+  if (source >= 0) dataSource = controller->LoadRecord(source);
 }
 
 pqdif_observation RequestObservation(pqdif_handle h, int index) {
@@ -52,7 +53,7 @@ pqdif_observation RequestObservation(pqdif_handle h, int index) {
   if (!HasTag(record, tagRecObservation)) return nullptr;
   CPQDIF_R_General* dataSource = nullptr;
   CPQDIF_R_General* settings = nullptr;
-  FindContext(h->controller, index, dataSource, settings);
+  FindContext(h, index, dataSource, settings);
   std::unique_ptr<CPQDIF_R_Observation> observation(
       CPQDIF_Factory::NewObservation(record, dataSource, settings));
   h->observations.insert(observation.get());

@@ -8,6 +8,7 @@
 
 #include "api/corvalt.h"
 #include "api/observation_test_files.h"
+#include "storage/record_header.h"
 #include "tags/guid.h"
 #include "tags/tag_ids.h"
 
@@ -81,6 +82,118 @@ TEST(ObservationApi, NearestDataSourceIsLinked) {
       1);
   EXPECT_STREQ(name, "Va");
   EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1);
+}
+
+// A data source of one channel, named, with one series.
+tf::Record NamedSource(const std::string& name) {
+  tf::ChannelDefn defn;
+  defn.name = name;
+  defn.series.push_back(tf::SeriesDefn{});
+  tf::DataSource source;
+  source.channels = {defn};
+  return tf::DataSourceRecord(source);
+}
+
+// An observation whose one series holds 100 and -200.
+tf::Record PlainObservation() {
+  tf::SeriesInstance series;
+  series.values = tf::Array(ID_PHYS_TYPE_INTEGER2, {100, -200});
+  tf::ChannelInstance channel;
+  channel.series = {series};
+  tf::Observation o;
+  o.channels = {channel};
+  return tf::ObservationRecord(o);
+}
+
+// The name of the observation's channel 0 (its data source) and whether
+// the transducer ratio 120 / 14400 reached its values (its settings).
+struct Context {
+  std::string source;
+  bool ratio = false;
+};
+
+Context ContextOf(pqdif_handle h, int index) {
+  Context c;
+  pqdif_observation obs = pqdif_request_observation(h, index);
+  if (obs == nullptr) return c;
+  char name[32] = "";
+  if (pqdif_observation_channel_info(h, obs, 0, name, sizeof name, nullptr)) {
+    c.source = name;
+  }
+  const double r = 120.0 / 14400.0;
+  c.ratio =
+      SeriesValues(h, obs, 0, 0) == std::vector<double>{r * 100, r * -200};
+  pqdif_release_observation(h, obs);
+  return c;
+}
+
+// Each observation links the nearest data source before it and the
+// nearest monitor settings between that source and itself, in whatever
+// order the observations are asked for.
+TEST(ObservationApi, EachObservationLinksItsOwnContext) {
+  const tf::Record obs = PlainObservation();
+  OpenedFile f(SpecOf({NamedSource("A"), obs, CalibratedSettings(), obs,
+                       NamedSource("B"), obs, CalibratedSettings(), obs}));
+  ASSERT_TRUE(f.ok());
+  struct Case {
+    int index;
+    const char* source;
+    bool ratio;
+  };
+  const Case kCases[] = {
+      {8, "B", true}, {2, "A", false}, {6, "B", false}, {4, "A", true}};
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : kCases) {
+      const Context got = ContextOf(f.h(), c.index);
+      EXPECT_EQ(got.source, c.source) << c.index;
+      EXPECT_EQ(got.ratio, c.ratio) << c.index;
+    }
+  }
+}
+
+// A second file on the same handle, with as many records as the first
+// but its kinds elsewhere, is searched as itself.
+TEST(ObservationApi, ReopenedHandleLinksTheNewFilesRecords) {
+  const tf::Record obs = PlainObservation();
+  tf::TempFile first("context-first.pqd");
+  tf::TempFile second("context-second.pqd");
+  ASSERT_TRUE(
+      tf::WriteFile(SpecOf({NamedSource("A"), CalibratedSettings(), obs, obs}),
+                    first.path()));
+  ASSERT_TRUE(
+      tf::WriteFile(SpecOf({CalibratedSettings(), obs, NamedSource("B"), obs}),
+                    second.path()));
+  pqdif_handle h = pqdif_create();
+  ASSERT_EQ(pqdif_open(h, first.path().c_str()), 1);
+  EXPECT_EQ(ContextOf(h, 4).source, "A");
+  EXPECT_TRUE(ContextOf(h, 4).ratio);
+  ASSERT_EQ(pqdif_close(h), 1);
+  ASSERT_EQ(pqdif_open(h, second.path().c_str()), 1);
+  ASSERT_EQ(pqdif_record_count(h), 5);
+  EXPECT_EQ(ContextOf(h, 4).source, "B");
+  EXPECT_FALSE(ContextOf(h, 4).ratio);
+  EXPECT_EQ(ContextOf(h, 2).source, "");  // no data source before it
+  pqdif_destroy(h);
+}
+
+// Monitor settings whose body cannot be read leave the way to older ones
+// before the data source is reached.
+TEST(ObservationApi, UnreadableNearerSettingsGiveWayToOlderOnes) {
+  tf::MonitorSettings plain;
+  tf::BuiltFile built =
+      tf::Build(SpecOf({NamedSource("A"), CalibratedSettings(),
+                        tf::MonitorSettingsRecord(plain), PlainObservation()}));
+  ASSERT_TRUE(built.ok);
+  // A header size that puts the body past any position: no seek there.
+  tf::SetHeaderField(built, 3, kHeaderHeaderSizeOffset, 0x7FFFFFF0u);
+  tf::TempFile file("context-unreadable.pqd");
+  ASSERT_TRUE(tf::WriteBytes(file.path(), built.bytes));
+  pqdif_handle h = pqdif_create();
+  ASSERT_EQ(pqdif_open(h, file.path().c_str()), 1);
+  const Context c = ContextOf(h, 4);
+  EXPECT_EQ(c.source, "A");
+  EXPECT_TRUE(c.ratio);
+  pqdif_destroy(h);
 }
 
 TEST(ObservationApi, WithoutDataSourceOnlyObservationQueriesWork) {

@@ -3,6 +3,7 @@
 // file and may point anywhere.
 #include "elements/body_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -125,6 +126,11 @@ bool BodyParser::ParseCollection() {
   const uint8_t* countWord = reader.At(position, kCollectionCountSize);
   if (countWord == nullptr) return false;
   int32_t count = DecodeSigned32(countWord);
+  // Room for the entries the body can hold, so that neither a huge count
+  // nor growth child by child costs memory.
+  const int64_t fit =
+      (int64_t(size) - position - kCollectionCountSize) / kEntrySize;
+  parent->Reserve(int(std::min<int64_t>(count, fit)));
   bool result = false;
   for (int32_t i = 0; i < count; ++i) {
     int64_t offset =

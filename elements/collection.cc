@@ -14,9 +14,6 @@ namespace corvalt {
 
 namespace {
 
-// Room reserved for the children of a new collection.
-constexpr size_t kReservedChildren = 32;
-
 bool TagBelow(const CPQDIF_Element* child, const GUID& tag) {
   return CompareGuid(child->GetTag(), tag) < 0;
 }
@@ -26,9 +23,10 @@ bool TagAbove(const GUID& tag, const CPQDIF_Element* child) {
 
 }  // namespace
 
-CPQDIF_E_Collection::CPQDIF_E_Collection() {
-  children.reserve(kReservedChildren);
-}
+// A new collection holds no room for children: most hold a handful, and a
+// file holds many collections, so room comes with the children (or at
+// once through Reserve).
+CPQDIF_E_Collection::CPQDIF_E_Collection() = default;
 
 CPQDIF_E_Collection::~CPQDIF_E_Collection() {
   for (CPQDIF_Element* child : children) delete child;
@@ -41,6 +39,10 @@ void CPQDIF_E_Collection::SetOwner(CPQDIF_R_General* record) {
   for (CPQDIF_Element* child : children) {
     if (child != nullptr) child->SetOwner(record);
   }
+}
+
+void CPQDIF_E_Collection::Reserve(int count) {
+  if (count > 0) children.reserve(size_t(count));
 }
 
 CPQDIF_Element* CPQDIF_E_Collection::GetAt(int index) const {

@@ -24,6 +24,9 @@ class CPQDIF_E_Collection : public CPQDIF_Element {
   CPQDIF_Element* GetAt(int index) const;
   // First child with the tag whose element type is elementType (-1: any).
   CPQDIF_Element* Find(const GUID& tag, int elementType) const;
+  // Makes room for count children in all, so that adding them does not
+  // grow the list step by step (a parsed block states its count).
+  void Reserve(int count);
   // Both take ownership of the child.
   void Add(CPQDIF_Element* child);
   void AddOrReplace(CPQDIF_Element* child);

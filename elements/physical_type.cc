@@ -72,23 +72,31 @@ bool IsDefinedPhysicalType(int code) {
 
 namespace {
 
-// One stored value of each kind as a double.
-double Int8At(const uint8_t* p) { return double(int8_t(p[0])); }
-double Int16At(const uint8_t* p) { return double(int16_t(DecodeFixed16(p))); }
-double Int32At(const uint8_t* p) { return double(DecodeSigned32(p)); }
-double Uns8At(const uint8_t* p) { return double(p[0]); }
-double Uns16At(const uint8_t* p) { return double(DecodeFixed16(p)); }
-double Uns32At(const uint8_t* p) { return double(DecodeFixed32(p)); }
-double Real4At(const uint8_t* p) { return double(DecodeFloat(p)); }
-double Real8At(const uint8_t* p) { return DecodeDouble(p); }
 double TimestampAt(const uint8_t* p) {
   return TimestampToDays(DecodeTimestamp(p));
 }
 
-// The loop of one physical type, with its conversion inlined.
-template <double (*Convert)(const uint8_t*), int kWidth>
-void ConvertAll(const uint8_t* values, int64_t count, double* out) {
-  for (int64_t k = 0; k < count; ++k) out[k] = Convert(values + k * kWidth);
+// Values stored as T, a run of eight at a time: a run is decoded at once
+// and widened in a loop of fixed length, which the compiler vectorizes.
+template <typename T>
+void ConvertRuns(const uint8_t* values, int64_t count, double* out) {
+  constexpr int64_t kRun = 8;
+  T run[kRun];
+  int64_t k = 0;
+  for (; k + kRun <= count; k += kRun) {
+    DecodeRun(values + k * int64_t(sizeof(T)), size_t(kRun), run);
+    for (int64_t j = 0; j < kRun; ++j) out[k + j] = double(run[j]);
+  }
+  const int64_t rest = count - k;
+  if (rest <= 0) return;
+  DecodeRun(values + k * int64_t(sizeof(T)), size_t(rest), run);
+  for (int64_t j = 0; j < rest; ++j) out[k + j] = double(run[j]);
+}
+
+void ConvertTimestamps(const uint8_t* values, int64_t count, double* out) {
+  for (int64_t k = 0; k < count; ++k) {
+    out[k] = TimestampAt(values + k * kTimestampSize);
+  }
 }
 
 void Zeros(int64_t count, double* out) {
@@ -107,34 +115,34 @@ bool ConvertValuesToReal8(int code, const uint8_t* values, int64_t count,
     case ID_PHYS_TYPE_BOOLEAN1:
     case ID_PHYS_TYPE_CHAR1:
     case ID_PHYS_TYPE_INTEGER1:
-      ConvertAll<Int8At, 1>(values, count, out);
+      ConvertRuns<int8_t>(values, count, out);
       return true;
     case ID_PHYS_TYPE_BOOLEAN2:
     case ID_PHYS_TYPE_CHAR2:
     case ID_PHYS_TYPE_INTEGER2:
-      ConvertAll<Int16At, 2>(values, count, out);
+      ConvertRuns<int16_t>(values, count, out);
       return true;
     case ID_PHYS_TYPE_BOOLEAN4:
     case ID_PHYS_TYPE_INTEGER4:
-      ConvertAll<Int32At, 4>(values, count, out);
+      ConvertRuns<int32_t>(values, count, out);
       return true;
     case ID_PHYS_TYPE_UNS_INTEGER1:
-      ConvertAll<Uns8At, 1>(values, count, out);
+      ConvertRuns<uint8_t>(values, count, out);
       return true;
     case ID_PHYS_TYPE_UNS_INTEGER2:
-      ConvertAll<Uns16At, 2>(values, count, out);
+      ConvertRuns<uint16_t>(values, count, out);
       return true;
     case ID_PHYS_TYPE_UNS_INTEGER4:
-      ConvertAll<Uns32At, 4>(values, count, out);
+      ConvertRuns<uint32_t>(values, count, out);
       return true;
     case ID_PHYS_TYPE_REAL4:
-      ConvertAll<Real4At, 4>(values, count, out);
+      ConvertRuns<float>(values, count, out);
       return true;
     case ID_PHYS_TYPE_REAL8:
-      ConvertAll<Real8At, 8>(values, count, out);
+      ConvertRuns<double>(values, count, out);
       return true;
     case ID_PHYS_TYPE_TIMESTAMPPQDIF:
-      ConvertAll<TimestampAt, kTimestampSize>(values, count, out);
+      ConvertTimestamps(values, count, out);
       return true;
     case ID_PHYS_TYPE_COMPLEX8:
     case ID_PHYS_TYPE_COMPLEX16:

@@ -1,7 +1,12 @@
-// Tests of the physical type widths and the conversion of one value.
+// Tests of the physical type widths and the conversion of one value and
+// of many.
 #include "elements/physical_type.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "tags/tag_ids.h"
 
@@ -116,6 +121,51 @@ TEST(PhysicalType, UnknownCodeGivesZeroAndFailure) {
     double out = 99.0;
     EXPECT_FALSE(ConvertValueToReal8(code, value, &out)) << "code " << code;
     EXPECT_EQ(out, 0.0);
+  }
+}
+
+// Many values convert exactly as each one alone does, to the bit (NaN
+// payloads of REAL4 included), in runs of eight and in what is left.
+TEST(PhysicalType, ManyValuesConvertAsEachAlone) {
+  const int kCodes[] = {ID_PHYS_TYPE_BOOLEAN1,
+                        ID_PHYS_TYPE_BOOLEAN2,
+                        ID_PHYS_TYPE_BOOLEAN4,
+                        ID_PHYS_TYPE_CHAR1,
+                        ID_PHYS_TYPE_CHAR2,
+                        ID_PHYS_TYPE_INTEGER1,
+                        ID_PHYS_TYPE_INTEGER2,
+                        ID_PHYS_TYPE_INTEGER4,
+                        ID_PHYS_TYPE_UNS_INTEGER1,
+                        ID_PHYS_TYPE_UNS_INTEGER2,
+                        ID_PHYS_TYPE_UNS_INTEGER4,
+                        ID_PHYS_TYPE_REAL4,
+                        ID_PHYS_TYPE_REAL8,
+                        ID_PHYS_TYPE_COMPLEX8,
+                        ID_PHYS_TYPE_COMPLEX16,
+                        ID_PHYS_TYPE_TIMESTAMPPQDIF,
+                        ID_PHYS_TYPE_GUID,
+                        0,
+                        4,
+                        70};
+  std::mt19937 gen(17);
+  for (int code : kCodes) {
+    const int width = PhysicalTypeSize(code);
+    for (int count : {0, 1, 7, 8, 9, 23}) {
+      std::vector<uint8_t> bytes(size_t(count * width) + 1);
+      for (uint8_t& b : bytes) b = uint8_t(gen());
+      std::vector<double> many(size_t(count) + 1, 77.0);
+      const bool ok =
+          ConvertValuesToReal8(code, bytes.data(), count, many.data());
+      for (int k = 0; k < count; ++k) {
+        double one = 0.0;
+        EXPECT_EQ(ConvertValueToReal8(code, &bytes[size_t(k * width)], &one),
+                  ok)
+            << code;
+        EXPECT_EQ(std::memcmp(&one, &many[size_t(k)], sizeof one), 0)
+            << "code " << code << " value " << k << " of " << count;
+      }
+      EXPECT_EQ(many[size_t(count)], 77.0) << "wrote past the end";
+    }
   }
 }
 

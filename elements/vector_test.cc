@@ -120,6 +120,40 @@ TEST(Vector, StorageWithoutValuesHasNoFirstValue) {
   EXPECT_EQ(vector.Count(), 0);
 }
 
+TEST(Vector, ValuesAsReal8TakeARangeThatLiesInside) {
+  CPQDIF_E_Vector vector;
+  Fill(vector, ID_PHYS_TYPE_INTEGER2,
+       std::string("\xF6\xFF\x14\x00\x1E\x00", 6));  // -10, 20, 30
+  struct Case {
+    int first;
+    int count;
+    bool ok;
+  };
+  const Case kCases[] = {{0, 3, true},   {1, 2, true},  {3, 0, true},
+                         {0, 4, false},  {2, 2, false}, {-1, 1, false},
+                         {0, -1, false}, {4, 0, false}, {1, INT_MAX, false}};
+  const double kAll[] = {-10.0, 20.0, 30.0};
+  for (const Case& c : kCases) {
+    double out[4] = {5.0, 5.0, 5.0, 5.0};
+    EXPECT_EQ(vector.GetValuesAsReal8(c.first, c.count, out), c.ok)
+        << c.first << "+" << c.count;
+    for (int k = 0; k < 4; ++k) {
+      const bool written = c.ok && k < c.count;
+      EXPECT_EQ(out[k], written ? kAll[c.first + k] : 5.0)
+          << c.first << "+" << c.count << " at " << k;
+    }
+  }
+  CPQDIF_E_Vector empty;
+  double out = 5.0;
+  EXPECT_FALSE(empty.GetValuesAsReal8(0, 0, &out));
+  CPQDIF_E_Vector unknown;
+  Fill(unknown, 4, "\x05\x06");
+  double two[2] = {5.0, 5.0};
+  EXPECT_FALSE(unknown.GetValuesAsReal8(0, 2, two));
+  EXPECT_EQ(two[0], 0.0);
+  EXPECT_EQ(two[1], 0.0);
+}
+
 TEST(Vector, ValueInUnknownTypeConvertsToZeroAndFails) {
   CPQDIF_E_Vector vector;
   Fill(vector, 4, "\x05");

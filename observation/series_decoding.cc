@@ -106,17 +106,64 @@ SeriesParts ReadSeriesParts(const CPQDIF_E_Collection& instance) {
 // freed with FreeDoubleArray like any other.
 double* AllocateUnfilled(int count) { return new double[size_t(count)]; }
 
-// The first count stored values, converted in one loop per physical type.
-void FillPlainValues(const CPQDIF_E_Vector* values, double* out, int count) {
-  if (!values->GetValuesAsReal8(0, count, out)) {
-    std::fill(out, out + count, 0.0);
+// The map x -> factor * x + addend (product first, then the sum) that
+// scale, offset and transducer ratio make of each entry, when it applies.
+struct LinearMap {
+  double factor = 1.0;
+  double addend = 0.0;
+  bool applies = false;
+
+  double operator()(double x) const { return factor * x + addend; }
+};
+
+// Entries are converted and mapped a short run at a time, so that the
+// map finds them still in the first-level cache.
+constexpr int kFillRun = 512;
+
+// Runs of eight let the compiler map two entries per instruction, with
+// the same product and sum for each as one at a time.
+void ApplyLinearMap(double* values, int count, const LinearMap& map) {
+  constexpr int kRun = 8;
+  int k = 0;
+  for (; k + kRun <= count; k += kRun) {
+    for (int j = 0; j < kRun; ++j) values[k + j] = map(values[k + j]);
   }
+  for (; k < count; ++k) values[k] = map(values[k]);
+}
+
+// The first count stored values, converted in one loop per physical type.
+void FillPlainValues(const CPQDIF_E_Vector* values, double* out, int count,
+                     const LinearMap& map) {
+  for (int first = 0; first < count; first += kFillRun) {
+    const int n = std::min(kFillRun, count - first);
+    if (!values->GetValuesAsReal8(first, n, out + first)) {
+      std::fill(out + first, out + first + n, 0.0);
+    }
+    if (map.applies) ApplyLinearMap(out + first, n, map);
+  }
+}
+
+// n entries of the running value, each adding the increment to the one
+// before, in order, so that every run rounds alike; the map is applied on
+// the way. Returns the running value after them.
+// Kept out of line so that the running value stays in a register: inlined,
+// it shares the frame of values whose addresses escape, and every store
+// of an entry would force it back to memory.
+template <bool kMapped>
+[[gnu::noinline]] double Run(double running, double increment, int64_t n,
+                             double* out, LinearMap map) {
+  for (int64_t k = 0; k < n; ++k) {
+    out[k] = kMapped ? map(running) : running;
+    running += increment;
+  }
+  return running;
 }
 
 // Expands rate-change pairs (points, increment) into out, writing at most
 // count entries and only pairs that lie wholly inside the vector; entries
-// it does not reach are 0.0.
-void ExpandIncrements(const CPQDIF_E_Vector* values, double* out, int count) {
+// it does not reach are 0.0 (mapped like any other).
+void ExpandIncrements(const CPQDIF_E_Vector* values, double* out, int count,
+                      const LinearMap& map) {
   const int64_t stored = values->Count();
   const int64_t pairs = TruncateCount(ValueAt(values, 0));
   double running = 0.0;
@@ -127,20 +174,14 @@ void ExpandIncrements(const CPQDIF_E_Vector* values, double* out, int count) {
     if (incrementAt >= stored) break;
     const int64_t points = TruncateCount(ValueAt(values, pointsAt));
     const double increment = ValueAt(values, incrementAt);
-    // Each entry adds to the one before, in order, so that every run
-    // rounds alike.
     const int64_t n = std::min<int64_t>(points, count - written);
-    for (int64_t k = 0; k < n; ++k) {
-      out[written + k] = running;
-      running += increment;
-    }
-    if (n > 0) written += n;
+    if (n <= 0) continue;
+    running = map.applies
+                  ? Run<true>(running, increment, n, out + written, map)
+                  : Run<false>(running, increment, n, out + written, map);
+    written += n;
   }
-  std::fill(out + written, out + count, 0.0);
-}
-
-void ApplyLinearMap(double* values, int count, double factor, double addend) {
-  for (int k = 0; k < count; ++k) values[k] = factor * values[k] + addend;
+  std::fill(out + written, out + count, map.applies ? map(0.0) : 0.0);
 }
 
 }  // namespace
@@ -211,16 +252,19 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
   if (total <= 0) return nullptr;
   // Held until returned: the transducer walk below may allocate and throw.
   ArrayHolder array(AllocateUnfilled(total));
-  if (storageMethod & ID_SERIES_METHOD_VALUES) {
-    FillPlainValues(values, array.get(), total);
-  } else {
-    ExpandIncrements(values, array.get(), total);
-  }
   const bool scaled = (storageMethod & ID_SERIES_METHOD_SCALED) != 0;
-  double factor = scaled ? scale : 1.0;
-  const double addend = scaled ? offset : 0.0;
-  const bool ratio = ApplyTransducerRatio(defnIdx, factor);
-  if (scaled || ratio) ApplyLinearMap(array.get(), total, factor, addend);
+  LinearMap map;
+  map.factor = scaled ? scale : 1.0;
+  map.addend = scaled ? offset : 0.0;
+  const bool ratio = ApplyTransducerRatio(defnIdx, map.factor);
+  map.applies = scaled || ratio;
+  // Converting and mapping in one pass gives each entry exactly what
+  // converting all first and mapping all after would.
+  if (storageMethod & ID_SERIES_METHOD_VALUES) {
+    FillPlainValues(values, array.get(), total, map);
+  } else {
+    ExpandIncrements(values, array.get(), total, map);
+  }
   return array.release();
 }
 

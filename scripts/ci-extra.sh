@@ -44,7 +44,7 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   -dict=fuzz/pqdif.dict -print_final_stats=1 \
   -artifact_prefix="$scratch/artifacts/" \
   "$scratch/new" fuzz/corpus >"$scratch/fuzz.log" 2>&1 || status=$?
-grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' \
+grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' \
   "$scratch/fuzz.log" || true
 findings=$(find "$scratch/artifacts" -type f | wc -l)
 if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ] ||

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace corvalt {
 
@@ -60,6 +61,34 @@ inline void EncodeDouble(uint8_t* p, double d) {
   uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
   EncodeFixed64(p, bits);
+}
+
+// Decodes count little-endian values of an arithmetic type T (1, 2, 4 or
+// 8 bytes wide) stored one after the other. On a little-endian host the
+// stored bytes are the values themselves and are copied at once, which
+// lets loops over the result vectorize; elsewhere each value is assembled
+// from its bytes.
+template <typename T>
+inline void DecodeRun(const uint8_t* p, size_t count, T* out) {
+  static_assert(
+      sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8,
+      "a fixed-width type");
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (count > 0) std::memcpy(out, p, count * sizeof(T));
+#else
+  using Bits = std::conditional_t<
+      sizeof(T) == 1, uint8_t,
+      std::conditional_t<
+          sizeof(T) == 2, uint16_t,
+          std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t> > >;
+  for (size_t i = 0; i < count; ++i) {
+    Bits bits = 0;
+    for (size_t b = 0; b < sizeof(T); ++b) {
+      bits = Bits(bits | Bits(Bits(p[i * sizeof(T) + b]) << (8 * b)));
+    }
+    std::memcpy(&out[i], &bits, sizeof(T));
+  }
+#endif
 }
 
 }  // namespace corvalt

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <unordered_set>
 
 #include "storage/chunk_stream.h"
 #include "storage/factory.h"
 #include "storage/flat_file_stream.h"
 #include "storage/record.h"
 #include "storage/stream_processor.h"
+#include "storage/walked_positions.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
@@ -110,15 +110,15 @@ int CPQDIF_PC_FlatFile::ReadFirstRecord(std::FILE* trace) {
 // earlier one) would never end, so it ends the walk as a broken chain.
 int CPQDIF_PC_FlatFile::FollowChain() {
   auto* record = GetRecord(GetRecordCount() - 1);
-  std::unordered_set<int32_t> walked;
+  WalkedPositions walked;
   int32_t at = 0;
   record->GetPosition(at);
-  walked.insert(at);
+  walked.Insert(at);
   for (;;) {
     int32_t link = 0;
     if (!record->GetNextPosition(link)) return kWalkNoNextLink;
     if (link == 0) return kWalkOk;
-    if (!walked.insert(link).second) return kWalkBrokenChain;
+    if (!walked.Insert(link)) return kWalkBrokenChain;
     // A link that cannot be sought would read on from wherever the stream
     // stands, so it is a broken chain too.
     if (!stream->Seek(link)) return kWalkBrokenChain;

@@ -2,10 +2,9 @@
 // processor that copies every block unchanged.
 #include "storage/stream_processor.h"
 
-#include <zlib.h>
-
 #include <cstring>
 
+#include "storage/adler32.h"
 #include "storage/stream_io.h"
 
 namespace corvalt {
@@ -30,7 +29,7 @@ bool CPQDIF_SP_Nothing::Encode() {
   unsigned char* out = nullptr;
   if (!stream->ReserveOutput(out, len)) return false;
   std::memcpy(out, in, size_t(len));
-  checksum = uint32_t(adler32(checksum, in, uInt(len)));
+  checksum = UpdateAdler32(checksum, in, len);
   return stream->CommitOutput(len);
 }
 

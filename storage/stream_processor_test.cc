@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/adler32.h"
 #include "storage/chunk_stream.h"
 #include "storage/factory.h"
 #include "storage/inflate_paths.h"
@@ -131,6 +132,23 @@ TEST(PassThrough, ChecksumRunsOverBlocksUntilReset) {
   EXPECT_EQ(plain.ResetChecksum(), 1u);
   EXPECT_EQ(WriteThrough(&plain, second), second);
   EXPECT_EQ(plain.GetChecksum(), Adler(second));
+}
+
+// The running checksum is zlib's, whichever library computes it: across
+// its internal block of 5552 bytes, from any running value, in any split.
+TEST(Adler32, GivesZlibsValue) {
+  const std::vector<uint8_t> bytes = RandomBytes(100000, 12);
+  for (size_t n :
+       {size_t(0), size_t(1), size_t(5552), size_t(5553), bytes.size()}) {
+    for (uint32_t running : {1u, 0xDEADBEEFu % 65521u * 65537u}) {
+      EXPECT_EQ(UpdateAdler32(running, bytes.data(), int32_t(n)),
+                uint32_t(adler32(running, bytes.data(), uInt(n))))
+          << n;
+    }
+  }
+  uint32_t split = UpdateAdler32(1, bytes.data(), 777);
+  split = UpdateAdler32(split, bytes.data() + 777, int32_t(bytes.size() - 777));
+  EXPECT_EQ(split, Adler(bytes));
 }
 
 TEST(Zlib, InflatesInPassesOfTheReservedSize) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "storage/adler32.h"
 #include "storage/inflate_paths.h"
 #include "storage/stream_io.h"
 #include "storage/stream_processor.h"
@@ -74,7 +75,7 @@ bool DeflateOnce(CPQDIF_StreamIO* stream, z_stream* zs, uint32_t* checksum) {
   zs->avail_out = uInt(room);
   zs->total_out = 0;
   if (deflate(zs, Z_FINISH) != Z_STREAM_END) return false;
-  *checksum = uint32_t(adler32(*checksum, out, uInt(zs->total_out)));
+  *checksum = UpdateAdler32(*checksum, out, int32_t(zs->total_out));
   return stream->CommitOutput(int32_t(zs->total_out));
 }
 
