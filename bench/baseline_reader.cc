@@ -80,7 +80,8 @@ void Convert(int type, const uint8_t* p, int64_t n, double* out) {
       return;
     case ID_PHYS_TYPE_TIMESTAMPPQDIF:
       for (int64_t k = 0; k < n; ++k) {
-        out[k] = DecodeFixed32(p + 12 * k) + DecodeDouble(p + 12 * k + 4) / 86400.0;
+        out[k] =
+            DecodeFixed32(p + 12 * k) + DecodeDouble(p + 12 * k + 4) / 86400.0;
       }
       return;
     default:
@@ -273,6 +274,7 @@ ReadFigures ReadWithBaseline(const std::string& path) {
   ReadFigures f;
   int64_t bytes0 = 0, calls0 = 0, bytes1 = 0, calls1 = 0, bytes2 = 0,
           calls2 = 0;
+  f.startKilobytes = PeakKilobytes();
   ReadCounters(&bytes0, &calls0);
   const double t0 = Seconds();
   std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -5,18 +5,15 @@ namespace corvalt {
 namespace bench {
 
 std::string RealRecordingPath() {
-  return std::string(CORVALT_SHARED_DIR) +
-         "/fixtures/real/meter-trend-day.pqd";
+  return std::string(CORVALT_SHARED_DIR) + "/fixtures/real/meter-trend-day.pqd";
 }
 
 std::vector<BenchCase> AllCases() {
   return {
       {"waveform-zlib", "waveform-zlib.pqd",
        "200 obs x 12 ch x 65,536 INTEGER2, record-level zlib"},
-      {"waveform-plain", "waveform-plain.pqd",
-       "the same, uncompressed"},
-      {"trend-10k", "trend-10k.pqd",
-       "10,000 obs x 4 REAL8 series x 16, zlib"},
+      {"waveform-plain", "waveform-plain.pqd", "the same, uncompressed"},
+      {"trend-10k", "trend-10k.pqd", "10,000 obs x 4 REAL8 series x 16, zlib"},
       {"trend-100k", "trend-100k.pqd",
        "100,000 obs x 4 REAL8 series x 16, zlib"},
       {"real", RealRecordingPath(), "meter-trend-day.pqd (real recording)"},

@@ -3,10 +3,11 @@
 // runs write the same bytes.
 #include "bench/bench_inputs.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "bench/bench_cases.h"
 #include "storage/coding.h"
@@ -79,7 +80,8 @@ DataSource WaveformSource() {
     ChannelDefn defn;
     defn.name = (IsVoltage(c) ? "V" : "I") + std::to_string(c);
     defn.phaseId = uint32_t(ID_PHASE_AN + c % 3);
-    defn.quantityMeasured = uint32_t(IsVoltage(c) ? ID_QM_VOLTAGE : ID_QM_CURRENT);
+    defn.quantityMeasured =
+        uint32_t(IsVoltage(c) ? ID_QM_VOLTAGE : ID_QM_CURRENT);
     SeriesDefn time;
     time.quantityUnits = uint32_t(ID_QU_SECONDS);
     time.storageMethod = uint32_t(ID_SERIES_METHOD_INCREMENT);
@@ -108,8 +110,8 @@ MonitorSettings WaveformSettings() {
   return settings;
 }
 
-Observation WaveformObservation(
-    int index, const std::vector<std::vector<int>>& cycles) {
+Observation WaveformObservation(int index,
+                                const std::vector<std::vector<int>>& cycles) {
   Observation o;
   o.name = "capture " + std::to_string(index);
   o.startTime = TIMESTAMPPQDIF{45000u, 60.0 * index};
@@ -119,8 +121,9 @@ Observation WaveformObservation(
     SeriesInstance time;
     if (c == 0) {
       // One pair: 65,536 points one sample period apart.
-      time.values = testfile::Array(
-          ID_PHYS_TYPE_REAL8, {1.0, double(kWaveformSamples), 1.0 / kSampleRate});
+      time.values =
+          testfile::Array(ID_PHYS_TYPE_REAL8,
+                          {1.0, double(kWaveformSamples), 1.0 / kSampleRate});
     } else {
       time.shareChannelIdx = testfile::Uns4(0);
       time.shareSeriesIdx = testfile::Uns4(0);
@@ -149,8 +152,8 @@ DataSource TrendSource() {
 Observation TrendObservation(int index) {
   Observation o;
   o.name = "interval " + std::to_string(index);
-  o.startTime = TIMESTAMPPQDIF{45000u + uint32_t(index / 144),
-                               600.0 * (index % 144)};
+  o.startTime =
+      TIMESTAMPPQDIF{45000u + uint32_t(index / 144), 600.0 * (index % 144)};
   ChannelInstance channel;
   Lcg lcg{uint32_t(index)};
   std::vector<std::vector<double>> series(kTrendSeries);

@@ -49,8 +49,7 @@ int ChildMain(const std::string& mode, const std::string& path) {
   return write(out, line.data(), line.size()) == ssize_t(line.size()) ? 0 : 1;
 }
 
-bool Measure(const std::string& mode, const std::string& path,
-             ReadFigures* f) {
+bool Measure(const std::string& mode, const std::string& path, ReadFigures* f) {
   std::string output;
   int64_t peak = 0;
   int rc = RunChild(SelfPath(), {"--child", mode, path}, &output, &peak);
@@ -108,30 +107,34 @@ struct CaseResult {
 void PrintCase(const CaseResult& r, int64_t fileBytes) {
   const ReadFigures& l = r.library;
   const ReadFigures& b = r.baseline;
-  std::printf("\n%s: %s\n  file %.1f MB, %lld records, %lld observations; "
-              "library returns %lld values, baseline converts %lld\n",
-              r.c.name.c_str(), r.c.description.c_str(), Mb(double(fileBytes)),
-              (long long)l.records, (long long)l.observations,
-              (long long)l.values, (long long)b.values);
-  std::printf("  %-9s %10s %11s %11s %10s %9s %9s\n", "", "open ms",
-              "read ms", "total ms", "Mvalues/s", "peak MB", "close ms");
+  std::printf(
+      "\n%s: %s\n  file %.1f MB, %lld records, %lld observations; "
+      "library returns %lld values, baseline converts %lld\n",
+      r.c.name.c_str(), r.c.description.c_str(), Mb(double(fileBytes)),
+      (long long)l.records, (long long)l.observations, (long long)l.values,
+      (long long)b.values);
+  std::printf("  %-9s %10s %11s %11s %10s %9s %9s\n", "", "open ms", "read ms",
+              "total ms", "Mvalues/s", "peak MB", "close ms");
   PrintRow("library", l);
   PrintRow("baseline", b);
-  std::printf("  %-9s %10.2f %11.2f %11.2f\n", "ratio",
-              Ratio(l.openSeconds, b.openSeconds),
-              Ratio(l.readSeconds, b.readSeconds),
-              Ratio(l.openSeconds + l.readSeconds,
-                    b.openSeconds + b.readSeconds));
+  std::printf(
+      "  %-9s %10.2f %11.2f %11.2f\n", "ratio",
+      Ratio(l.openSeconds, b.openSeconds), Ratio(l.readSeconds, b.readSeconds),
+      Ratio(l.openSeconds + l.readSeconds, b.openSeconds + b.readSeconds));
   const double reference = double(b.decodedBodyBytes + l.largestArrayBytes);
-  std::printf("  memory: library peak %.1f MB; decoded bodies %.1f MB + "
-              "largest array %.2f MB = %.1f MB; ratio %.2f\n",
-              Mb(l.peakKilobytes * 1024.0), Mb(double(b.decodedBodyBytes)),
-              Mb(double(l.largestArrayBytes)), Mb(reference),
-              Ratio(l.peakKilobytes * 1024.0, reference));
-  std::printf("  open reads: library %lld bytes in %lld calls, baseline "
-              "%lld bytes in %lld calls\n",
-              (long long)l.openBytesRead, (long long)l.openReadCalls,
-              (long long)b.openBytesRead, (long long)b.openReadCalls);
+  const double grown = (l.peakKilobytes - l.startKilobytes) * 1024.0;
+  std::printf(
+      "  memory: library peak %.1f MB, %.1f MB above the %.1f MB "
+      "of the program; decoded bodies %.1f MB + largest array "
+      "%.2f MB = %.1f MB; ratio %.2f\n",
+      Mb(l.peakKilobytes * 1024.0), Mb(grown), Mb(l.startKilobytes * 1024.0),
+      Mb(double(b.decodedBodyBytes)), Mb(double(l.largestArrayBytes)),
+      Mb(reference), Ratio(grown, reference));
+  std::printf(
+      "  open reads: library %lld bytes in %lld calls, baseline "
+      "%lld bytes in %lld calls\n",
+      (long long)l.openBytesRead, (long long)l.openReadCalls,
+      (long long)b.openBytesRead, (long long)b.openReadCalls);
 }
 
 void PrintScaling(const std::vector<CaseResult>& results) {
@@ -144,19 +147,21 @@ void PrintScaling(const std::vector<CaseResult>& results) {
   if (small == nullptr || large == nullptr) return;
   const double n = Ratio(double(large->library.observations),
                          double(small->library.observations));
-  std::printf("\nscaling trend-10k -> trend-100k (%.0fx the observations): "
-              "library open %.2fx, read %.2fx; baseline open %.2fx, read "
-              "%.2fx\n",
-              n, Ratio(large->library.openSeconds, small->library.openSeconds),
-              Ratio(large->library.readSeconds, small->library.readSeconds),
-              Ratio(large->baseline.openSeconds, small->baseline.openSeconds),
-              Ratio(large->baseline.readSeconds, small->baseline.readSeconds));
-  std::printf("  per record: library open %.2f us, read %.2f us; baseline "
-              "open %.2f us, read %.2f us (100k)\n",
-              1e6 * large->library.openSeconds / large->library.records,
-              1e6 * large->library.readSeconds / large->library.records,
-              1e6 * large->baseline.openSeconds / large->baseline.records,
-              1e6 * large->baseline.readSeconds / large->baseline.records);
+  std::printf(
+      "\nscaling trend-10k -> trend-100k (%.0fx the observations): "
+      "library open %.2fx, read %.2fx; baseline open %.2fx, read "
+      "%.2fx\n",
+      n, Ratio(large->library.openSeconds, small->library.openSeconds),
+      Ratio(large->library.readSeconds, small->library.readSeconds),
+      Ratio(large->baseline.openSeconds, small->baseline.openSeconds),
+      Ratio(large->baseline.readSeconds, small->baseline.readSeconds));
+  std::printf(
+      "  per record: library open %.2f us, read %.2f us; baseline "
+      "open %.2f us, read %.2f us (100k)\n",
+      1e6 * large->library.openSeconds / large->library.records,
+      1e6 * large->library.readSeconds / large->library.records,
+      1e6 * large->baseline.openSeconds / large->baseline.records,
+      1e6 * large->baseline.readSeconds / large->baseline.records);
 }
 
 bool Selected(const Options& o, const BenchCase& c) {
@@ -194,13 +199,16 @@ int Run(const Options& o) {
     return 1;
   }
   if (o.verify) return Verify(o);
-  std::printf("corvalt benchmarks: %d repetitions per case, medians; each "
-              "run in a fresh process, files warm in the page cache\n",
-              o.reps);
-  std::printf("library: open = pqdif_open; read = record_info, request, "
-              "info, series_data and free for every series, release\n");
-  std::printf("baseline: open = one header read per record; read = body "
-              "read, one zlib call, entry walk, conversion loop\n");
+  std::printf(
+      "corvalt benchmarks: %d repetitions per case, medians; each "
+      "run in a fresh process, files warm in the page cache\n",
+      o.reps);
+  std::printf(
+      "library: open = pqdif_open; read = record_info, request, "
+      "info, series_data and free for every series, release\n");
+  std::printf(
+      "baseline: open = one header read per record; read = body "
+      "read, one zlib call, entry walk, conversion loop\n");
   std::vector<CaseResult> results;
   for (const BenchCase& c : AllCases()) {
     if (!Selected(o, c)) continue;

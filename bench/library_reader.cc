@@ -18,12 +18,12 @@ bool IsObservation(pqdif_handle h, int index) {
          std::strcmp(name, "tagRecObservation") == 0;
 }
 
-void ReadSeries(pqdif_handle h, pqdif_observation obs, int channel,
-                int series, bool verify, ReadFigures& f) {
+void ReadSeries(pqdif_handle h, pqdif_observation obs, int channel, int series,
+                bool verify, ReadFigures& f) {
   double* values = nullptr;
   int count = 0;
-  if (pqdif_observation_series_data(h, obs, channel, series, &values,
-                                    &count) != 1) {
+  if (pqdif_observation_series_data(h, obs, channel, series, &values, &count) !=
+      1) {
     return;
   }
   f.values += count;
@@ -61,6 +61,7 @@ ReadFigures ReadWithLibrary(const std::string& path, LibraryRun run) {
   f.hash = kHashSeed;
   int64_t bytes0 = 0, calls0 = 0, bytes1 = 0, calls1 = 0, bytes2 = 0,
           calls2 = 0;
+  f.startKilobytes = PeakKilobytes();
   ReadCounters(&bytes0, &calls0);
   const double t0 = Seconds();
   pqdif_handle h = pqdif_create();

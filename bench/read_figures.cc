@@ -1,6 +1,8 @@
 // The figures line and the counters behind it.
 #include "bench/read_figures.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -16,11 +18,11 @@ std::string FormatFigures(const ReadFigures& f) {
                 " observations=%" PRId64 " values=%" PRId64
                 " open_bytes=%" PRId64 " open_calls=%" PRId64
                 " read_bytes=%" PRId64 " bodies=%" PRId64 " largest=%" PRId64
-                " sink=%.17g hash=%016" PRIx64 "\n",
+                " start=%" PRId64 " sink=%.17g hash=%016" PRIx64 "\n",
                 f.ok ? 1 : 0, f.openSeconds, f.readSeconds, f.closeSeconds,
                 f.records, f.observations, f.values, f.openBytesRead,
                 f.openReadCalls, f.readBytesRead, f.decodedBodyBytes,
-                f.largestArrayBytes, f.sink, f.hash);
+                f.largestArrayBytes, f.startKilobytes, f.sink, f.hash);
   return line;
 }
 
@@ -31,13 +33,13 @@ bool ParseFigures(const std::string& line, ReadFigures* f) {
       "figures ok=%d open=%lf read=%lf close=%lf records=%" SCNd64
       " observations=%" SCNd64 " values=%" SCNd64 " open_bytes=%" SCNd64
       " open_calls=%" SCNd64 " read_bytes=%" SCNd64 " bodies=%" SCNd64
-      " largest=%" SCNd64 " sink=%lf hash=%" SCNx64,
+      " largest=%" SCNd64 " start=%" SCNd64 " sink=%lf hash=%" SCNx64,
       &ok, &f->openSeconds, &f->readSeconds, &f->closeSeconds, &f->records,
       &f->observations, &f->values, &f->openBytesRead, &f->openReadCalls,
-      &f->readBytesRead, &f->decodedBodyBytes, &f->largestArrayBytes, &f->sink,
-      &f->hash);
+      &f->readBytesRead, &f->decodedBodyBytes, &f->largestArrayBytes,
+      &f->startKilobytes, &f->sink, &f->hash);
   f->ok = ok != 0;
-  return n == 14;
+  return n == 15;
 }
 
 void ReadCounters(int64_t* bytes, int64_t* calls) {
@@ -54,10 +56,14 @@ void ReadCounters(int64_t* bytes, int64_t* calls) {
   std::fclose(io);
 }
 
+int64_t PeakKilobytes() {
+  struct rusage usage;
+  return getrusage(RUSAGE_SELF, &usage) == 0 ? int64_t(usage.ru_maxrss) : 0;
+}
+
 double Seconds() {
   using Clock = std::chrono::steady_clock;
-  return std::chrono::duration<double>(Clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
 uint64_t HashValue(uint64_t hash, double value) {

@@ -28,8 +28,10 @@ struct ReadFigures {
   // that keeps every body it loaded holds.
   int64_t decodedBodyBytes = 0;
   int64_t largestArrayBytes = 0;
-  // Peak resident memory of the process, filled in by the driver.
+  // Peak resident memory of the process, filled in by the driver, and the
+  // peak before the reader started (the program itself).
   int64_t peakKilobytes = 0;
+  int64_t startKilobytes = 0;
   // Touches the values so that no work can be left out; with verification
   // on, an order-sensitive hash of every value's bits.
   double sink = 0.0;
@@ -42,6 +44,9 @@ bool ParseFigures(const std::string& line, ReadFigures* f);
 
 // Bytes and calls of reads the process made so far (rchar, syscr).
 void ReadCounters(int64_t* bytes, int64_t* calls);
+
+// Peak resident memory of the process so far.
+int64_t PeakKilobytes();
 
 double Seconds();
 

@@ -126,11 +126,9 @@ bool BodyParser::ParseCollection() {
   const uint8_t* countWord = reader.At(position, kCollectionCountSize);
   if (countWord == nullptr) return false;
   int32_t count = DecodeSigned32(countWord);
-  // Room for the entries the body can hold, so that neither a huge count
-  // nor growth child by child costs memory.
-  const int64_t fit =
-      (int64_t(size) - position - kCollectionCountSize) / kEntrySize;
-  parent->Reserve(int(std::min<int64_t>(count, fit)));
+  // Room for the children at once, for as many as a collection usually
+  // holds: a stated count claims no memory that its entries do not.
+  parent->Reserve(std::min(count, kReservedChildren));
   bool result = false;
   for (int32_t i = 0; i < count; ++i) {
     int64_t offset =

@@ -24,6 +24,11 @@ constexpr int kEntryLinkOffsetOffset = 20;
 constexpr int kEntryLinkSizeOffset = 24;
 constexpr int kVectorCountSize = 4;
 
+// Room made at once for the children of a parsed collection: more than
+// most hold, and little enough that counts stated in a damaged body claim
+// no memory to speak of; larger collections grow as their children come.
+constexpr int32_t kReservedChildren = 64;
+
 // A parsed vector holds between 1 and this many bytes.
 constexpr int64_t kMaxVectorBytes = 999999;
 

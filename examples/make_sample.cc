@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "tags/tag_dictionary.h"
 #include "tags/tag_ids.h"
 #include "testing/file_builder.h"
 
@@ -51,17 +51,6 @@ constexpr int kTrendIntervals = 60;
 constexpr double kTrendStart = 9 * 3600.0;  // 09:00:00
 constexpr int kSagMinute = 26;              // the event at 09:26:53
 
-// A GUID identifier by its dictionary name; the generator stops when the
-// dictionary lacks it, since the sample must carry the format's values.
-GUID Identifier(const char* name) {
-  for (const GuidIdentifierRow& row :
-       TagDictionary::Instance().GuidIdentifiers()) {
-    if (std::string(row.name) == name) return row.value;
-  }
-  std::fprintf(stderr, "make_sample: the dictionary has no %s\n", name);
-  std::exit(1);
-}
-
 TIMESTAMPPQDIF At(double seconds) {
   TIMESTAMPPQDIF t;
   t.day = kDay;
@@ -69,14 +58,18 @@ TIMESTAMPPQDIF At(double seconds) {
   return t;
 }
 
-// A series definition; a null characteristic is left out.
-SeriesDefn Series(uint32_t units, const char* valueType,
-                  const char* characteristic, uint32_t storageMethod) {
+// A series definition named by its value type text. Only the value type
+// and quantity type identifiers whose values the library knows are stored;
+// the others are left out, and the names tell the series apart.
+SeriesDefn Series(uint32_t units, const char* valueTypeName,
+                  uint32_t storageMethod) {
   SeriesDefn s;
   s.quantityUnits = units;
-  s.valueType = Identifier(valueType);
-  if (characteristic != nullptr) s.characteristic = Identifier(characteristic);
+  s.valueType = std::nullopt;
+  if (std::string(valueTypeName) == "val")
+    s.valueType = ID_SERIES_VALUE_TYPE_VAL;
   s.storageMethod = storageMethod;
+  s.extra = {Vector(tagValueTypeName, Text(valueTypeName))};
   return s;
 }
 
@@ -87,10 +80,9 @@ ChannelDefn WaveformChannel(const char* name, uint32_t phase, uint32_t measured,
   c.phaseId = phase;
   c.quantityType = ID_QT_WAVEFORM;
   c.quantityMeasured = measured;
-  c.series = {Series(ID_QU_SECONDS, "ID_SERIES_VALUE_TYPE_TIME", nullptr,
-                     ID_SERIES_METHOD_INCREMENT),
-              Series(units, "ID_SERIES_VALUE_TYPE_VAL", "ID_QC_INSTANTANEOUS",
-                     ID_SERIES_METHOD_VALUES | ID_SERIES_METHOD_SCALED)};
+  c.series = {
+      Series(ID_QU_SECONDS, "time", ID_SERIES_METHOD_INCREMENT),
+      Series(units, "val", ID_SERIES_METHOD_VALUES | ID_SERIES_METHOD_SCALED)};
   return c;
 }
 
@@ -98,16 +90,12 @@ ChannelDefn TrendChannel(const char* name, uint32_t phase) {
   ChannelDefn c;
   c.name = name;
   c.phaseId = phase;
-  c.quantityType = Identifier("ID_QT_VALUELOG");
+  c.quantityType = std::nullopt;
   c.quantityMeasured = ID_QM_VOLTAGE;
-  c.series = {Series(ID_QU_SECONDS, "ID_SERIES_VALUE_TYPE_TIME", nullptr,
-                     ID_SERIES_METHOD_VALUES),
-              Series(ID_QU_VOLTS, "ID_SERIES_VALUE_TYPE_MIN", "ID_QC_RMS",
-                     ID_SERIES_METHOD_VALUES),
-              Series(ID_QU_VOLTS, "ID_SERIES_VALUE_TYPE_AVG", "ID_QC_RMS",
-                     ID_SERIES_METHOD_VALUES),
-              Series(ID_QU_VOLTS, "ID_SERIES_VALUE_TYPE_MAX", "ID_QC_RMS",
-                     ID_SERIES_METHOD_VALUES)};
+  c.series = {Series(ID_QU_SECONDS, "time", ID_SERIES_METHOD_VALUES),
+              Series(ID_QU_VOLTS, "min", ID_SERIES_METHOD_VALUES),
+              Series(ID_QU_VOLTS, "avg", ID_SERIES_METHOD_VALUES),
+              Series(ID_QU_VOLTS, "max", ID_SERIES_METHOD_VALUES)};
   return c;
 }
 

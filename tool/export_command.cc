@@ -85,9 +85,13 @@ std::string ChannelLabel(const std::vector<ChannelData>& channels,
 }
 
 std::string SeriesLabel(const SeriesView& s) {
-  const std::string valueType = GuidIdentifierName(s.valueType);
+  // The writer's own name for the value type wins over the dictionary's.
+  const std::string valueType =
+      s.valueTypeName.empty()
+          ? ShortName(GuidIdentifierName(s.valueType), "ID_SERIES_VALUE_TYPE_")
+          : s.valueTypeName;
   const std::string kind = s.described && !valueType.empty()
-                               ? ShortName(valueType, "ID_SERIES_VALUE_TYPE_")
+                               ? valueType
                                : "series " + std::to_string(s.index);
   return kind + " [" +
          ShortName(IntIdentifierName(tagQuantityUnitsID, s.units), "ID_QU_") +

@@ -67,6 +67,7 @@ Json SeriesJson(const SeriesView& s) {
   item["units_name"] = IntIdentifierName(tagQuantityUnitsID, s.units);
   item["value_type"] = FormatGuid(s.valueType);
   item["value_type_name"] = GuidIdentifierName(s.valueType);
+  item["value_type_text"] = s.valueTypeName;
   item["characteristic"] = FormatGuid(s.characteristic);
   item["characteristic_name"] = GuidIdentifierName(s.characteristic);
   item["storage_method"] = s.storageMethod;

@@ -93,6 +93,16 @@ ChannelView ReadChannel(CPQDIF_R_Observation* obs, int channel) {
   return view;
 }
 
+// The text a writer gave the series' value type, when it gave one.
+std::string ValueTypeName(CPQDIF_R_General* dataSource, int definition,
+                          int series) {
+  std::string name;
+  CPQDIF_E_Vector* text = FindVector(
+      dataSource->GetSeriesDefn(definition, series), tagValueTypeName);
+  if (text == nullptr || !text->GetText(name)) return std::string();
+  return name;
+}
+
 SeriesView ReadSeries(CPQDIF_R_Observation* obs, int channel, int series,
                       bool withValues) {
   SeriesView view;
@@ -121,6 +131,7 @@ SeriesView ReadSeries(CPQDIF_R_Observation* obs, int channel, int series,
         obs->DataSource() != nullptr) {
       obs->DataSource()->GetSeriesDefnInfo(definition, series, units, valueType,
                                            characteristic, view.storageMethod);
+      view.valueTypeName = ValueTypeName(obs->DataSource(), definition, series);
     }
   }
   view.holdsValues = HoldsValues(obs, channel, series);

@@ -57,6 +57,8 @@ struct SeriesView {
   int units = 0;
   GUID characteristic{};
   GUID valueType{};
+  // The definition's tagValueTypeName text, empty when it has none.
+  std::string valueTypeName;
   int storageMethod = 1;
   int physicalType = -1;
   double scale = 1.0;

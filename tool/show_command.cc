@@ -25,8 +25,11 @@ void WriteSeriesText(const SeriesView& s, std::ostream& out) {
   }
   out << "      units: " << IntIdentifierName(tagQuantityUnitsID, s.units)
       << '\n'
-      << "      value type: " << GuidWithName(s.valueType) << '\n'
-      << "      characteristic: " << GuidWithName(s.characteristic) << '\n'
+      << "      value type: " << GuidWithName(s.valueType) << '\n';
+  if (!s.valueTypeName.empty()) {
+    out << "      value type name: " << QuoteText(s.valueTypeName) << '\n';
+  }
+  out << "      characteristic: " << GuidWithName(s.characteristic) << '\n'
       << "      storage method: " << StorageMethodName(s.storageMethod) << " ("
       << s.storageMethod << ")\n"
       << "      physical type: "
