@@ -14,11 +14,35 @@ namespace corvalt {
 
 namespace {
 
-bool TagBelow(const CPQDIF_Element* child, const GUID& tag) {
-  return CompareGuid(child->GetTag(), tag) < 0;
+// A tag as two 64-bit words, its first 8 stored bytes most significant
+// first, then the other 8: comparing the words orders tags exactly as
+// comparing the 16 bytes does, in two comparisons instead of a call.
+struct TagKey {
+  uint64_t high;
+  uint64_t low;
+};
+
+uint64_t Word(const uint8_t* bytes) {
+  uint64_t word = 0;
+  for (int i = 0; i < 8; ++i) word = word << 8 | bytes[i];
+  return word;
 }
-bool TagAbove(const GUID& tag, const CPQDIF_Element* child) {
-  return CompareGuid(tag, child->GetTag()) < 0;
+
+TagKey KeyOf(const GUID& tag) { return {Word(tag.bytes), Word(tag.bytes + 8)}; }
+
+bool Below(const TagKey& a, const TagKey& b) {
+  return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
+
+bool Equal(const TagKey& a, const TagKey& b) {
+  return a.high == b.high && a.low == b.low;
+}
+
+bool TagBelow(const CPQDIF_Element* child, const TagKey& key) {
+  return Below(KeyOf(child->GetTag()), key);
+}
+bool TagAbove(const TagKey& key, const CPQDIF_Element* child) {
+  return Below(key, KeyOf(child->GetTag()));
 }
 
 }  // namespace
@@ -52,9 +76,10 @@ CPQDIF_Element* CPQDIF_E_Collection::GetAt(int index) const {
 
 CPQDIF_Element* CPQDIF_E_Collection::Find(const GUID& tag,
                                           int elementType) const {
+  const TagKey key = KeyOf(tag);
   for (size_t i = LowerBound(tag); i < children.size(); ++i) {
     CPQDIF_Element* child = children[i];
-    if (child == nullptr || child->GetTag() != tag) break;
+    if (child == nullptr || !Equal(KeyOf(child->GetTag()), key)) break;
     if (elementType == -1 || child->GetElementType() == elementType) {
       return child;
     }
@@ -64,13 +89,13 @@ CPQDIF_Element* CPQDIF_E_Collection::Find(const GUID& tag,
 
 size_t CPQDIF_E_Collection::LowerBound(const GUID& tag) const {
   return size_t(
-      std::lower_bound(children.begin(), children.end(), tag, TagBelow) -
+      std::lower_bound(children.begin(), children.end(), KeyOf(tag), TagBelow) -
       children.begin());
 }
 
 size_t CPQDIF_E_Collection::UpperBound(const GUID& tag) const {
   return size_t(
-      std::upper_bound(children.begin(), children.end(), tag, TagAbove) -
+      std::upper_bound(children.begin(), children.end(), KeyOf(tag), TagAbove) -
       children.begin());
 }
 

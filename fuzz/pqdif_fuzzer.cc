@@ -1,12 +1,19 @@
 // libFuzzer target: the input bytes are a PQDIF file, read the way a host
-// reads one. The memory image goes through the same record walk that
-// pqdif_open runs over a file; then every record is described, every
-// observation requested and every observation function called on every
-// channel and series, every array freed, every observation released, and
-// the handle closed, reused once and destroyed.
+// reads one. The bytes are opened twice: as a memory image through the
+// same record walk that pqdif_open runs, and as a file through pqdif_open
+// itself. Each time every record is described, every observation requested
+// and every observation function called on every channel and series, every
+// array freed, every observation released, and the handle closed, reused
+// and destroyed. Both reads must see the same file.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "api/corvalt.h"
 #include "api/handle.h"
@@ -14,30 +21,95 @@
 
 namespace {
 
+using corvalt::testfile::HostReadOptions;
+using corvalt::testfile::HostReport;
+
 // A wide file is read in part: enough to reach every code path without
 // letting one input run for minutes.
-corvalt::testfile::HostReadOptions FuzzOptions() {
-  corvalt::testfile::HostReadOptions options;
+HostReadOptions FuzzOptions() {
+  HostReadOptions options;
   options.maxRecords = 256;
   options.maxChannels = 64;
   options.maxSeries = 64;
   return options;
 }
 
-}  // namespace
+struct Read {
+  int opened = 0;
+  HostReport report;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > size_t(std::numeric_limits<int32_t>::max())) return 0;
-  static const corvalt::testfile::HostReadOptions options = FuzzOptions();
-  pqdif_handle h = pqdif_create();
-  if (h == nullptr) return 0;
-  corvalt::OpenHandleFromMemory(h, data, int32_t(size), nullptr);
-  corvalt::testfile::ReadAsHost(h, options);
-  // An observation left live is released by close; the handle then serves
-  // again, empty.
+// Reads the opened handle, then closes it, with an observation left live,
+// and checks that it serves again, empty.
+Read ReadAndClose(pqdif_handle h, int opened) {
+  static const HostReadOptions options = FuzzOptions();
+  Read read{opened, corvalt::testfile::ReadAsHost(h, options)};
   pqdif_request_observation(h, pqdif_record_count(h) - 1);
   pqdif_close(h);
   pqdif_close(h);
+  if (pqdif_record_count(h) != 0) std::abort();
+  return read;
+}
+
+// The bytes as a file that pqdif_open can open by path, in memory; -1
+// where the system offers no such file.
+int MemoryFile(const uint8_t* data, size_t size) {
+  int fd = memfd_create("pqdif-fuzz", 0);
+  if (fd < 0) return -1;
+  size_t written = 0;
+  while (written < size) {
+    ssize_t n = write(fd, data + written, size - written);
+    if (n <= 0) {
+      close(fd);
+      return -1;
+    }
+    written += size_t(n);
+  }
+  return fd;
+}
+
+bool Same(const Read& a, const Read& b) {
+  return a.opened == b.opened && a.report.records == b.report.records &&
+         a.report.observations == b.report.observations &&
+         a.report.infoCalls == b.report.infoCalls &&
+         a.report.seriesDecoded == b.report.seriesDecoded &&
+         a.report.valuesDecoded == b.report.valuesDecoded;
+}
+
+void Print(const char* what, const Read& r) {
+  std::fprintf(stderr,
+               "%s: open %d, records %d, observations %d, calls %d, series "
+               "%d, values %lld\n",
+               what, r.opened, r.report.records, r.report.observations,
+               r.report.infoCalls, r.report.seriesDecoded,
+               static_cast<long long>(r.report.valuesDecoded));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // pqdif_open prints the walk's trace lines; libFuzzer reports on stderr.
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 0;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > size_t(std::numeric_limits<int32_t>::max())) return 0;
+  pqdif_handle h = pqdif_create();
+  if (h == nullptr) return 0;
+  const Read memory = ReadAndClose(
+      h, corvalt::OpenHandleFromMemory(h, data, int32_t(size), nullptr));
+  const int fd = MemoryFile(data, size);
+  if (fd >= 0) {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const Read file = ReadAndClose(h, pqdif_open(h, path.c_str()));
+    close(fd);
+    if (!Same(memory, file)) {
+      Print("memory image", memory);
+      Print("file", file);
+      std::abort();
+    }
+  }
   pqdif_record_info(h, 0, nullptr, 0, nullptr, 0);
   pqdif_destroy(h);
   return 0;
