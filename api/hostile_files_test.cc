@@ -8,9 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -19,6 +16,7 @@
 
 #include "api/corvalt.h"
 #include "api/handle.h"
+#include "api/hostile_test_files.h"
 #include "storage/coding.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
@@ -31,102 +29,18 @@ namespace corvalt {
 namespace {
 
 namespace tf = testfile;
+using hostile_test_files::BuiltOrFail;
+using hostile_test_files::IncrementFile;
+using hostile_test_files::kIntact;
+using hostile_test_files::kObservation;
+using hostile_test_files::NestedFile;
+using hostile_test_files::OneSeriesOfMethod;
+using hostile_test_files::OpenAndRead;
+using hostile_test_files::Outcome;
+using hostile_test_files::SeriesOf;
+using hostile_test_files::Standard;
 using tf::BuiltFile;
 using tf::PathStep;
-
-// What a host sees of a file.
-struct Outcome {
-  int open;
-  int records;
-  int observations;
-  int series;  // series data calls that gave an array
-  int64_t values;
-  bool operator==(const Outcome& o) const {
-    return open == o.open && records == o.records &&
-           observations == o.observations && series == o.series &&
-           values == o.values;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-  return out << "{open " << o.open << ", records " << o.records
-             << ", observations " << o.observations << ", series " << o.series
-             << ", values " << o.values << "}";
-}
-
-// The intact standard file: three series of 2, 2 and 1 values.
-constexpr Outcome kIntact{1, 4, 1, 3, 5};
-constexpr int kObservation = 3;  // record index in the standard file
-
-Outcome Read(pqdif_handle h, int opened, std::string* digest) {
-  tf::HostReadOptions options;
-  options.digest = true;
-  tf::HostReport r = tf::ReadAsHost(h, options);
-  *digest = r.digest;
-  return Outcome{opened, r.records, r.observations, r.seriesDecoded,
-                 r.valuesDecoded};
-}
-
-// Opens the bytes from a file and from memory, reads both the way a host
-// does, checks that both agree and that the handle serves again after
-// close; returns the outcome.
-Outcome OpenAndRead(const std::vector<uint8_t>& bytes) {
-  tf::TempFile file("hostile.pqd");
-  EXPECT_TRUE(tf::WriteBytes(file.path(), bytes));
-  pqdif_handle h = pqdif_create();
-  EXPECT_NE(h, nullptr);
-  if (h == nullptr) return Outcome{};
-  std::string fromFile, fromMemory;
-  Outcome outcome = Read(h, pqdif_open(h, file.path().c_str()), &fromFile);
-  int opened =
-      OpenHandleFromMemory(h, bytes.data(), int32_t(bytes.size()), nullptr);
-  Outcome memory = Read(h, opened, &fromMemory);
-  EXPECT_EQ(outcome, memory) << "memory image read otherwise";
-  EXPECT_TRUE(fromFile == fromMemory) << "memory image read otherwise";
-  EXPECT_EQ(pqdif_close(h), 1);
-  EXPECT_EQ(pqdif_record_count(h), 0);
-  EXPECT_EQ(pqdif_request_observation(h, 0), nullptr);
-  pqdif_destroy(h);
-  return outcome;
-}
-
-// The values of one series through the exported functions; nullopt when
-// the call fails.
-std::optional<std::vector<double>> SeriesOf(const std::vector<uint8_t>& bytes,
-                                            int record, int channel,
-                                            int series) {
-  pqdif_handle h = pqdif_create();
-  OpenHandleFromMemory(h, bytes.data(), int32_t(bytes.size()), nullptr);
-  std::optional<std::vector<double>> result;
-  pqdif_observation obs = pqdif_request_observation(h, record);
-  double* values = nullptr;
-  int count = 0;
-  if (pqdif_observation_series_data(h, obs, channel, series, &values, &count) ==
-      1) {
-    result.emplace(values, values + count);
-    pqdif_free_double_array(values);
-  }
-  pqdif_release_observation(h, obs);
-  pqdif_destroy(h);
-  return result;
-}
-
-BuiltFile BuiltOrFail(const tf::FileSpec& spec) {
-  BuiltFile file = tf::Build(spec);
-  EXPECT_TRUE(file.ok);
-  return file;
-}
-
-// The standard file, plain or with a container that asks for zlib while
-// the bodies are still plain (to be damaged, then deflated).
-BuiltFile Standard(bool zlibContainer) {
-  tf::FileSpec spec = tf::StandardSampleSpec();
-  if (zlibContainer) {
-    spec.container = tf::ZlibContainer();
-    spec.compressBodies = false;
-  }
-  return BuiltOrFail(spec);
-}
 
 void SetHeader(BuiltFile& f, int index, int field, int64_t value) {
   tf::SetHeaderField(f, index, field, uint32_t(value));
@@ -475,37 +389,6 @@ TEST(HostileFiles, PlainBodiesUnderAZlibContainerReadEmpty) {
 
 // ---- Structures the builder writes on purpose ------------------------------
 
-tf::FileSpec OneSeriesOfMethod(uint32_t method, tf::Value values) {
-  tf::FileSpec spec = tf::OneSeriesFile(std::move(values));
-  tf::ChannelDefn defn;
-  tf::SeriesDefn series;
-  series.storageMethod = method;
-  defn.series.push_back(series);
-  tf::DataSource source;
-  source.channels.push_back(defn);
-  spec.records[0] = tf::DataSourceRecord(source);
-  return spec;
-}
-
-tf::FileSpec IncrementFile(const std::vector<double>& values) {
-  return OneSeriesOfMethod(ID_SERIES_METHOD_INCREMENT,
-                           tf::Array(ID_PHYS_TYPE_REAL8, values));
-}
-
-// Collections nested `depth` deep under the observation (after its
-// channel instances in tag order).
-tf::FileSpec NestedFile(int depth) {
-  tf::Node inner = tf::Scalar(tagName, tf::Real8(1.0));
-  for (int d = 0; d < depth; ++d) {
-    inner = tf::Collection(tagCharactDisturbDirection, {inner});
-  }
-  tf::FileSpec spec = tf::StandardSampleSpec();
-  tf::Observation o = tf::StandardObservation();
-  o.extra.push_back(inner);
-  spec.records[2] = tf::ObservationRecord(o);
-  return spec;
-}
-
 // Series (0, 0) holds values; (1, 0) shares itself, (1, 1) a channel that
 // does not exist, (1, 2) the series (1, 3), which shares (0, 0).
 tf::FileSpec SharesFile() {
@@ -692,191 +575,6 @@ TEST(HostileFiles, CollectionLinkedToItsOwnBlockEndsAtTheLimits) {
     }
     if (deflated) file = tf::Deflated(file);
     EXPECT_EQ(OpenAndRead(file.bytes), kIntact) << deflated;
-  }
-}
-
-// ---- Memory --------------------------------------------------------------
-
-// Peak resident memory since the last reset, from /proc; -1 where the
-// kernel does not offer a reset of the peak.
-class PeakMemory {
- public:
-  // Sets the peak to the memory in use now; false when not supported.
-  static bool Reset() {
-    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (f == nullptr) return false;
-    bool ok = std::fputs("5", f) >= 0;
-    return std::fclose(f) == 0 && ok;
-  }
-  static int64_t PeakBytes() { return StatusKb("VmHWM:") * 1024; }
-  static int64_t CurrentBytes() { return StatusKb("VmRSS:") * 1024; }
-
- private:
-  static int64_t StatusKb(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr) return -1;
-    char line[256];
-    int64_t kb = -1;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-      if (std::strncmp(line, field, n) == 0) kb = std::atoll(line + n);
-    }
-    std::fclose(f);
-    return kb;
-  }
-};
-
-// A zlib stream of `body` followed by `tail` zero bytes, deflated piece by
-// piece so that the test itself never holds the inflated bytes.
-std::vector<uint8_t> DeflateWithZeroTail(const std::vector<uint8_t>& body,
-                                         size_t tail) {
-  z_stream zs{};
-  if (deflateInit(&zs, 1) != Z_OK) return {};
-  std::vector<uint8_t> out;
-  std::vector<uint8_t> zeros(1 << 20, 0);
-  uint8_t chunk[1 << 16];
-  auto feed = [&](const uint8_t* in, size_t n, int flush) {
-    zs.next_in = const_cast<Bytef*>(in);
-    zs.avail_in = uInt(n);
-    do {
-      zs.next_out = chunk;
-      zs.avail_out = sizeof chunk;
-      deflate(&zs, flush);
-      out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
-    } while (zs.avail_out == 0);
-  };
-  feed(body.data(), body.size(), Z_NO_FLUSH);
-  for (size_t left = tail; left > 0;) {
-    const size_t n = std::min(left, zeros.size());
-    left -= n;
-    feed(zeros.data(), n, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-  }
-  deflateEnd(&zs);
-  return out;
-}
-
-// The standard file with `extra` more records whose headers all point at
-// the observation's body, which holds a vector of `vectorBytes` bytes
-// under a tag that nothing decodes.
-BuiltFile OverlappingRecords(int extra, int vectorBytes) {
-  tf::FileSpec spec = tf::StandardSampleSpec();
-  tf::Observation o = tf::StandardObservation();
-  o.extra.push_back(
-      tf::Vector(tagCharactDuration,
-                 tf::Raw(ID_PHYS_TYPE_UNS_INTEGER1,
-                         std::vector<uint8_t>(size_t(vectorBytes), 7))));
-  spec.records[2] = tf::ObservationRecord(o);
-  BuiltFile file = BuiltOrFail(spec);
-  const int32_t body = int32_t(tf::BodyStart(file, kObservation));
-  const int32_t size = tf::BodyLength(file, kObservation);
-  std::vector<uint8_t>& bytes = file.bytes;
-  uint8_t header[kRecordHeaderSize];
-  std::copy(bytes.begin() + file.recordOffsets[kObservation],
-            bytes.begin() + file.recordOffsets[kObservation] + 64, header);
-  // The last record now links to the first extra header.
-  EncodeFixed32(&bytes[size_t(file.recordOffsets[kObservation]) +
-                       kHeaderNextPositionOffset],
-                uint32_t(bytes.size()));
-  for (int i = 0; i < extra; ++i) {
-    const int32_t at = int32_t(bytes.size());
-    EncodeSigned32(header + kHeaderHeaderSizeOffset, body - at);
-    EncodeSigned32(header + kHeaderBodySizeOffset, size);
-    EncodeSigned32(header + kHeaderNextPositionOffset,
-                   i + 1 == extra ? 0 : at + kRecordHeaderSize);
-    bytes.insert(bytes.end(), header, header + kRecordHeaderSize);
-    file.recordOffsets.push_back(at);
-  }
-  return file;
-}
-
-// Bodies of one file read at most twice its length plus 1 MiB in stored
-// bytes, so records whose headers all point at one body do not each hold a
-// tree of it: past the budget their requests give null.
-TEST(HostileFiles, RecordsSharingOneBodyLoadItOnlyWithinABudget) {
-  const BuiltFile file = OverlappingRecords(200, 100000);
-  int64_t walked = 0;  // container, data source, settings, observation
-  for (int i = 0; i <= kObservation; ++i) walked += tf::BodyLength(file, i);
-  const int64_t shared = tf::BodyLength(file, kObservation);
-  const int64_t budget = 2 * int64_t(file.bytes.size()) + (1 << 20);
-  const int expected = 1 + int((budget - walked) / shared);
-  ASSERT_LT(expected, 100);
-  pqdif_handle h = pqdif_create();
-  ASSERT_EQ(OpenHandleFromMemory(h, file.bytes.data(),
-                                 int32_t(file.bytes.size()), nullptr),
-            1);
-  ASSERT_EQ(pqdif_record_count(h), 204);
-  EXPECT_EQ(tf::ReadAsHost(h).observations, expected);
-  pqdif_destroy(h);
-}
-
-struct MemoryCase {
-  const char* what;
-  std::function<std::vector<uint8_t>()> build;
-  // Whether the bound below must hold (the other rows are only measured).
-  bool bounded;
-};
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kPlainAllocator = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kPlainAllocator = false;
-#else
-constexpr bool kPlainAllocator = true;
-#endif
-#else
-constexpr bool kPlainAllocator = true;
-#endif
-
-// Peak memory while a host reads the worst files stays within a multiple
-// of the file size (the inflate limit's 64 and some room) plus the values
-// handed out. The sanitizers'
-// allocators keep freed memory in quarantine, so there the figures are
-// only reported.
-TEST(HostileFiles, WorstFilesStayWithinAMultipleOfTheirSize) {
-  if (!PeakMemory::Reset() || PeakMemory::PeakBytes() < 0) {
-    GTEST_SKIP() << "the peak of resident memory cannot be measured here";
-  }
-  const MemoryCase kCases[] = {
-      {"zlib body inflating to 1 GB",
-       [] {
-         return tf::WithBody(tf::Deflated(Standard(true)), kObservation,
-                             DeflateWithZeroTail(
-                                 tf::StoredBody(Standard(true), kObservation),
-                                 size_t(1) << 30))
-             .bytes;
-       },
-       true},
-      {"increment counts of 2e8 points",
-       [] {
-         return BuiltOrFail(IncrementFile({1, 2e8, 0.0})).bytes;
-       },
-       true},
-      {"collections nested 200 deep",
-       [] { return BuiltOrFail(NestedFile(200)).bytes; }, true},
-      {"200 records over one body of 1 MB",
-       [] { return OverlappingRecords(200, 999999).bytes; }, true},
-  };
-  for (const MemoryCase& c : kCases) {
-    const std::vector<uint8_t> bytes = c.build();
-    ASSERT_TRUE(PeakMemory::Reset());
-    const int64_t before = PeakMemory::CurrentBytes();
-    pqdif_handle h = pqdif_create();
-    OpenHandleFromMemory(h, bytes.data(), int32_t(bytes.size()), nullptr);
-    tf::HostReport report = tf::ReadAsHost(h);
-    pqdif_destroy(h);
-    const int64_t rise = PeakMemory::PeakBytes() - before;
-    // A zlib body may inflate to 64 times its stored size.
-    const int64_t bound = 80 * int64_t(bytes.size()) +
-                          2 * int64_t(sizeof(double)) * report.valuesDecoded +
-                          (int64_t(96) << 20);
-    std::printf("peak memory: %s: file %zu bytes, %lld values, rise %lld KB\n",
-                c.what, bytes.size(), (long long)report.valuesDecoded,
-                (long long)(rise >> 10));
-    RecordProperty(c.what, std::to_string(rise >> 10) + " KB");
-    if (kPlainAllocator && c.bounded) {
-      EXPECT_LE(rise, bound) << c.what;
-    }
   }
 }
 

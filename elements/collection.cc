@@ -22,10 +22,11 @@ struct TagKey {
   uint64_t low;
 };
 
-uint64_t Word(const uint8_t* bytes) {
-  uint64_t word = 0;
-  for (int i = 0; i < 8; ++i) word = word << 8 | bytes[i];
-  return word;
+// Spelled out, so that the compiler makes one load of it.
+uint64_t Word(const uint8_t* b) {
+  return uint64_t(b[0]) << 56 | uint64_t(b[1]) << 48 | uint64_t(b[2]) << 40 |
+         uint64_t(b[3]) << 32 | uint64_t(b[4]) << 24 | uint64_t(b[5]) << 16 |
+         uint64_t(b[6]) << 8 | uint64_t(b[7]);
 }
 
 TagKey KeyOf(const GUID& tag) { return {Word(tag.bytes), Word(tag.bytes + 8)}; }

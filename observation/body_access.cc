@@ -44,13 +44,23 @@ bool HasScalar(const CPQDIF_E_Collection* parent, const GUID& tag) {
   return FindScalar(parent, tag) != nullptr;
 }
 
+namespace {
+
+// The value of an UNS_INTEGER4 scalar; false, out untouched, for another
+// type.
+bool Uns4Of(const CPQDIF_E_Scalar& scalar, int32_t& out) {
+  uint32_t value = 0;
+  if (!scalar.GetUnsInteger4(value)) return false;
+  out = AsSigned32(value);
+  return true;
+}
+
+}  // namespace
+
 bool ReadUns4(const CPQDIF_E_Collection* parent, const GUID& tag,
               int32_t& out) {
   const CPQDIF_E_Scalar* scalar = FindScalar(parent, tag);
-  uint32_t value = 0;
-  if (scalar == nullptr || !scalar->GetUnsInteger4(value)) return false;
-  out = AsSigned32(value);
-  return true;
+  return scalar != nullptr && Uns4Of(*scalar, out);
 }
 
 bool ReadGuid(const CPQDIF_E_Collection* parent, const GUID& tag, GUID& out) {
@@ -76,19 +86,23 @@ bool ReadBoolean4(const CPQDIF_E_Collection* parent, const GUID& tag,
   return scalar != nullptr && scalar->GetBoolean4(out);
 }
 
+// The optional reads look the scalar up once and read the one found.
 bool ReadOptionalUns4(const CPQDIF_E_Collection* parent, const GUID& tag,
                       int32_t& out) {
-  return !HasScalar(parent, tag) || ReadUns4(parent, tag, out);
+  const CPQDIF_E_Scalar* scalar = FindScalar(parent, tag);
+  return scalar == nullptr || Uns4Of(*scalar, out);
 }
 
 bool ReadOptionalGuid(const CPQDIF_E_Collection* parent, const GUID& tag,
                       GUID& out) {
-  return !HasScalar(parent, tag) || ReadGuid(parent, tag, out);
+  const CPQDIF_E_Scalar* scalar = FindScalar(parent, tag);
+  return scalar == nullptr || scalar->GetGuid(out);
 }
 
 bool ReadOptionalTimestamp(const CPQDIF_E_Collection* parent, const GUID& tag,
                            TIMESTAMPPQDIF& out) {
-  return !HasScalar(parent, tag) || ReadTimestamp(parent, tag, out);
+  const CPQDIF_E_Scalar* scalar = FindScalar(parent, tag);
+  return scalar == nullptr || scalar->GetTimestamp(out);
 }
 
 }  // namespace corvalt

@@ -1,5 +1,12 @@
 // The libdeflate path of the zlib processor: the whole stream in one call
 // into room of the right size, found by growing a first guess.
+//
+// libdeflate refuses every damaged or cut stream that zlib stops early on,
+// with one known exception: it also decodes what the format reserves and
+// zlib refuses, the length codes 286 and 287 (read like 285) and dynamic
+// blocks that declare more than 286 length or 30 distance codes. No
+// conforming compressor writes them; for such a stream this path gives
+// the whole block where the zlib passes stop at the reserved code.
 #include <algorithm>
 
 #include "storage/inflate_paths.h"

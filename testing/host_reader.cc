@@ -34,7 +34,7 @@ class Reader {
   }
 
  private:
-  void Note(const char* format, ...) {
+  __attribute__((format(printf, 2, 3))) void Note(const char* format, ...) {
     if (!options_.digest) return;
     char line[kTextSize * 3];
     va_list args;
