@@ -2,6 +2,12 @@
 // each run in a process of its own, and prints medians and ratios.
 //
 //   corvalt_bench [--data DIR] [--reps N] [--case NAME]... [--verify]
+//
+// The generated inputs are written into DIR (/tmp/corvalt-bench) when not
+// there yet. --verify prints, instead of timings, a hash of every value the
+// library returns per case, so that a change of the read path can be shown
+// to leave every result as it was. The driver runs itself as
+// `--child MODE PATH` for each measured run.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,6 +170,30 @@ void PrintScaling(const std::vector<CaseResult>& results) {
       1e6 * large->baseline.readSeconds / large->baseline.records);
 }
 
+// One line per case, as a Markdown table: the figures the targets are
+// stated in.
+void PrintSummary(const std::vector<CaseResult>& results) {
+  std::printf(
+      "\n| case | library open ms | library read ms | baseline ms | "
+      "ratio | library Mvalues/s | baseline Mvalues/s | peak MB | "
+      "memory ratio |\n|---|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+  for (const CaseResult& r : results) {
+    const ReadFigures& l = r.library;
+    const ReadFigures& b = r.baseline;
+    const double lt = l.openSeconds + l.readSeconds;
+    const double bt = b.openSeconds + b.readSeconds;
+    const double grown = (l.peakKilobytes - l.startKilobytes) * 1024.0;
+    const double reference = double(b.decodedBodyBytes + l.largestArrayBytes);
+    std::printf(
+        "| %s | %.2f | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | "
+        "%.2f |\n",
+        r.c.name.c_str(), Ms(l.openSeconds), Ms(l.readSeconds), Ms(bt),
+        Ratio(lt, bt), l.values / l.readSeconds / 1e6,
+        b.values / b.readSeconds / 1e6, Mb(l.peakKilobytes * 1024.0),
+        Ratio(grown, reference));
+  }
+}
+
 bool Selected(const Options& o, const BenchCase& c) {
   return o.cases.empty() ||
          std::find(o.cases.begin(), o.cases.end(), c.name) != o.cases.end();
@@ -235,6 +265,7 @@ int Run(const Options& o) {
     std::fflush(stdout);
   }
   PrintScaling(results);
+  PrintSummary(results);
   return 0;
 }
 

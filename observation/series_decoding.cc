@@ -145,10 +145,10 @@ void FillPlainValues(const CPQDIF_E_Vector* values, double* out, int count,
 
 // n entries of the running value, each adding the increment to the one
 // before, in order, so that every run rounds alike; the map is applied on
-// the way. Returns the running value after them.
-// Kept out of line so that the running value stays in a register: inlined,
-// it shares the frame of values whose addresses escape, and every store
-// of an entry would force it back to memory.
+// the way. Returns the running value after them. Kept out of line so that
+// the running value stays in a register: inlined, it shares a frame with
+// values whose addresses escape, and each store of an entry would force
+// it back to memory.
 template <bool kMapped>
 [[gnu::noinline]] double Run(double running, double increment, int64_t n,
                              double* out, LinearMap map) {

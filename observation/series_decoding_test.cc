@@ -238,6 +238,27 @@ TEST(SeriesDecoding, LargeIncrementExpansionStillWorks) {
   EXPECT_EQ(d.values[kPoints - 1], 0.5 * (kPoints - 1));
 }
 
+// Long series are converted and mapped in runs; every entry still gets
+// scale times its value plus offset, runs and their ends alike.
+TEST(SeriesDecoding, LongSeriesMapEveryEntryAlike) {
+  for (int n : {1, 7, 8, 511, 512, 513, 1300}) {
+    ObservationTrees t;
+    CPQDIF_E_Collection* s = OneSeries(t, 3);
+    AddReal8(s, tagSeriesScale, 0.1);
+    AddReal8(s, tagSeriesOffset, -3.3);
+    std::vector<int16_t> stored;
+    for (int k = 0; k < n; ++k) stored.push_back(int16_t(k * 37 - 20000));
+    AddInt2Vector(s, tagSeriesValues, stored);
+    Decoded d = GetData(*t.observation, 0, 0);
+    ASSERT_TRUE(d.ok) << n;
+    ASSERT_EQ(d.count, n);
+    for (int k = 0; k < n; ++k) {
+      const double x = double(stored[size_t(k)]);
+      ASSERT_EQ(d.values[size_t(k)], 0.1 * x + -3.3) << n << " at " << k;
+    }
+  }
+}
+
 TEST(SeriesDecoding, ScaleAndOffsetByPhysicalType) {
   RunCases({
       {"REAL4 scale 2.5",

@@ -1,7 +1,5 @@
-// The two ways the zlib processor inflates a body into the stream's output
-// block: zlib's own inflate in passes, which defines every result, and one
-// libdeflate call for a whole stream, which is about twice as fast and is
-// taken only when it yields exactly the block the passes would.
+// How the zlib processor inflates a body into the stream's output block:
+// zlib's own inflate in passes, within a limit on the inflated size.
 #ifndef CORVALT_STORAGE_INFLATE_PATHS_H_
 #define CORVALT_STORAGE_INFLATE_PATHS_H_
 
@@ -23,15 +21,6 @@ int64_t InflateLimit(int32_t storedSize);
 // inflated. False only when zlib cannot be set up or ended, the input is
 // empty, or output room cannot be had.
 bool InflateWithZlib(CPQDIF_StreamIO* stream);
-
-// Inflates the whole input block in one libdeflate call and commits it.
-// Declines (false, nothing committed) when libdeflate is not built in, the
-// input is empty, libdeflate rejects the stream in any way, or the stream
-// inflates past the limit; the caller then runs InflateWithZlib.
-bool InflateWithLibdeflate(CPQDIF_StreamIO* stream);
-
-// Whether this build has the libdeflate path.
-bool LibdeflateBuiltIn();
 
 }  // namespace corvalt
 

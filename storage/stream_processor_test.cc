@@ -62,14 +62,6 @@ class ZlibPassesOnly : public CPQDIF_SP_ZLIB {
   }
 };
 
-// The libdeflate path alone; a declined stream gives no block.
-class LibdeflateOnly : public CPQDIF_SP_ZLIB {
- public:
-  bool Decode() override {
-    return stream != nullptr && InflateWithLibdeflate(stream);
-  }
-};
-
 // Reads the whole image through the processor as one block.
 std::vector<uint8_t> ReadThrough(CPQDIF_StreamProcessor* p,
                                  const std::vector<uint8_t>& image,
@@ -320,49 +312,31 @@ struct Stream {
   std::vector<uint8_t> packed;
 };
 
-// Whole streams of every block kind: stored, fixed and dynamic Huffman,
-// empty, and ones that inflate far beyond the first guess of room.
-std::vector<Stream> GoodStreams() {
-  return {
-      {"empty", CompressAt({}, 9)},
-      {"text level 1", CompressAt(Text(40), 1)},
-      {"text level 9", CompressAt(Text(400), 9)},
-      {"stored blocks", CompressAt(RandomBytes(70000, 1), 0)},
-      {"random level 6", CompressAt(RandomBytes(20000, 2), 6)},
-      {"few symbols", CompressAt(FewSymbols(50000, 3), 9)},
-      {"zeros", CompressAt(std::vector<uint8_t>(size_t(3) << 20, 0), 9)},
+struct Original {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  int level;
+};
+
+// Streams of every block kind: stored, fixed and dynamic Huffman, empty,
+// and ones that inflate far beyond the first pass.
+TEST(InflatePaths, WholeStreamsOfEveryBlockKindInflateExactly) {
+  const Original cases[] = {
+      {"empty", {}, 9},
+      {"text level 1", Text(40), 1},
+      {"text level 9", Text(400), 9},
+      {"stored blocks", RandomBytes(70000, 1), 0},
+      {"random level 6", RandomBytes(20000, 2), 6},
+      {"few symbols", FewSymbols(50000, 3), 9},
+      {"zeros", std::vector<uint8_t>(size_t(3) << 20, 0), 9},
   };
-}
-
-TEST(InflatePaths, LibdeflateInflatesWholeStreamsAsZlibDoes) {
-  if (!LibdeflateBuiltIn()) GTEST_SKIP() << "built without libdeflate";
-  for (const Stream& c : GoodStreams()) {
-    ZlibPassesOnly passes;
-    LibdeflateOnly fast;
+  for (const Original& c : cases) {
     CPQDIF_SP_ZLIB zlib;
-    RecordingStream s;
-    std::optional<std::vector<uint8_t>> reference = BlockOf(&passes, c.packed);
-    ASSERT_TRUE(reference.has_value()) << c.name;
-    EXPECT_EQ(BlockOf(&fast, c.packed, &s), reference) << c.name;
-    EXPECT_EQ(BlockOf(&zlib, c.packed), reference) << c.name;
-    // One commit of the whole block, after as many reservations as it
-    // took to find room for it.
-    EXPECT_EQ(s.committed, std::vector<int32_t>({int32_t(reference->size())}))
-        << c.name;
+    std::optional<std::vector<uint8_t>> block =
+        BlockOf(&zlib, CompressAt(c.bytes, c.level));
+    ASSERT_TRUE(block.has_value()) << c.name;
+    EXPECT_TRUE(*block == c.bytes) << c.name;
   }
-}
-
-TEST(InflatePaths, RoomGrowsFourfoldFromThePassSize) {
-  if (!LibdeflateBuiltIn()) GTEST_SKIP() << "built without libdeflate";
-  // About 3 KiB that inflate to 3 MiB: 32 KiB is far too little.
-  std::vector<uint8_t> packed =
-      CompressAt(std::vector<uint8_t>(size_t(3) << 20, 0), 9);
-  ASSERT_LT(packed.size(), 8192u);
-  LibdeflateOnly fast;
-  RecordingStream s;
-  ASSERT_TRUE(BlockOf(&fast, packed, &s).has_value());
-  EXPECT_EQ(s.reserved,
-            std::vector<int32_t>({32768, 131072, 524288, 2097152, 8388608}));
 }
 
 // Damaged copies of a stream, each by one kind of damage.
@@ -438,12 +412,10 @@ TEST(InflatePaths, RandomDamageGetsTheZlibBlock) {
   }
 }
 
-TEST(InflatePaths, PastTheLimitBothStopAtTheLimit) {
+TEST(InflatePaths, InflationStopsAtTheLimit) {
   std::vector<uint8_t> packed = Compress(ZerosThenOne((size_t(64) << 20) + 1));
-  LibdeflateOnly fast;
   ZlibPassesOnly passes;
   CPQDIF_SP_ZLIB zlib;
-  EXPECT_FALSE(BlockOf(&fast, packed).has_value());
   std::optional<std::vector<uint8_t>> reference = BlockOf(&passes, packed);
   ASSERT_TRUE(reference.has_value());
   EXPECT_EQ(reference->size(), size_t(64) << 20);

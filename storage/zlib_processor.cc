@@ -102,11 +102,13 @@ bool InflateWithZlib(CPQDIF_StreamIO* stream) {
   return ok;
 }
 
-// libdeflate takes a stream only when it can inflate all of it; whatever
-// it declines, damaged streams above all, gets zlib's own result.
+// zlib's own passes define every block, also the partial block of a damaged
+// stream. A faster decoder that accepts streams zlib refuses (libdeflate
+// decodes the reserved length codes 286 and 287 and oversized code counts)
+// would give such streams another block, so none is used here.
 bool CPQDIF_SP_ZLIB::Decode() {
   if (stream == nullptr) return false;
-  return InflateWithLibdeflate(stream) || InflateWithZlib(stream);
+  return InflateWithZlib(stream);
 }
 
 bool CPQDIF_SP_ZLIB::Encode() {
