@@ -14,6 +14,7 @@
 #include "elements/collection.h"
 #include "elements/element_entry.h"
 #include "elements/scalar.h"
+#include "elements/test_tags.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
 #include "storage/coding.h"
@@ -21,13 +22,6 @@
 
 namespace corvalt {
 namespace {
-
-GUID Tag(uint8_t first, uint8_t last = 0) {
-  GUID g{};
-  g.bytes[0] = first;
-  g.bytes[15] = last;
-  return g;
-}
 
 // Lays a body out byte by byte, so that any layout, sound or not, can be
 // written down.

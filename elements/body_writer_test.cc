@@ -15,6 +15,7 @@
 #include "elements/element_entry.h"
 #include "elements/physical_type.h"
 #include "elements/scalar.h"
+#include "elements/test_tags.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
 #include "storage/chunk_stream.h"
@@ -24,13 +25,6 @@
 
 namespace corvalt {
 namespace {
-
-GUID Tag(uint8_t first, uint8_t last = 0) {
-  GUID g{};
-  g.bytes[0] = first;
-  g.bytes[15] = last;
-  return g;
-}
 
 // The body of a root collection, laid out the way a record writes it.
 std::vector<uint8_t> Write(const CPQDIF_E_Collection& root) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "elements/scalar.h"
+#include "elements/test_tags.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
 #include "storage/coding.h"
@@ -14,13 +15,6 @@
 
 namespace corvalt {
 namespace {
-
-GUID Tag(uint8_t first, uint8_t last = 0) {
-  GUID g{};
-  g.bytes[0] = first;
-  g.bytes[15] = last;
-  return g;
-}
 
 // A scalar that reports its destruction and carries a mark to tell equal
 // tags apart.

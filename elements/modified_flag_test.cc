@@ -7,6 +7,7 @@
 
 #include "elements/collection.h"
 #include "elements/scalar.h"
+#include "elements/test_tags.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
 #include "storage/record.h"
@@ -14,12 +15,6 @@
 
 namespace corvalt {
 namespace {
-
-GUID Tag(uint8_t first) {
-  GUID g{};
-  g.bytes[0] = first;
-  return g;
-}
 
 // A root owned by a record, holding one element of each kind.
 struct OwnedTree {
