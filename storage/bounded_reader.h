@@ -21,8 +21,7 @@ class BoundedReader {
   // True when the len bytes at offset lie inside the buffer; written so
   // that no sum can overflow.
   bool Contains(int64_t offset, int64_t len) const {
-    return offset >= 0 && len >= 0 && offset <= size_ &&
-           len <= size_ - offset;
+    return offset >= 0 && len >= 0 && offset <= size_ && len <= size_ - offset;
   }
 
   // Moves to offset; false (position unchanged) outside 0..size.
@@ -37,7 +36,9 @@ class BoundedReader {
     return Contains(offset, len) ? data_ + offset : nullptr;
   }
 
-  bool ReadU8(uint8_t* out) { return Read(1, [&](const uint8_t* p) { *out = p[0]; }); }
+  bool ReadU8(uint8_t* out) {
+    return Read(1, [&](const uint8_t* p) { *out = p[0]; });
+  }
   bool ReadU32(uint32_t* out) {
     return Read(4, [&](const uint8_t* p) { *out = DecodeFixed32(p); });
   }

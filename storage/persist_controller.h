@@ -17,8 +17,7 @@ class CPQDIF_PersistController {
   CPQDIF_PersistController();
   virtual ~CPQDIF_PersistController();
   CPQDIF_PersistController(const CPQDIF_PersistController&) = delete;
-  CPQDIF_PersistController& operator=(const CPQDIF_PersistController&) =
-      delete;
+  CPQDIF_PersistController& operator=(const CPQDIF_PersistController&) = delete;
 
   virtual int GetRecordCount();
   // Header always, body only if read before; null out of range.
@@ -30,12 +29,9 @@ class CPQDIF_PersistController {
   virtual bool RemoveRecord(int index);
   // Build a container record and store it as entry 0, deleting the record
   // that held entry 0; they return null.
-  virtual CPQDIF_R_General* PutContainerInfo(const char* fileName,
-                                             const TIMESTAMPPQDIF* creation,
-                                             uint32_t version1,
-                                             uint32_t version2,
-                                             uint32_t version3,
-                                             uint32_t version4);
+  virtual CPQDIF_R_General* PutContainerInfo(
+      const char* fileName, const TIMESTAMPPQDIF* creation, uint32_t version1,
+      uint32_t version2, uint32_t version3, uint32_t version4);
   virtual CPQDIF_R_General* PutContainerProperties(
       const char* language, const char* title, const char* subject,
       const char* author, const char* keywords, const char* comments,
