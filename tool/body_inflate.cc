@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "storage/stream_io.h"
+#include "storage/inflate_paths.h"
 
 namespace corvalt {
 namespace tool {
@@ -50,15 +50,18 @@ InflateResult InflateBody(const uint8_t* stored, int64_t size) {
   // Bodies are 32-bit sized, so the whole input fits one avail_in.
   zs.next_in = const_cast<Bytef*>(stored);
   zs.avail_in = uInt(std::max<int64_t>(0, std::min<int64_t>(size, INT32_MAX)));
+  // The reader's own limit, so that a body the reader cuts short is
+  // reported and no body takes more memory here than there.
+  const size_t limit = size_t(InflateLimit(int32_t(zs.avail_in)));
   int rc = Z_OK;
   while (rc == Z_OK) {
     const size_t used = result.body.size();
-    if (used >= size_t(kMaxStreamBlock)) {
-      result.error = "the body inflates beyond " +
-                     std::to_string(kMaxStreamBlock) + " bytes";
+    if (used >= limit) {
+      result.error = "the body inflates beyond " + std::to_string(limit) +
+                     " bytes, where the reader stops";
       break;
     }
-    const size_t room = std::min(kPass, size_t(kMaxStreamBlock) - used);
+    const size_t room = std::min(kPass, limit - used);
     result.body.resize(used + room);
     zs.next_out = result.body.data() + used;
     zs.avail_out = uInt(room);
