@@ -18,7 +18,7 @@
 namespace corvalt {
 namespace {
 
-using testfile::FileSpec;
+using testfile::FileLayout;
 using testfile::Record;
 
 constexpr char kFiveLineTrace[] =
@@ -37,8 +37,8 @@ class TempFile {
   ~TempFile() { std::remove(path_.c_str()); }
   const char* path() const { return path_.c_str(); }
 
-  void Write(const FileSpec& spec) {
-    ASSERT_TRUE(testfile::WriteFile(spec, path_)) << path_;
+  void Write(const FileLayout& layout) {
+    ASSERT_TRUE(testfile::WriteFile(layout, path_)) << path_;
   }
   void WriteBytes(const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(path_.c_str(), "wb");
@@ -87,10 +87,10 @@ GUID WithLastByte(GUID g, uint8_t last) {
 }
 
 // Container, data source, monitor settings, observation and a blank record.
-FileSpec FiveKindsOfRecord() {
-  FileSpec spec = testfile::OneSeriesFile(testfile::Uns4Array({1, 2, 3}));
-  spec.records.push_back(Blank());
-  return spec;
+FileLayout FiveKindsOfRecord() {
+  FileLayout layout = testfile::OneSeriesFile(testfile::Uns4Array({1, 2, 3}));
+  layout.records.push_back(Blank());
+  return layout;
 }
 
 class FileApi : public ::testing::Test {
@@ -107,9 +107,9 @@ class FileApi : public ::testing::Test {
   // Writes `second`: a container and one data source record, so its record
   // list (two) tells it apart from that of `first` (five).
   void WriteSecond() {
-    FileSpec spec;
-    spec.records = {Tagged(tagRecDataSource)};
-    second.Write(spec);
+    FileLayout layout;
+    layout.records = {Tagged(tagRecDataSource)};
+    second.Write(layout);
   }
   // An open's result and trace, and the names of exactly the records it
   // listed.
@@ -160,10 +160,10 @@ TEST_F(FileApi, OpensAndDescribesEveryRecordOfTheChain) {
 }
 
 TEST_F(FileApi, TraceHasSixLinesForRecordLevelCompression) {
-  FileSpec spec = FiveKindsOfRecord();
-  spec.container = testfile::ZlibContainer();
+  FileLayout layout = FiveKindsOfRecord();
+  layout.container = testfile::ZlibContainer();
   TempFile file("zlib");
-  file.Write(spec);
+  file.Write(layout);
   OpenResult open = OpenCapturingTrace(h, file.path());
   EXPECT_EQ(open.result, 1);
   EXPECT_EQ(open.trace,
@@ -212,13 +212,13 @@ TEST_F(FileApi, RecordInfoSkipsAbsentOrEmptyBuffers) {
 }
 
 TEST_F(FileApi, RecordWithUnknownTagIsUnrecognized) {
-  FileSpec spec = FiveKindsOfRecord();
+  FileLayout layout = FiveKindsOfRecord();
   // One byte away from an observation, and an identifier value, which is
   // no tag.
-  spec.records = {Tagged(WithLastByte(tagRecObservation, 0xA4)),
-                  Tagged(ID_QT_WAVEFORM)};
+  layout.records = {Tagged(WithLastByte(tagRecObservation, 0xA4)),
+                    Tagged(ID_QT_WAVEFORM)};
   TempFile file("unknown");
-  file.Write(spec);
+  file.Write(layout);
   ASSERT_EQ(OpenCapturingTrace(h, file.path()).result, 1);
   ASSERT_EQ(pqdif_record_count(h), 3);
   Info near = RecordInfo(h, 1);

@@ -391,7 +391,7 @@ TEST(HostileFiles, PlainBodiesUnderAZlibContainerReadEmpty) {
 
 // Series (0, 0) holds values; (1, 0) shares itself, (1, 1) a channel that
 // does not exist, (1, 2) the series (1, 3), which shares (0, 0).
-tf::FileSpec SharesFile() {
+tf::FileLayout SharesFile() {
   tf::ChannelDefn a;
   a.series.push_back(tf::SeriesDefn{});
   tf::ChannelDefn b;
@@ -414,13 +414,13 @@ tf::FileSpec SharesFile() {
   second.series = {share(1, 0), share(9, 0), share(1, 3), share(0, 0)};
   tf::Observation o;
   o.channels = {first, second};
-  tf::FileSpec spec;
-  spec.records = {tf::DataSourceRecord(source), tf::ObservationRecord(o)};
-  return spec;
+  tf::FileLayout layout;
+  layout.records = {tf::DataSourceRecord(source), tf::ObservationRecord(o)};
+  return layout;
 }
 
-tf::FileSpec DefnIdxFile(uint32_t defnIdx) {
-  tf::FileSpec spec =
+tf::FileLayout DefnIdxFile(uint32_t defnIdx) {
+  tf::FileLayout layout =
       tf::OneSeriesFile(tf::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0}));
   tf::ChannelInstance channel;
   channel.defnIdx = defnIdx;
@@ -429,13 +429,13 @@ tf::FileSpec DefnIdxFile(uint32_t defnIdx) {
   channel.series.push_back(series);
   tf::Observation o;
   o.channels.push_back(channel);
-  spec.records[2] = tf::ObservationRecord(o);
-  return spec;
+  layout.records[2] = tf::ObservationRecord(o);
+  return layout;
 }
 
-struct SpecCase {
+struct LayoutCase {
   const char* what;
-  tf::FileSpec spec;
+  tf::FileLayout layout;
   int record;  // the observation
   Outcome expected;
   // Series (0, 0) of the observation; nullopt when it gives no array.
@@ -444,7 +444,7 @@ struct SpecCase {
 
 TEST(HostileFiles, OddStructuresGiveDefinedResults) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const SpecCase kCases[] = {
+  const LayoutCase kCases[] = {
       {"collections nested 200 deep: cut at the depth limit",
        NestedFile(200),
        3,
@@ -525,10 +525,10 @@ TEST(HostileFiles, OddStructuresGiveDefinedResults) {
        std::nullopt},
   };
   for (bool compressed : {false, true}) {
-    for (const SpecCase& c : kCases) {
-      tf::FileSpec spec = c.spec;
-      if (compressed) spec.container = tf::ZlibContainer();
-      BuiltFile file = BuiltOrFail(spec);
+    for (const LayoutCase& c : kCases) {
+      tf::FileLayout layout = c.layout;
+      if (compressed) layout.container = tf::ZlibContainer();
+      BuiltFile file = BuiltOrFail(layout);
       const std::string what =
           std::string(c.what) + (compressed ? " (compressed)" : "");
       EXPECT_EQ(OpenAndRead(file.bytes), c.expected) << what;
@@ -554,16 +554,16 @@ TEST(HostileFiles, CollectionLinkedToItsOwnBlockEndsAtTheLimits) {
   tf::Node loop = tf::Collection(
       tagCharactDisturbDirection,
       std::vector<tf::Node>(4, tf::Collection(tagCharactDuration, {})));
-  tf::FileSpec spec = tf::StandardSampleSpec();
+  tf::FileLayout layout = tf::StandardSampleLayout();
   tf::Observation o = tf::StandardObservation();
   o.extra.push_back(loop);
-  spec.records[2] = tf::ObservationRecord(o);
+  layout.records[2] = tf::ObservationRecord(o);
   for (bool deflated : {false, true}) {
     if (deflated) {
-      spec.container = tf::ZlibContainer();
-      spec.compressBodies = false;
+      layout.container = tf::ZlibContainer();
+      layout.compressBodies = false;
     }
-    BuiltFile file = BuiltOrFail(spec);
+    BuiltFile file = BuiltOrFail(layout);
     const size_t outer =
         tf::EntryAt(file, kObservation, {{tagCharactDisturbDirection}});
     const uint32_t block = tf::WordAt(file, outer + tf::kEntryLinkWord);

@@ -95,14 +95,14 @@ std::vector<uint8_t> DeflateWithZeroTail(const std::vector<uint8_t>& body,
 // the observation's body, which holds a vector of `vectorBytes` bytes
 // under a tag that nothing decodes.
 BuiltFile OverlappingRecords(int extra, int vectorBytes) {
-  tf::FileSpec spec = tf::StandardSampleSpec();
+  tf::FileLayout layout = tf::StandardSampleLayout();
   tf::Observation o = tf::StandardObservation();
   o.extra.push_back(
       tf::Vector(tagCharactDuration,
                  tf::Raw(ID_PHYS_TYPE_UNS_INTEGER1,
                          std::vector<uint8_t>(size_t(vectorBytes), 7))));
-  spec.records[2] = tf::ObservationRecord(o);
-  BuiltFile file = BuiltOrFail(spec);
+  layout.records[2] = tf::ObservationRecord(o);
+  BuiltFile file = BuiltOrFail(layout);
   const int32_t body = int32_t(tf::BodyStart(file, kObservation));
   const int32_t size = tf::BodyLength(file, kObservation);
   std::vector<uint8_t>& bytes = file.bytes;

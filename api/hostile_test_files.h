@@ -101,8 +101,8 @@ inline std::optional<std::vector<double>> SeriesOf(
   return result;
 }
 
-inline BuiltFile BuiltOrFail(const tf::FileSpec& spec) {
-  BuiltFile file = tf::Build(spec);
+inline BuiltFile BuiltOrFail(const tf::FileLayout& layout) {
+  BuiltFile file = tf::Build(layout);
   EXPECT_TRUE(file.ok);
   return file;
 }
@@ -110,43 +110,43 @@ inline BuiltFile BuiltOrFail(const tf::FileSpec& spec) {
 // The standard file, plain or with a container that asks for zlib while
 // the bodies are still plain (to be damaged, then deflated).
 inline BuiltFile Standard(bool zlibContainer) {
-  tf::FileSpec spec = tf::StandardSampleSpec();
+  tf::FileLayout layout = tf::StandardSampleLayout();
   if (zlibContainer) {
-    spec.container = tf::ZlibContainer();
-    spec.compressBodies = false;
+    layout.container = tf::ZlibContainer();
+    layout.compressBodies = false;
   }
-  return BuiltOrFail(spec);
+  return BuiltOrFail(layout);
 }
 
-inline tf::FileSpec OneSeriesOfMethod(uint32_t method, tf::Value values) {
-  tf::FileSpec spec = tf::OneSeriesFile(std::move(values));
+inline tf::FileLayout OneSeriesOfMethod(uint32_t method, tf::Value values) {
+  tf::FileLayout layout = tf::OneSeriesFile(std::move(values));
   tf::ChannelDefn defn;
   tf::SeriesDefn series;
   series.storageMethod = method;
   defn.series.push_back(series);
   tf::DataSource source;
   source.channels.push_back(defn);
-  spec.records[0] = tf::DataSourceRecord(source);
-  return spec;
+  layout.records[0] = tf::DataSourceRecord(source);
+  return layout;
 }
 
-inline tf::FileSpec IncrementFile(const std::vector<double>& values) {
+inline tf::FileLayout IncrementFile(const std::vector<double>& values) {
   return OneSeriesOfMethod(ID_SERIES_METHOD_INCREMENT,
                            tf::Array(ID_PHYS_TYPE_REAL8, values));
 }
 
 // Collections nested `depth` deep under the observation (after its
 // channel instances in tag order).
-inline tf::FileSpec NestedFile(int depth) {
+inline tf::FileLayout NestedFile(int depth) {
   tf::Node inner = tf::Scalar(tagName, tf::Real8(1.0));
   for (int d = 0; d < depth; ++d) {
     inner = tf::Collection(tagCharactDisturbDirection, {inner});
   }
-  tf::FileSpec spec = tf::StandardSampleSpec();
+  tf::FileLayout layout = tf::StandardSampleLayout();
   tf::Observation o = tf::StandardObservation();
   o.extra.push_back(inner);
-  spec.records[2] = tf::ObservationRecord(o);
-  return spec;
+  layout.records[2] = tf::ObservationRecord(o);
+  return layout;
 }
 
 }  // namespace hostile_test_files

@@ -29,7 +29,7 @@ class FileSet {
   FileSet() {
     for (const tf::SampleFile& sample : tf::SampleFiles()) {
       temps_.push_back(std::make_unique<tf::TempFile>(sample.name + ".pqd"));
-      ok_ = ok_ && tf::WriteFile(sample.spec, temps_.back()->path());
+      ok_ = ok_ && tf::WriteFile(sample.layout, temps_.back()->path());
       paths_.push_back(temps_.back()->path());
     }
     const std::string real =
@@ -107,7 +107,7 @@ TEST(ManyHandles, SampleFilesDecodeValues) {
 // many threads, each thread with its own handle and observation.
 TEST(ManyHandles, HandlesOnOneFileStayIndependent) {
   tf::TempFile file("many-handles-standard.pqd");
-  ASSERT_TRUE(tf::WriteFile(tf::StandardSampleSpec(), file.path()));
+  ASSERT_TRUE(tf::WriteFile(tf::StandardSampleLayout(), file.path()));
   std::vector<int> counts(kThreads, -1);
   std::vector<double> firstValues(kThreads, 0.0);
   std::vector<std::thread> threads;

@@ -37,7 +37,7 @@ class Misuse : public ::testing::Test {
     obs = pqdif_request_observation(h, kObservation);
     ASSERT_NE(obs, nullptr);
   }
-  OpenedFile file{tf::StandardSampleSpec()};
+  OpenedFile file{tf::StandardSampleLayout()};
   pqdif_handle h = nullptr;
   pqdif_observation obs = nullptr;
 };
@@ -163,15 +163,15 @@ struct FailedOpen {
   int records;
 };
 
-bool WriteSpec(const tf::FileSpec& spec, const std::string& path) {
-  return tf::WriteFile(spec, path);
+bool WriteLayout(const tf::FileLayout& layout, const std::string& path) {
+  return tf::WriteFile(layout, path);
 }
 
-tf::FileSpec StandardWithContainer(uint32_t style, uint32_t algorithm) {
-  tf::FileSpec spec = tf::StandardSampleSpec();
-  spec.container->style = style;
-  spec.container->algorithm = algorithm;
-  return spec;
+tf::FileLayout StandardWithContainer(uint32_t style, uint32_t algorithm) {
+  tf::FileLayout layout = tf::StandardSampleLayout();
+  layout.container->style = style;
+  layout.container->algorithm = algorithm;
+  return layout;
 }
 
 TEST(MisuseOfHandles, EveryFunctionIsSafeOnAHandleWhoseOpenFailed) {
@@ -186,23 +186,23 @@ TEST(MisuseOfHandles, EveryFunctionIsSafeOnAHandleWhoseOpenFailed) {
        0},
       {"whole-file compression",
        [](const std::string& p) {
-         return WriteSpec(StandardWithContainer(1, 0), p);
+         return WriteLayout(StandardWithContainer(1, 0), p);
        },
        0},
       {"unsupported algorithm",
        [](const std::string& p) {
-         return WriteSpec(StandardWithContainer(2, 64), p);
+         return WriteLayout(StandardWithContainer(2, 64), p);
        },
        0},
       {"chain broken after the data source",
        [](const std::string& p) {
-         tf::BuiltFile file = tf::Build(tf::StandardSampleSpec());
+         tf::BuiltFile file = tf::Build(tf::StandardSampleLayout());
          tf::SetHeaderField(file, 1, kHeaderNextPositionOffset, 0x7FFFFFF0u);
          return tf::WriteBytes(p, file.bytes);
        },
        2},
   };
-  OpenedFile good(tf::StandardSampleSpec());
+  OpenedFile good(tf::StandardSampleLayout());
   ASSERT_TRUE(good.ok());
   for (const FailedOpen& c : kCases) {
     tf::TempFile file("misuse-failed.pqd");
@@ -257,8 +257,8 @@ TEST_F(Misuse, NullPathKeepsTheFileAndItsObservations) {
 }
 
 TEST(MisuseOfHandles, ArraysAreFreedInAnyOrderAfterReleaseCloseAndDestroy) {
-  OpenedFile a(tf::StandardSampleSpec());
-  OpenedFile b(tf::StandardSampleSpec());
+  OpenedFile a(tf::StandardSampleLayout());
+  OpenedFile b(tf::StandardSampleLayout());
   ASSERT_TRUE(a.ok());
   ASSERT_TRUE(b.ok());
   std::vector<double*> arrays;

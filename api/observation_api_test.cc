@@ -18,7 +18,7 @@ namespace {
 using namespace observation_test_files;
 
 TEST(ObservationApi, RequestOutsideTheRecordsOrOfAnotherKindGivesNull) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   ASSERT_EQ(pqdif_record_count(f.h()), 4);
   EXPECT_EQ(pqdif_request_observation(f.h(), 4), nullptr);
@@ -30,7 +30,7 @@ TEST(ObservationApi, RequestOutsideTheRecordsOrOfAnotherKindGivesNull) {
 }
 
 TEST(ObservationApi, FullOrderLinksDataSourceAndSettings) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 3);
   ASSERT_NE(obs, nullptr);
@@ -53,8 +53,8 @@ TEST(ObservationApi, FullOrderLinksDataSourceAndSettings) {
 }
 
 TEST(ObservationApi, SettingsBeforeDataSourceAreNotLinked) {
-  OpenedFile f(SpecOf({CalibratedSettings(), StandardDataSource(),
-                       tf::ObservationRecord(StandardObservationFields())}));
+  OpenedFile f(LayoutOf({CalibratedSettings(), StandardDataSource(),
+                         tf::ObservationRecord(StandardObservationFields())}));
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 3);
   ASSERT_NE(obs, nullptr);
@@ -71,8 +71,8 @@ TEST(ObservationApi, NearestDataSourceIsLinked) {
   other.name = "older";
   other.series.push_back(tf::SeriesDefn{});
   older.channels = {other};
-  OpenedFile f(SpecOf({tf::DataSourceRecord(older), StandardDataSource(),
-                       tf::ObservationRecord(StandardObservationFields())}));
+  OpenedFile f(LayoutOf({tf::DataSourceRecord(older), StandardDataSource(),
+                         tf::ObservationRecord(StandardObservationFields())}));
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 3);
   ASSERT_NE(obs, nullptr);
@@ -132,8 +132,8 @@ Context ContextOf(pqdif_handle h, int index) {
 // order the observations are asked for.
 TEST(ObservationApi, EachObservationLinksItsOwnContext) {
   const tf::Record obs = PlainObservation();
-  OpenedFile f(SpecOf({NamedSource("A"), obs, CalibratedSettings(), obs,
-                       NamedSource("B"), obs, CalibratedSettings(), obs}));
+  OpenedFile f(LayoutOf({NamedSource("A"), obs, CalibratedSettings(), obs,
+                         NamedSource("B"), obs, CalibratedSettings(), obs}));
   ASSERT_TRUE(f.ok());
   struct Case {
     int index;
@@ -157,12 +157,12 @@ TEST(ObservationApi, ReopenedHandleLinksTheNewFilesRecords) {
   const tf::Record obs = PlainObservation();
   tf::TempFile first("context-first.pqd");
   tf::TempFile second("context-second.pqd");
-  ASSERT_TRUE(
-      tf::WriteFile(SpecOf({NamedSource("A"), CalibratedSettings(), obs, obs}),
-                    first.path()));
-  ASSERT_TRUE(
-      tf::WriteFile(SpecOf({CalibratedSettings(), obs, NamedSource("B"), obs}),
-                    second.path()));
+  ASSERT_TRUE(tf::WriteFile(
+      LayoutOf({NamedSource("A"), CalibratedSettings(), obs, obs}),
+      first.path()));
+  ASSERT_TRUE(tf::WriteFile(
+      LayoutOf({CalibratedSettings(), obs, NamedSource("B"), obs}),
+      second.path()));
   pqdif_handle h = pqdif_create();
   ASSERT_EQ(pqdif_open(h, first.path().c_str()), 1);
   EXPECT_EQ(ContextOf(h, 4).source, "A");
@@ -180,9 +180,9 @@ TEST(ObservationApi, ReopenedHandleLinksTheNewFilesRecords) {
 // before the data source is reached.
 TEST(ObservationApi, UnreadableNearerSettingsGiveWayToOlderOnes) {
   tf::MonitorSettings plain;
-  tf::BuiltFile built =
-      tf::Build(SpecOf({NamedSource("A"), CalibratedSettings(),
-                        tf::MonitorSettingsRecord(plain), PlainObservation()}));
+  tf::BuiltFile built = tf::Build(
+      LayoutOf({NamedSource("A"), CalibratedSettings(),
+                tf::MonitorSettingsRecord(plain), PlainObservation()}));
   ASSERT_TRUE(built.ok);
   // A header size that puts the body past any position: no seek there.
   tf::SetHeaderField(built, 3, kHeaderHeaderSizeOffset, 0x7FFFFFF0u);
@@ -197,7 +197,7 @@ TEST(ObservationApi, UnreadableNearerSettingsGiveWayToOlderOnes) {
 }
 
 TEST(ObservationApi, WithoutDataSourceOnlyObservationQueriesWork) {
-  OpenedFile f(SpecOf({tf::ObservationRecord(StandardObservationFields())}));
+  OpenedFile f(LayoutOf({tf::ObservationRecord(StandardObservationFields())}));
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 1);
   ASSERT_NE(obs, nullptr);
@@ -225,7 +225,7 @@ TEST(ObservationApi, WithoutDataSourceOnlyObservationQueriesWork) {
 }
 
 TEST(ObservationApi, ObservationInfoReportsFractionalDaysAndName) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 3);
   ASSERT_NE(obs, nullptr);
@@ -251,7 +251,7 @@ TEST(ObservationApi, ObservationInfoWithoutStartTimeIsZero) {
   tf::Observation o = StandardObservationFields();
   o.startTime.reset();
   o.triggerTime.reset();
-  OpenedFile f(SpecOf({StandardDataSource(), tf::ObservationRecord(o)}));
+  OpenedFile f(LayoutOf({StandardDataSource(), tf::ObservationRecord(o)}));
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 2);
   ASSERT_NE(obs, nullptr);
@@ -265,7 +265,7 @@ TEST(ObservationApi, ObservationInfoWithoutStartTimeIsZero) {
 }
 
 TEST(ObservationApi, ChannelInfoRefusesChannelsOutsideTheInstances) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 3);
   ASSERT_NE(obs, nullptr);
@@ -290,7 +290,7 @@ TEST(ObservationApi, ChannelInfoRefusesChannelsOutsideTheInstances) {
 }
 
 TEST(ObservationApi, ChannelInfoExReportsDefinitionAndGuidText) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 3);
   ASSERT_NE(obs, nullptr);
@@ -331,7 +331,7 @@ TEST(ObservationApi, ChannelInfoExReportsDefinitionAndGuidText) {
 }
 
 TEST(ObservationApi, SeriesInfoReportsDefinitionAsText) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 3);
   ASSERT_NE(obs, nullptr);
@@ -356,7 +356,7 @@ TEST(ObservationApi, SeriesInfoReportsDefinitionAsText) {
 TEST(ObservationApi, SeriesInfoExReportsInstanceOrPresets) {
   tf::Observation o = StandardObservationFields();
   o.channels[1].series.clear();  // "Ib" defines a series the file lacks
-  OpenedFile f(SpecOf({StandardDataSource(), tf::ObservationRecord(o)}));
+  OpenedFile f(LayoutOf({StandardDataSource(), tf::ObservationRecord(o)}));
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 2);
   ASSERT_NE(obs, nullptr);
@@ -385,7 +385,7 @@ TEST(ObservationApi, SeriesInfoExReportsInstanceOrPresets) {
 }
 
 TEST(ObservationApi, RequiredOutputsAreChecked) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 3);
   ASSERT_NE(obs, nullptr);
@@ -410,7 +410,7 @@ TEST(ObservationApi, RequiredOutputsAreChecked) {
 TEST(ObservationApi, SeriesDataFailureWritesNothing) {
   tf::Observation o = StandardObservationFields();
   o.channels[0].series[0].values = tf::Array(ID_PHYS_TYPE_INTEGER2, {});
-  OpenedFile f(SpecOf({StandardDataSource(), tf::ObservationRecord(o)}));
+  OpenedFile f(LayoutOf({StandardDataSource(), tf::ObservationRecord(o)}));
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 2);
   ASSERT_NE(obs, nullptr);
@@ -428,9 +428,9 @@ TEST(ObservationApi, SeriesDataFailureWritesNothing) {
 }
 
 TEST(ObservationApi, CompressedFileDecodesTheSameValues) {
-  tf::FileSpec spec = StandardSpec();
-  spec.container = tf::ZlibContainer();
-  OpenedFile f(spec);
+  tf::FileLayout layout = StandardLayout();
+  layout.container = tf::ZlibContainer();
+  OpenedFile f(layout);
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 3);
   ASSERT_NE(obs, nullptr);

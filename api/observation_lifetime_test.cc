@@ -16,7 +16,7 @@ namespace {
 using namespace observation_test_files;
 
 TEST(ObservationLifetime, EveryRequestIsANewObject) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   pqdif_observation a = pqdif_request_observation(f.h(), 3);
   pqdif_observation b = pqdif_request_observation(f.h(), 3);
@@ -92,7 +92,7 @@ void ExpectEveryCallRefused(pqdif_handle h, pqdif_observation obs) {
 }
 
 TEST(ObservationLifetime, EveryCallSucceedsOnALiveObservation) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   std::vector<ObservationCall> calls = EveryObservationCall();
   calls.pop_back();  // release is checked below
@@ -108,7 +108,7 @@ TEST(ObservationLifetime, EveryCallSucceedsOnALiveObservation) {
 }
 
 TEST(ObservationLifetime, NullHandleOrObservationIsRefused) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 3);
   ASSERT_NE(obs, nullptr);
@@ -118,7 +118,7 @@ TEST(ObservationLifetime, NullHandleOrObservationIsRefused) {
 }
 
 TEST(ObservationLifetime, ReleasedObservationIsRefused) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   pqdif_observation obs = pqdif_request_observation(f.h(), 3);
   ASSERT_NE(obs, nullptr);
@@ -128,8 +128,8 @@ TEST(ObservationLifetime, ReleasedObservationIsRefused) {
 }
 
 TEST(ObservationLifetime, ObservationOfAnotherHandleIsRefused) {
-  OpenedFile a(StandardSpec());
-  OpenedFile b(StandardSpec());
+  OpenedFile a(StandardLayout());
+  OpenedFile b(StandardLayout());
   ASSERT_TRUE(a.ok());
   ASSERT_TRUE(b.ok());
   pqdif_observation obs = pqdif_request_observation(a.h(), 3);
@@ -141,7 +141,7 @@ TEST(ObservationLifetime, ObservationOfAnotherHandleIsRefused) {
 }
 
 TEST(ObservationLifetime, PointerNeverHandedOutIsRefused) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   int notAnObservation = 0;
   ExpectEveryCallRefused(
@@ -149,7 +149,7 @@ TEST(ObservationLifetime, PointerNeverHandedOutIsRefused) {
 }
 
 TEST(ObservationLifetime, CloseAndReopenReleaseLiveObservations) {
-  OpenedFile f(StandardSpec());
+  OpenedFile f(StandardLayout());
   ASSERT_TRUE(f.ok());
   pqdif_observation first = pqdif_request_observation(f.h(), 3);
   pqdif_observation second = pqdif_request_observation(f.h(), 3);
@@ -168,7 +168,7 @@ TEST(ObservationLifetime, CloseAndReopenReleaseLiveObservations) {
 
 TEST(ObservationLifetime, DestroyReleasesLiveObservations) {
   tf::TempFile file("observation-destroy.pqd");
-  ASSERT_TRUE(tf::WriteFile(StandardSpec(), file.path()));
+  ASSERT_TRUE(tf::WriteFile(StandardLayout(), file.path()));
   pqdif_handle h = pqdif_create();
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(pqdif_open(h, file.path().c_str()), 1);
@@ -179,7 +179,7 @@ TEST(ObservationLifetime, DestroyReleasesLiveObservations) {
 
 TEST(ObservationLifetime, ArraysOutliveTheHandle) {
   tf::TempFile file("observation-arrays.pqd");
-  ASSERT_TRUE(tf::WriteFile(StandardSpec(), file.path()));
+  ASSERT_TRUE(tf::WriteFile(StandardLayout(), file.path()));
   pqdif_handle h = pqdif_create();
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(pqdif_open(h, file.path().c_str()), 1);

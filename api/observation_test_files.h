@@ -20,9 +20,9 @@ namespace tf = testfile;
 // A file written to a temporary path and opened on a new handle.
 class OpenedFile {
  public:
-  explicit OpenedFile(const tf::FileSpec& spec)
+  explicit OpenedFile(const tf::FileLayout& layout)
       : file_("observation-api.pqd"), h_(pqdif_create()) {
-    ok_ = h_ != nullptr && tf::WriteFile(spec, file_.path()) &&
+    ok_ = h_ != nullptr && tf::WriteFile(layout, file_.path()) &&
           pqdif_open(h_, file_.path().c_str()) == 1;
   }
   ~OpenedFile() { pqdif_destroy(h_); }
@@ -49,14 +49,14 @@ inline tf::Observation StandardObservationFields() {
   return tf::StandardObservation();
 }
 
-inline tf::FileSpec SpecOf(std::vector<tf::Record> records) {
-  tf::FileSpec spec;
-  spec.records = std::move(records);
-  return spec;
+inline tf::FileLayout LayoutOf(std::vector<tf::Record> records) {
+  tf::FileLayout layout;
+  layout.records = std::move(records);
+  return layout;
 }
 
 // Container, data source, monitor settings, observation.
-inline tf::FileSpec StandardSpec() { return tf::StandardSampleSpec(); }
+inline tf::FileLayout StandardLayout() { return tf::StandardSampleLayout(); }
 
 inline std::vector<double> SeriesValues(pqdif_handle h, pqdif_observation obs,
                                         int channel, int series) {

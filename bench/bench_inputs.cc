@@ -22,7 +22,7 @@ using testfile::ChannelDefn;
 using testfile::ChannelInstance;
 using testfile::ChannelSetting;
 using testfile::DataSource;
-using testfile::FileSpec;
+using testfile::FileLayout;
 using testfile::MonitorSettings;
 using testfile::Observation;
 using testfile::SeriesDefn;
@@ -180,15 +180,15 @@ bool Exists(const std::string& path) {
 
 // The description of a generated case's file; false for a case that
 // reads a file of its own.
-bool GeneratedSpec(const std::string& caseName, FileSpec* spec) {
+bool GeneratedLayout(const std::string& caseName, FileLayout* layout) {
   if (caseName == "waveform-zlib") {
-    *spec = WaveformFile(kWaveformObservations, true);
+    *layout = WaveformFile(kWaveformObservations, true);
   } else if (caseName == "waveform-plain") {
-    *spec = WaveformFile(kWaveformObservations, false);
+    *layout = WaveformFile(kWaveformObservations, false);
   } else if (caseName == "trend-10k") {
-    *spec = TrendFile(10000);
+    *layout = TrendFile(10000);
   } else if (caseName == "trend-100k") {
-    *spec = TrendFile(100000);
+    *layout = TrendFile(100000);
   } else {
     return false;
   }
@@ -197,45 +197,45 @@ bool GeneratedSpec(const std::string& caseName, FileSpec* spec) {
 
 }  // namespace
 
-FileSpec WaveformFile(int observations, bool compressed) {
+FileLayout WaveformFile(int observations, bool compressed) {
   std::vector<std::vector<int>> cycles;
   for (int c = 0; c < kWaveformChannels; ++c) cycles.push_back(CycleTable(c));
-  FileSpec spec;
-  spec.container =
+  FileLayout layout;
+  layout.container =
       compressed ? testfile::ZlibContainer() : testfile::Container{};
-  spec.records.push_back(testfile::DataSourceRecord(WaveformSource()));
-  spec.records.push_back(testfile::MonitorSettingsRecord(WaveformSettings()));
+  layout.records.push_back(testfile::DataSourceRecord(WaveformSource()));
+  layout.records.push_back(testfile::MonitorSettingsRecord(WaveformSettings()));
   for (int i = 0; i < observations; ++i) {
-    spec.records.push_back(
+    layout.records.push_back(
         testfile::ObservationRecord(WaveformObservation(i, cycles)));
   }
-  return spec;
+  return layout;
 }
 
-FileSpec TrendFile(int observations) {
-  FileSpec spec;
-  spec.container = testfile::ZlibContainer();
-  spec.records.push_back(testfile::DataSourceRecord(TrendSource()));
+FileLayout TrendFile(int observations) {
+  FileLayout layout;
+  layout.container = testfile::ZlibContainer();
+  layout.records.push_back(testfile::DataSourceRecord(TrendSource()));
   MonitorSettings settings;
   settings.useCalibration = true;
   settings.channels.push_back(ChannelSetting{});
-  spec.records.push_back(testfile::MonitorSettingsRecord(settings));
+  layout.records.push_back(testfile::MonitorSettingsRecord(settings));
   for (int i = 0; i < observations; ++i) {
-    spec.records.push_back(testfile::ObservationRecord(TrendObservation(i)));
+    layout.records.push_back(testfile::ObservationRecord(TrendObservation(i)));
   }
-  return spec;
+  return layout;
 }
 
 bool WriteInputs(const std::string& dir) {
   for (const BenchCase& c : AllCases()) {
     const std::string path = CasePath(c, dir);
-    FileSpec spec;
-    if (Exists(path) || !GeneratedSpec(c.name, &spec)) continue;
+    FileLayout layout;
+    if (Exists(path) || !GeneratedLayout(c.name, &layout)) continue;
     std::fprintf(stderr, "writing %s\n", path.c_str());
     // Written under a temporary name first, so a run cut short leaves no
     // half file that a later run would take for a finished one.
     const std::string partial = path + ".partial";
-    if (!testfile::WriteFile(spec, partial) ||
+    if (!testfile::WriteFile(layout, partial) ||
         std::rename(partial.c_str(), path.c_str()) != 0) {
       return false;
     }

@@ -22,8 +22,8 @@ constexpr int kWaveformSamples = 65536;
 constexpr int kTrendSeries = 4;
 constexpr int kTrendValues = 16;
 
-testfile::FileSpec WaveformFile(int observations, bool compressed);
-testfile::FileSpec TrendFile(int observations);
+testfile::FileLayout WaveformFile(int observations, bool compressed);
+testfile::FileLayout TrendFile(int observations);
 
 // Writes every generated input into dir (which must exist) unless a file
 // of that name is there already; false when one cannot be written.

@@ -254,8 +254,8 @@ Observation RmsTrend() {
   return o;
 }
 
-FileSpec SampleSpec() {
-  FileSpec spec;
+FileLayout SampleLayout() {
+  FileLayout layout;
   Container container = ZlibContainer();
   container.fileName = "sample.pqd";
   container.creation = At(kTrendStart + 3600.0);
@@ -263,19 +263,19 @@ FileSpec SampleSpec() {
       Vector(tagTitle, Text("corvalt sample recording")),
       Vector(tagApplication, Text("corvalt examples/make_sample")),
   };
-  spec.container = container;
-  spec.records = {DataSourceRecord(SampleDataSource()),
-                  MonitorSettingsRecord(SampleMonitorSettings()),
-                  ObservationRecord(WaveformEvent()),
-                  ObservationRecord(RmsTrend())};
-  return spec;
+  layout.container = container;
+  layout.records = {DataSourceRecord(SampleDataSource()),
+                    MonitorSettingsRecord(SampleMonitorSettings()),
+                    ObservationRecord(WaveformEvent()),
+                    ObservationRecord(RmsTrend())};
+  return layout;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : "examples/sample.pqd";
-  if (!WriteFile(SampleSpec(), path)) {
+  if (!WriteFile(SampleLayout(), path)) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", path.c_str());
     return 1;
   }

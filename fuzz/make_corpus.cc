@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   for (const corvalt::testfile::SampleFile& f :
        corvalt::testfile::SampleFiles()) {
     const std::string path = dir + "/" + f.name + ".pqd";
-    if (!corvalt::testfile::WriteFile(f.spec, path)) {
+    if (!corvalt::testfile::WriteFile(f.layout, path)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }

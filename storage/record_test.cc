@@ -47,7 +47,8 @@ class CountingStream : public CPQDIF_S_Chunk {
 
 // A file image and a pass-through memory stream over it.
 struct Image {
-  explicit Image(const testfile::FileSpec& spec) : file(testfile::Build(spec)) {
+  explicit Image(const testfile::FileLayout& layout)
+      : file(testfile::Build(layout)) {
     EXPECT_TRUE(file.ok);
     Attach();
   }
@@ -68,11 +69,11 @@ struct Image {
   CountingStream stream;
 };
 
-testfile::FileSpec OneRecord(Record r) {
-  testfile::FileSpec spec;
-  spec.container.reset();
-  spec.records.push_back(std::move(r));
-  return spec;
+testfile::FileLayout OneRecord(Record r) {
+  testfile::FileLayout layout;
+  layout.container.reset();
+  layout.records.push_back(std::move(r));
+  return layout;
 }
 
 Record Sample() {

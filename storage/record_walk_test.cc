@@ -19,7 +19,7 @@ namespace corvalt {
 namespace {
 
 using testfile::BuiltFile;
-using testfile::FileSpec;
+using testfile::FileLayout;
 
 const char kPlainTrace[] =
     "ReadHeaders 346 \nReadHeaders 363 \nReadHeaders 437 \n"
@@ -36,15 +36,15 @@ testfile::Container Compression(std::optional<uint32_t> style,
   return c;
 }
 
-FileSpec FourRecords(std::optional<testfile::Container> container) {
-  FileSpec spec =
+FileLayout FourRecords(std::optional<testfile::Container> container) {
+  FileLayout layout =
       testfile::OneSeriesFile(testfile::Array(ID_PHYS_TYPE_INTEGER2, {1, 2}));
-  spec.container = std::move(container);
-  return spec;
+  layout.container = std::move(container);
+  return layout;
 }
 
-BuiltFile Built(const FileSpec& spec) {
-  BuiltFile file = testfile::Build(spec);
+BuiltFile Built(const FileLayout& layout) {
+  BuiltFile file = testfile::Build(layout);
   EXPECT_TRUE(file.ok);
   return file;
 }
@@ -98,7 +98,7 @@ TEST(RecordWalk, ResultsRecordsAndTraceOnBothMedia) {
   const Case kCases[] = {
       {"single container",
        [] {
-         return Built(FileSpec{testfile::Container{}, {}, {}}).bytes;
+         return Built(FileLayout{testfile::Container{}, {}, {}}).bytes;
        },
        kWalkOk, 1, kPlainTrace},
       {"record-level zlib",
@@ -259,12 +259,12 @@ std::vector<double> SeriesValues(CPQDIF_R_General* observation) {
 }
 
 TEST(RecordWalk, CompressedBodiesAreInflatedWhenLoaded) {
-  FileSpec spec = testfile::OneSeriesFile(
+  FileLayout layout = testfile::OneSeriesFile(
       testfile::Array(ID_PHYS_TYPE_REAL8, std::vector<double>(500, 2.5)));
-  spec.container = testfile::ZlibContainer();
-  BuiltFile packed = Built(spec);
-  spec.compressBodies = false;
-  BuiltFile plain = Built(spec);
+  layout.container = testfile::ZlibContainer();
+  BuiltFile packed = Built(layout);
+  layout.compressBodies = false;
+  BuiltFile plain = Built(layout);
   // The observation body is stored deflated: far shorter than plain.
   ASSERT_LT(DecodeSigned32(packed.bytes.data() + packed.recordOffsets[3] +
                            kHeaderBodySizeOffset),
@@ -332,7 +332,7 @@ TEST(RecordWalk, RecordsBeforeABrokenLinkCanStillBeLoaded) {
 
 TEST(RecordWalk, SecondWalkStartsFromAnEmptyList) {
   BuiltFile four = Built(FourRecords(testfile::Container{}));
-  BuiltFile one = Built(FileSpec{testfile::Container{}, {}, {}});
+  BuiltFile one = Built(FileLayout{testfile::Container{}, {}, {}});
   CPQDIF_PC_FlatFile c;
   ASSERT_EQ(WalkImage(c, four), kWalkOk);
   ASSERT_EQ(c.GetRecordCount(), 4);

@@ -394,7 +394,7 @@ Record ObservationRecord(const Observation& o) {
   return Record{tagRecObservation, With(std::move(n), o.extra)};
 }
 
-FileSpec OneSeriesFile(Value values) {
+FileLayout OneSeriesFile(Value values) {
   ChannelDefn defn;
   defn.series.push_back(SeriesDefn{});
   DataSource source;
@@ -407,29 +407,30 @@ FileSpec OneSeriesFile(Value values) {
   channel.series.push_back(series);
   Observation observation;
   observation.channels.push_back(channel);
-  FileSpec spec;
-  spec.records = {DataSourceRecord(source), MonitorSettingsRecord(settings),
-                  ObservationRecord(observation)};
-  return spec;
+  FileLayout layout;
+  layout.records = {DataSourceRecord(source), MonitorSettingsRecord(settings),
+                    ObservationRecord(observation)};
+  return layout;
 }
 
-BuiltFile Build(const FileSpec& spec) {
+BuiltFile Build(const FileLayout& layout) {
   BuiltFile out;
   CPQDIF_PC_FlatFile controller;
-  if (spec.container && !AddContainer(controller, *spec.container)) return out;
-  for (const Record& r : spec.records) {
+  if (layout.container && !AddContainer(controller, *layout.container))
+    return out;
+  for (const Record& r : layout.records) {
     if (!AddRecord(controller, r)) return out;
   }
-  bool askedForZlib = spec.container &&
-                      spec.container->style == ID_COMP_STYLE_RECORDLEVEL &&
-                      spec.container->algorithm == ID_COMP_ALG_ZLIB;
-  bool compress = spec.compressBodies.value_or(askedForZlib);
+  bool askedForZlib = layout.container &&
+                      layout.container->style == ID_COMP_STYLE_RECORDLEVEL &&
+                      layout.container->algorithm == ID_COMP_ALG_ZLIB;
+  bool compress = layout.compressBodies.value_or(askedForZlib);
   CPQDIF_SP_Nothing plain;
   CPQDIF_SP_ZLIB zlib;
   const int count = controller.GetRecordCount();
   for (int i = 0; i < count; ++i) {
     // The container's body is never compressed.
-    bool isContainer = spec.container && i == 0;
+    bool isContainer = layout.container && i == 0;
     CPQDIF_StreamProcessor* processor =
         compress && !isContainer ? static_cast<CPQDIF_StreamProcessor*>(&zlib)
                                  : &plain;
@@ -460,9 +461,9 @@ TempFile::TempFile(const std::string& name) {
 
 TempFile::~TempFile() { std::remove(path_.c_str()); }
 
-bool WriteFile(const FileSpec& spec, const std::string& path,
+bool WriteFile(const FileLayout& layout, const std::string& path,
                BuiltFile* built) {
-  BuiltFile file = Build(spec);
+  BuiltFile file = Build(layout);
   bool ok = file.ok && WriteBytes(path, file.bytes);
   if (built != nullptr) *built = std::move(file);
   return ok;

@@ -2,9 +2,9 @@
 // through the library's own write path (container records, element trees,
 // WriteBody and WriteHeader, the zlib processor).
 //
-//   testfile::FileSpec spec = testfile::OneSeriesFile(
+//   testfile::FileLayout layout = testfile::OneSeriesFile(
 //       testfile::Array(ID_PHYS_TYPE_INTEGER2, {100, -200}));
-//   testfile::BuiltFile file = testfile::Build(spec);
+//   testfile::BuiltFile file = testfile::Build(layout);
 //   // file.bytes is the image; file.recordOffsets[i] the header of record i.
 #ifndef CORVALT_TESTING_FILE_BUILDER_H_
 #define CORVALT_TESTING_FILE_BUILDER_H_
@@ -165,7 +165,7 @@ Record DataSourceRecord(const DataSource& dataSource);
 Record MonitorSettingsRecord(const MonitorSettings& settings);
 Record ObservationRecord(const Observation& observation);
 
-struct FileSpec {
+struct FileLayout {
   // Absent: the file starts with the first of `records`.
   std::optional<Container> container = Container{};
   std::vector<Record> records;
@@ -176,7 +176,7 @@ struct FileSpec {
 
 // A container, a data source with one channel of one series, monitor
 // settings for it and an observation holding `values` as that series.
-FileSpec OneSeriesFile(Value values);
+FileLayout OneSeriesFile(Value values);
 
 struct BuiltFile {
   bool ok = false;
@@ -185,9 +185,9 @@ struct BuiltFile {
   std::vector<int32_t> recordOffsets;
 };
 
-BuiltFile Build(const FileSpec& spec);
+BuiltFile Build(const FileLayout& layout);
 // Builds and writes the image to path; false when either step fails.
-bool WriteFile(const FileSpec& spec, const std::string& path,
+bool WriteFile(const FileLayout& layout, const std::string& path,
                BuiltFile* built = nullptr);
 
 // Writes bytes to path, replacing the file; false on failure.

@@ -105,12 +105,12 @@ TEST(FileBuilder, DescribedFieldsComeBackFromTheBodies) {
   obs.triggerMethod = uint32_t(ID_TRIGGER_METH_CHANNEL);
   obs.channelTriggerIdx = std::vector<uint32_t>{0, 2};
   obs.channels = {channel};
-  FileSpec spec;
-  spec.container = ZlibContainer();
-  spec.records = {DataSourceRecord(DataSource{{defn}, {}}),
-                  MonitorSettingsRecord(settings), ObservationRecord(obs),
-                  Record{tagBlank, {Scalar(tagNotes, Uns4(3))}, 64}};
-  Loaded loaded(Build(spec));
+  FileLayout layout;
+  layout.container = ZlibContainer();
+  layout.records = {DataSourceRecord(DataSource{{defn}, {}}),
+                    MonitorSettingsRecord(settings), ObservationRecord(obs),
+                    Record{tagBlank, {Scalar(tagNotes, Uns4(3))}, 64}};
+  Loaded loaded(Build(layout));
   ASSERT_EQ(loaded.result, kWalkOk);
   ASSERT_EQ(loaded.controller.GetRecordCount(), 5);
 
@@ -183,9 +183,9 @@ TEST(FileBuilder, ArrayConvertsValuesIntoEveryPhysicalType) {
   for (const Case& c : kCases) {
     Observation obs;
     obs.extra = {Vector(tagSeriesValues, Array(c.type, {c.in, c.in}))};
-    FileSpec spec;
-    spec.records = {ObservationRecord(obs)};
-    Loaded loaded(Build(spec));
+    FileLayout layout;
+    layout.records = {ObservationRecord(obs)};
+    Loaded loaded(Build(layout));
     CPQDIF_E_Vector* v = FindVector(loaded.Root(1), tagSeriesValues);
     ASSERT_NE(v, nullptr) << c.type;
     EXPECT_EQ(v->GetPhysicalType(), c.type);
@@ -203,10 +203,10 @@ TEST(FileBuilder, TextsInBothCharacterWidths) {
   ChannelDefn defn;
   defn.name = std::nullopt;
   defn.extra = {Vector(tagChannelName, Text(""))};
-  FileSpec spec;
-  spec.records = {DataSourceRecord(DataSource{{defn}, {}}),
-                  ObservationRecord(obs)};
-  Loaded loaded(Build(spec));
+  FileLayout layout;
+  layout.records = {DataSourceRecord(DataSource{{defn}, {}}),
+                    ObservationRecord(obs)};
+  Loaded loaded(Build(layout));
   CPQDIF_E_Vector* wide = FindVector(loaded.Root(2), tagObservationName);
   ASSERT_NE(wide, nullptr);
   EXPECT_EQ(wide->GetPhysicalType(), ID_PHYS_TYPE_CHAR2);
@@ -222,10 +222,10 @@ TEST(FileBuilder, TextsInBothCharacterWidths) {
 }
 
 TEST(FileBuilder, LayoutOptions) {
-  FileSpec spec = OneSeriesFile(Uns4Array({1, 2, 3}));
-  spec.container = std::nullopt;
-  spec.records[1].headerSize = 96;
-  BuiltFile file = Build(spec);
+  FileLayout layout = OneSeriesFile(Uns4Array({1, 2, 3}));
+  layout.container = std::nullopt;
+  layout.records[1].headerSize = 96;
+  BuiltFile file = Build(layout);
   ASSERT_EQ(file.recordOffsets.size(), 3u);
   const uint8_t* h = file.bytes.data() + file.recordOffsets[1];
   EXPECT_EQ(DecodeSigned32(h + kHeaderHeaderSizeOffset), 96);
@@ -235,16 +235,16 @@ TEST(FileBuilder, LayoutOptions) {
   EXPECT_EQ(loaded.controller.GetRecord(0)->Header().tag, tagRecDataSource);
   EXPECT_NE(FindCollection(loaded.Root(1), tagChannelSettingsArray), nullptr);
 
-  spec.records[1].headerSize = 10;  // a body cannot start inside the header
-  EXPECT_FALSE(Build(spec).ok);
+  layout.records[1].headerSize = 10;  // a body cannot start inside the header
+  EXPECT_FALSE(Build(layout).ok);
 }
 
 TEST(FileBuilder, CompressionFollowsTheContainerUnlessTold) {
-  FileSpec spec = OneSeriesFile(Array(ID_PHYS_TYPE_REAL8, {1, 2, 3}));
-  spec.container = ZlibContainer();
-  BuiltFile packed = Build(spec);
-  spec.compressBodies = false;
-  BuiltFile plain = Build(spec);
+  FileLayout layout = OneSeriesFile(Array(ID_PHYS_TYPE_REAL8, {1, 2, 3}));
+  layout.container = ZlibContainer();
+  BuiltFile packed = Build(layout);
+  layout.compressBodies = false;
+  BuiltFile plain = Build(layout);
   // A zlib stream starts with 78 DA at level 9; a plain body with its count.
   for (size_t i = 1; i < 4; ++i) {
     EXPECT_EQ(packed.bytes[size_t(packed.recordOffsets[i]) + 64], 0x78) << i;

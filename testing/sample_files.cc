@@ -22,10 +22,10 @@ constexpr int kEveryPhysicalType[] = {
     ID_PHYS_TYPE_COMPLEX16,    ID_PHYS_TYPE_TIMESTAMPPQDIF,
     ID_PHYS_TYPE_GUID};
 
-FileSpec SpecOf(std::vector<Record> records) {
-  FileSpec spec;
-  spec.records = std::move(records);
-  return spec;
+FileLayout LayoutOf(std::vector<Record> records) {
+  FileLayout layout;
+  layout.records = std::move(records);
+  return layout;
 }
 
 SeriesInstance ValuesSeries(Value values) {
@@ -112,7 +112,7 @@ namespace {
 
 // One channel per physical type, each series holding three values of it,
 // and a collection of scalars of every type (embedded and linked).
-FileSpec EveryPhysicalType() {
+FileLayout EveryPhysicalType() {
   DataSource source;
   Observation o;
   std::vector<Node> scalars;
@@ -127,11 +127,11 @@ FileSpec EveryPhysicalType() {
     scalars.push_back(Scalar(tagSeriesNominalQuantity, Array(type, {7.5})));
   }
   o.extra.push_back(Collection(tagCharactDisturbDirection, scalars));
-  return SpecOf({DataSourceRecord(source), ObservationRecord(o)});
+  return LayoutOf({DataSourceRecord(source), ObservationRecord(o)});
 }
 
 // Channels 0..5 use storage methods 1 to 6 over the same stored values.
-FileSpec StorageMethods() {
+FileLayout StorageMethods() {
   const std::vector<uint32_t> methods = {1, 2, 3, 4, 5, 6};
   Observation o;
   for (uint32_t c = 0; c < methods.size(); ++c) {
@@ -141,12 +141,12 @@ FileSpec StorageMethods() {
     s.offset = Real8(10.0);
     o.channels.push_back(ChannelOf(c, {s}));
   }
-  return SpecOf({OneSeriesPerChannel(methods), ObservationRecord(o)});
+  return LayoutOf({OneSeriesPerChannel(methods), ObservationRecord(o)});
 }
 
 // Increment data of odd shapes: a missing pair, a fractional count, a
 // single value, a count vector of integers.
-FileSpec IncrementShapes() {
+FileLayout IncrementShapes() {
   const std::vector<uint32_t> methods = {4, 4, 4, 4};
   Observation o;
   o.channels = {
@@ -156,12 +156,12 @@ FileSpec IncrementShapes() {
       ChannelOf(3,
                 {ValuesSeries(Array(ID_PHYS_TYPE_INTEGER4, {2, 4, 1, 3, -2}))}),
   };
-  return SpecOf({OneSeriesPerChannel(methods), ObservationRecord(o)});
+  return LayoutOf({OneSeriesPerChannel(methods), ObservationRecord(o)});
 }
 
 // Series (1, 0) shares (0, 0); (1, 1) shares itself; (1, 2) shares (1, 0),
 // which shares again; (1, 3) has only one of the two share scalars.
-FileSpec SharedSeries() {
+FileLayout SharedSeries() {
   ChannelDefn a;
   a.name = "source";
   a.series.push_back(SeriesDefn{});
@@ -185,11 +185,11 @@ FileSpec SharedSeries() {
   o.channels = {
       ChannelOf(0, {ValuesSeries(Array(ID_PHYS_TYPE_INTEGER2, {5, 6, 7}))}),
       ChannelOf(1, {share, self, again, half})};
-  return SpecOf({DataSourceRecord(source), ObservationRecord(o)});
+  return LayoutOf({DataSourceRecord(source), ObservationRecord(o)});
 }
 
 // Scale and offset stored in each of the types decoding looks at.
-FileSpec ScaleTypes() {
+FileLayout ScaleTypes() {
   const std::vector<uint32_t> methods = {3, 3, 3, 3};
   const Value scales[] = {Real4(2.5f), Int4(-3), Uns4(4), Real8(0.5)};
   Observation o;
@@ -200,12 +200,12 @@ FileSpec ScaleTypes() {
     s.offset = scale;
     o.channels.push_back(ChannelOf(c++, {s}));
   }
-  return SpecOf({OneSeriesPerChannel(methods), ObservationRecord(o)});
+  return LayoutOf({OneSeriesPerChannel(methods), ObservationRecord(o)});
 }
 
 // Names as CHAR2 text, a channel name cut by an inner zero, a group id
 // stored unsigned.
-FileSpec Texts() {
+FileLayout Texts() {
   ChannelDefn defn;
   defn.name.reset();
   defn.extra.push_back(Vector(tagChannelName, Text2("Vb wide")));
@@ -225,12 +225,12 @@ FileSpec Texts() {
   first.groupId = Uns2(65535);
   o.channels = {
       first, ChannelOf(1, {ValuesSeries(Array(ID_PHYS_TYPE_CHAR1, {65, 66}))})};
-  return SpecOf({DataSourceRecord(source), ObservationRecord(o)});
+  return LayoutOf({DataSourceRecord(source), ObservationRecord(o)});
 }
 
 // Two channel settings for definition 0, the first without a frequency
 // response, so the second one's ratio applies.
-FileSpec Transducers() {
+FileLayout Transducers() {
   MonitorSettings settings;
   settings.useCalibration = true;
   settings.useTransducer = true;
@@ -249,50 +249,50 @@ FileSpec Transducers() {
   o.channels = {
       ChannelOf(0, {ValuesSeries(Array(ID_PHYS_TYPE_REAL4, {1.0, 2.0}))}),
       ChannelOf(1, {ValuesSeries(Array(ID_PHYS_TYPE_REAL4, {3.0}))})};
-  return SpecOf({OneSeriesPerChannel({1, 1}), MonitorSettingsRecord(settings),
-                 ObservationRecord(o)});
+  return LayoutOf({OneSeriesPerChannel({1, 1}), MonitorSettingsRecord(settings),
+                   ObservationRecord(o)});
 }
 
 // Several data sources, settings and observations in one chain.
-FileSpec ManyObservations() {
+FileLayout ManyObservations() {
   Observation first = StandardObservation();
   first.channelTriggerIdx = std::vector<uint32_t>{0, 1};
   Observation second = StandardObservation();
   second.name = "second";
   second.startTime = TIMESTAMPPQDIF{44000, 3600.0};
   second.triggerMethod = uint32_t(ID_TRIGGER_METH_PERIODIC);
-  return SpecOf({StandardDataSource(), CalibratedSettings(),
-                 ObservationRecord(first), ObservationRecord(second),
-                 OneSeriesPerChannel({1}), ObservationRecord(first)});
+  return LayoutOf({StandardDataSource(), CalibratedSettings(),
+                   ObservationRecord(first), ObservationRecord(second),
+                   OneSeriesPerChannel({1}), ObservationRecord(first)});
 }
 
 // Every record's body starts 16 bytes after its header, and records of
 // unknown and blank kinds stand in the chain.
-FileSpec GapsAndUnknownKinds() {
-  FileSpec spec = StandardSampleSpec();
-  spec.container->headerSize = 80;
-  for (Record& r : spec.records) r.headerSize = 80;
+FileLayout GapsAndUnknownKinds() {
+  FileLayout layout = StandardSampleLayout();
+  layout.container->headerSize = 80;
+  for (Record& r : layout.records) r.headerSize = 80;
   Record unknown{kUnknownTag, {Scalar(tagName, Uns4(1))}};
   Record blank{tagBlank, {}};
-  spec.records.insert(spec.records.begin() + 1, unknown);
-  spec.records.push_back(blank);
-  return spec;
+  layout.records.insert(layout.records.begin() + 1, unknown);
+  layout.records.push_back(blank);
+  return layout;
 }
 
 // Collections nested ten deep under the observation.
-FileSpec NestedCollections() {
+FileLayout NestedCollections() {
   Node inner = Scalar(tagName, Real8(1.0));
   for (int depth = 0; depth < 10; ++depth) {
     inner = Collection(tagCharactDisturbDirection, {inner});
   }
   Observation o = StandardObservation();
   o.extra.push_back(inner);
-  return SpecOf({StandardDataSource(), ObservationRecord(o)});
+  return LayoutOf({StandardDataSource(), ObservationRecord(o)});
 }
 
 // A channel instance naming no definition, one without a definition
 // index, and a definition without a phase.
-FileSpec BrokenReferences() {
+FileLayout BrokenReferences() {
   ChannelDefn noPhase;
   noPhase.phaseId.reset();
   noPhase.series.push_back(SeriesDefn{});
@@ -308,12 +308,12 @@ FileSpec BrokenReferences() {
                 missing, unnamed};
   o.startTime.reset();
   o.extra.push_back(Scalar(tagTimeStart, Real8(1.0)));  // wrong type
-  return SpecOf({DataSourceRecord(source), ObservationRecord(o)});
+  return LayoutOf({DataSourceRecord(source), ObservationRecord(o)});
 }
 
-FileSpec WithContainer(FileSpec spec, Container container) {
-  spec.container = std::move(container);
-  return spec;
+FileLayout WithContainer(FileLayout layout, Container container) {
+  layout.container = std::move(container);
+  return layout;
 }
 
 Container CompressionSettings(uint32_t style, uint32_t algorithm) {
@@ -325,22 +325,22 @@ Container CompressionSettings(uint32_t style, uint32_t algorithm) {
 
 }  // namespace
 
-FileSpec StandardSampleSpec() {
-  return SpecOf({StandardDataSource(), CalibratedSettings(),
-                 ObservationRecord(StandardObservation())});
+FileLayout StandardSampleLayout() {
+  return LayoutOf({StandardDataSource(), CalibratedSettings(),
+                   ObservationRecord(StandardObservation())});
 }
 
 std::vector<SampleFile> SampleFiles() {
   std::vector<SampleFile> plain = {
-      {"container-only", SpecOf({})},
+      {"container-only", LayoutOf({})},
       {"one-series", OneSeriesFile(Array(ID_PHYS_TYPE_INTEGER2, {100, -200}))},
-      {"standard", StandardSampleSpec()},
+      {"standard", StandardSampleLayout()},
       {"settings-before-source",
-       SpecOf({CalibratedSettings(), StandardDataSource(),
-               ObservationRecord(StandardObservation())})},
-      {"two-sources", SpecOf({OneSeriesPerChannel({1}), StandardDataSource(),
-                              ObservationRecord(StandardObservation())})},
-      {"no-source", SpecOf({ObservationRecord(StandardObservation())})},
+       LayoutOf({CalibratedSettings(), StandardDataSource(),
+                 ObservationRecord(StandardObservation())})},
+      {"two-sources", LayoutOf({OneSeriesPerChannel({1}), StandardDataSource(),
+                                ObservationRecord(StandardObservation())})},
+      {"no-source", LayoutOf({ObservationRecord(StandardObservation())})},
       {"every-physical-type", EveryPhysicalType()},
       {"storage-methods", StorageMethods()},
       {"increment-shapes", IncrementShapes()},
@@ -359,12 +359,12 @@ std::vector<SampleFile> SampleFiles() {
     SampleFile zlib = f;
     zlib.name += "-zlib";
     Container c = ZlibContainer();
-    if (f.spec.container) c.headerSize = f.spec.container->headerSize;
-    zlib.spec.container = c;
+    if (f.layout.container) c.headerSize = f.layout.container->headerSize;
+    zlib.layout.container = c;
     all.push_back(zlib);
   }
   // Containers that the walk refuses or reads uncompressed.
-  const FileSpec standard = StandardSampleSpec();
+  const FileLayout standard = StandardSampleLayout();
   all.push_back({"total-file-compression",
                  WithContainer(standard, CompressionSettings(1, 0))});
   all.push_back({"pkzip-compression",
@@ -373,7 +373,7 @@ std::vector<SampleFile> SampleFiles() {
   styleOnly.style = 2u;
   all.push_back(
       {"style-without-algorithm", WithContainer(standard, styleOnly)});
-  FileSpec noContainer = standard;
+  FileLayout noContainer = standard;
   noContainer.container.reset();
   all.push_back({"no-container", noContainer});
   return all;

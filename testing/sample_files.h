@@ -16,7 +16,7 @@ namespace testfile {
 
 struct SampleFile {
   std::string name;  // short, usable as a file name
-  FileSpec spec;
+  FileLayout layout;
 };
 
 // The standard sample: a data source with channel 0 "Va" (a plain and a
@@ -28,7 +28,7 @@ Record StandardDataSource();
 Record CalibratedSettings();
 Observation StandardObservation();
 // Container, data source, monitor settings, observation.
-FileSpec StandardSampleSpec();
+FileLayout StandardSampleLayout();
 
 // Every sample; the compressed variant of each is named "<name>-zlib".
 std::vector<SampleFile> SampleFiles();

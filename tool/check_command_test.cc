@@ -15,15 +15,15 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-testfile::FileSpec PlainFile() {
+testfile::FileLayout PlainFile() {
   return testfile::OneSeriesFile(
       testfile::Array(ID_PHYS_TYPE_INTEGER2, {100, -200, 300}));
 }
 
-testfile::FileSpec ZlibFile() {
-  testfile::FileSpec spec = PlainFile();
-  spec.container = testfile::ZlibContainer();
-  return spec;
+testfile::FileLayout ZlibFile() {
+  testfile::FileLayout layout = PlainFile();
+  layout.container = testfile::ZlibContainer();
+  return layout;
 }
 
 struct Checked {
@@ -189,7 +189,7 @@ TEST(CheckCommand, ReportsAnEntryThatPointsOutsideTheBody) {
 }
 
 TEST(CheckCommand, ReportsChannelsAndSeriesThatDoNotResolve) {
-  testfile::FileSpec spec = PlainFile();
+  testfile::FileLayout layout = PlainFile();
   testfile::Observation observation;
   testfile::ChannelInstance unresolved;
   unresolved.defnIdx = 4u;  // the data source defines one channel
@@ -198,8 +198,8 @@ TEST(CheckCommand, ReportsChannelsAndSeriesThatDoNotResolve) {
   values.values = testfile::Array(ID_PHYS_TYPE_REAL8, {1.0});
   resolved.series = {values, values};  // series 1 has no definition
   observation.channels = {unresolved, resolved};
-  spec.records[2] = testfile::ObservationRecord(observation);
-  testfile::BuiltFile built = testfile::Build(spec);
+  layout.records[2] = testfile::ObservationRecord(observation);
+  testfile::BuiltFile built = testfile::Build(layout);
   ASSERT_TRUE(built.ok);
   const Checked c = CheckBytes(built.bytes, {"--json"});
   EXPECT_EQ(c.run.status, 1);
@@ -219,11 +219,11 @@ TEST(CheckCommand, ReportsChannelsAndSeriesThatDoNotResolve) {
 }
 
 TEST(CheckCommand, ReportsUnsupportedCompressionAndStillWalksTheChain) {
-  testfile::FileSpec spec = PlainFile();
-  spec.container->style = uint32_t(ID_COMP_STYLE_RECORDLEVEL);
-  spec.container->algorithm = uint32_t(ID_COMP_ALG_PKZIPCL);
-  spec.compressBodies = true;
-  testfile::BuiltFile built = testfile::Build(spec);
+  testfile::FileLayout layout = PlainFile();
+  layout.container->style = uint32_t(ID_COMP_STYLE_RECORDLEVEL);
+  layout.container->algorithm = uint32_t(ID_COMP_ALG_PKZIPCL);
+  layout.compressBodies = true;
+  testfile::BuiltFile built = testfile::Build(layout);
   ASSERT_TRUE(built.ok);
   const Checked c = CheckBytes(built.bytes);
   EXPECT_EQ(c.run.status, 1);

@@ -115,13 +115,13 @@ TEST(CommandLine, UnsupportedCompressionIsNamed) {
        "compression)"},
   };
   for (const Case& c : kCases) {
-    testfile::FileSpec spec = testfile::OneSeriesFile(
+    testfile::FileLayout layout = testfile::OneSeriesFile(
         testfile::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0}));
-    spec.container->style = c.style;
-    spec.container->algorithm = c.algorithm;
-    spec.compressBodies = false;
+    layout.container->style = c.style;
+    layout.container->algorithm = c.algorithm;
+    layout.compressBodies = false;
     testfile::TempFile file("compressed.pqd");
-    ASSERT_TRUE(testfile::WriteFile(spec, file.path()));
+    ASSERT_TRUE(testfile::WriteFile(layout, file.path()));
     for (const std::vector<std::string>& args : EverySubcommand(file.path())) {
       const RunResult run = RunTool(args);
       EXPECT_EQ(run.status, 1) << args[0];

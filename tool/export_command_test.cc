@@ -170,7 +170,7 @@ TEST(ExportCommand, NamesAnUnwritableOutputAndAChannelOutOfRange) {
 
 TEST(ExportCommand, WarnsAboutASeriesThatDoesNotDecode) {
   // Storage method 2 alone yields no values although a vector is stored.
-  testfile::FileSpec spec =
+  testfile::FileLayout layout =
       testfile::OneSeriesFile(testfile::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0}));
   testfile::DataSource source;
   testfile::ChannelDefn channel;
@@ -178,9 +178,9 @@ TEST(ExportCommand, WarnsAboutASeriesThatDoesNotDecode) {
   series.storageMethod = uint32_t(ID_SERIES_METHOD_SCALED);
   channel.series = {series};
   source.channels = {channel};
-  spec.records[0] = testfile::DataSourceRecord(source);
+  layout.records[0] = testfile::DataSourceRecord(source);
   testfile::TempFile file("undecodable.pqd");
-  ASSERT_TRUE(testfile::WriteFile(spec, file.path()));
+  ASSERT_TRUE(testfile::WriteFile(layout, file.path()));
   const RunResult run = RunTool({"export", file.path(), "0"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "corvalt: warning: " + file.path() +

@@ -134,17 +134,17 @@ tf::Record ObservationOf(const ObservationPlan& plan) {
   return tf::ObservationRecord(observation);
 }
 
-tf::FileSpec SpecOf(const FilePlan& plan) {
-  tf::FileSpec spec;
-  if (plan.zlib) spec.container = tf::ZlibContainer();
+tf::FileLayout LayoutOf(const FilePlan& plan) {
+  tf::FileLayout layout;
+  if (plan.zlib) layout.container = tf::ZlibContainer();
   if (plan.dataSource) {
-    spec.records.push_back(DataSourceOf(plan));
-    spec.records.push_back(SettingsOf(plan));
+    layout.records.push_back(DataSourceOf(plan));
+    layout.records.push_back(SettingsOf(plan));
   }
   for (const ObservationPlan& o : plan.observations) {
-    spec.records.push_back(ObservationOf(o));
+    layout.records.push_back(ObservationOf(o));
   }
-  return spec;
+  return layout;
 }
 
 // ---- The manifest -------------------------------------------------------
@@ -318,7 +318,7 @@ FilePlan NoDataSourcePlan() {
 }
 
 bool Write(const std::string& dir, const FilePlan& plan) {
-  return tf::WriteFile(SpecOf(plan), dir + "/" + plan.fileName);
+  return tf::WriteFile(LayoutOf(plan), dir + "/" + plan.fileName);
 }
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -331,21 +331,22 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 // An observation whose start time is stored as an integer: its name and
 // start cannot be read.
 bool WriteBadStart(const std::string& dir) {
-  tf::FileSpec spec = tf::OneSeriesFile(tf::Array(ID_PHYS_TYPE_REAL8, {1.0}));
+  tf::FileLayout layout =
+      tf::OneSeriesFile(tf::Array(ID_PHYS_TYPE_REAL8, {1.0}));
   tf::Observation observation;
   observation.startTime = std::nullopt;
   observation.extra.push_back(tf::Scalar(tagTimeStart, tf::Uns4(5)));
   tf::ChannelInstance channel;
   channel.series.push_back(tf::SeriesInstance{});
   observation.channels.push_back(channel);
-  spec.records.back() = tf::ObservationRecord(observation);
-  return tf::WriteFile(spec, dir + "/bad_start.pqd");
+  layout.records.back() = tf::ObservationRecord(observation);
+  return tf::WriteFile(layout, dir + "/bad_start.pqd");
 }
 
 // The rich file with the link of its third record pointing past the end,
 // so the walk lists three records and stops.
 bool WriteBrokenChain(const std::string& dir) {
-  tf::BuiltFile built = tf::Build(SpecOf(RichPlan()));
+  tf::BuiltFile built = tf::Build(LayoutOf(RichPlan()));
   if (!built.ok) return false;
   tf::SetHeaderField(built, 2, kHeaderNextPositionOffset,
                      uint32_t(built.bytes.size() + 4096));
