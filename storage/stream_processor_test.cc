@@ -62,10 +62,10 @@ class ZlibPassesOnly : public CPQDIF_SP_ZLIB {
   }
 };
 
-// Reads the whole image through the processor as one block.
-std::vector<uint8_t> ReadThrough(CPQDIF_StreamProcessor* p,
-                                 const std::vector<uint8_t>& image,
-                                 CPQDIF_S_Chunk* s = nullptr) {
+// The block a processor makes of the image, or nothing when it fails.
+std::optional<std::vector<uint8_t>> BlockOf(CPQDIF_StreamProcessor* p,
+                                            const std::vector<uint8_t>& image,
+                                            CPQDIF_S_Chunk* s = nullptr) {
   CPQDIF_S_Chunk own;
   if (s == nullptr) s = &own;
   s->SetProcessor(p);
@@ -73,9 +73,18 @@ std::vector<uint8_t> ReadThrough(CPQDIF_StreamProcessor* p,
   s->Seek(0);
   int32_t n = -1;
   const uint8_t* block = s->ReadBlock(int32_t(image.size()), n);
-  EXPECT_NE(block, nullptr);
-  if (block == nullptr) return {};
+  if (block == nullptr) return std::nullopt;
   return std::vector<uint8_t>(block, block + n);
+}
+
+// Reads the whole image through the processor as one block, which must
+// come.
+std::vector<uint8_t> ReadThrough(CPQDIF_StreamProcessor* p,
+                                 const std::vector<uint8_t>& image,
+                                 CPQDIF_S_Chunk* s = nullptr) {
+  std::optional<std::vector<uint8_t>> block = BlockOf(p, image, s);
+  EXPECT_TRUE(block.has_value());
+  return block.value_or(std::vector<uint8_t>());
 }
 
 // Writes bytes through the processor as one block; what landed.
@@ -264,21 +273,6 @@ TEST(StreamProcessor, EmptyInputFailsBothWaysOnBothProcessors) {
     EXPECT_EQ(s.Written().size, 0);
     EXPECT_EQ(p->GetChecksum(), 1u);
   }
-}
-
-// The block a processor makes of the image, or nothing when it fails.
-std::optional<std::vector<uint8_t>> BlockOf(CPQDIF_StreamProcessor* p,
-                                            const std::vector<uint8_t>& image,
-                                            CPQDIF_S_Chunk* s = nullptr) {
-  CPQDIF_S_Chunk own;
-  if (s == nullptr) s = &own;
-  s->SetProcessor(p);
-  s->AttachMemory(image.data(), int32_t(image.size()));
-  s->Seek(0);
-  int32_t n = -1;
-  const uint8_t* block = s->ReadBlock(int32_t(image.size()), n);
-  if (block == nullptr) return std::nullopt;
-  return std::vector<uint8_t>(block, block + n);
 }
 
 std::vector<uint8_t> CompressAt(const std::vector<uint8_t>& plain, int level) {
