@@ -100,6 +100,22 @@ void WriteSeries(const SeriesReport& report, int* quantity_units,
   CopyGuidText(report.valueType, value_type_text, value_type_text_size);
 }
 
+// The shell of the functions that report one required value of a channel
+// instance: the query decides, and the value is written only on success.
+template <typename T>
+int ReportChannelValue(pqdif_handle h, pqdif_observation obs, int channel,
+                       T* out, bool (CPQDIF_R_Observation::*query)(int, T&)) {
+  if (out == nullptr) return 0;
+  CPQDIF_R_Observation* observation = AsObservation(h, obs);
+  if (observation == nullptr) return 0;
+  return Guarded(0, [&] {
+    T value{};
+    if (!(observation->*query)(channel, value)) return 0;
+    *out = value;
+    return 1;
+  });
+}
+
 }  // namespace
 }  // namespace corvalt
 
@@ -204,30 +220,16 @@ CORVALT_EXPORT int pqdif_observation_channel_freq(pqdif_handle h,
                                                   pqdif_observation obs,
                                                   int channel,
                                                   double* frequency) {
-  if (frequency == nullptr) return 0;
-  CPQDIF_R_Observation* observation = AsObservation(h, obs);
-  if (observation == nullptr) return 0;
-  return Guarded(0, [&] {
-    double value = 0.0;
-    if (!observation->GetChannelFrequency(channel, value)) return 0;
-    *frequency = value;
-    return 1;
-  });
+  return corvalt::ReportChannelValue(
+      h, obs, channel, frequency, &CPQDIF_R_Observation::GetChannelFrequency);
 }
 
 CORVALT_EXPORT int pqdif_observation_channel_group_id(pqdif_handle h,
                                                       pqdif_observation obs,
                                                       int channel,
                                                       int* group_id) {
-  if (group_id == nullptr) return 0;
-  CPQDIF_R_Observation* observation = AsObservation(h, obs);
-  if (observation == nullptr) return 0;
-  return Guarded(0, [&] {
-    int value = 0;
-    if (!observation->GetChannelGroupId(channel, value)) return 0;
-    *group_id = value;
-    return 1;
-  });
+  return corvalt::ReportChannelValue(h, obs, channel, group_id,
+                                     &CPQDIF_R_Observation::GetChannelGroupId);
 }
 
 CORVALT_EXPORT int pqdif_observation_series_info(
