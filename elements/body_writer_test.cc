@@ -325,17 +325,8 @@ TEST(BodyWriter, RefusesCountsThatCannotBeLaidOut) {
 // Fills a collection with every kind of child: scalars of all format
 // types, vectors of several types and lengths, equal tags and nesting.
 void FillTree(CPQDIF_E_Collection* c, int depth) {
-  const int kTypes[] = {ID_PHYS_TYPE_BOOLEAN1,     ID_PHYS_TYPE_BOOLEAN2,
-                        ID_PHYS_TYPE_BOOLEAN4,     ID_PHYS_TYPE_CHAR1,
-                        ID_PHYS_TYPE_CHAR2,        ID_PHYS_TYPE_INTEGER1,
-                        ID_PHYS_TYPE_INTEGER2,     ID_PHYS_TYPE_INTEGER4,
-                        ID_PHYS_TYPE_UNS_INTEGER1, ID_PHYS_TYPE_UNS_INTEGER2,
-                        ID_PHYS_TYPE_UNS_INTEGER4, ID_PHYS_TYPE_REAL4,
-                        ID_PHYS_TYPE_REAL8,        ID_PHYS_TYPE_COMPLEX8,
-                        ID_PHYS_TYPE_COMPLEX16,    ID_PHYS_TYPE_TIMESTAMPPQDIF,
-                        ID_PHYS_TYPE_GUID};
   int n = 0;
-  for (int type : kTypes) {
+  for (int type : kPhysicalTypeCodes) {
     uint8_t value[16];
     for (int i = 0; i < 16; ++i) value[i] = uint8_t(type * 7 + i + depth);
     auto* scalar = new CPQDIF_E_Scalar();

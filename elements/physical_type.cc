@@ -2,7 +2,9 @@
 // double.
 #include "elements/physical_type.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "elements/timestamp.h"
 #include "storage/coding.h"
@@ -46,28 +48,8 @@ int PhysicalTypeSize(int code) {
 }
 
 bool IsDefinedPhysicalType(int code) {
-  switch (code) {
-    case ID_PHYS_TYPE_BOOLEAN1:
-    case ID_PHYS_TYPE_BOOLEAN2:
-    case ID_PHYS_TYPE_BOOLEAN4:
-    case ID_PHYS_TYPE_CHAR1:
-    case ID_PHYS_TYPE_CHAR2:
-    case ID_PHYS_TYPE_INTEGER1:
-    case ID_PHYS_TYPE_INTEGER2:
-    case ID_PHYS_TYPE_INTEGER4:
-    case ID_PHYS_TYPE_UNS_INTEGER1:
-    case ID_PHYS_TYPE_UNS_INTEGER2:
-    case ID_PHYS_TYPE_UNS_INTEGER4:
-    case ID_PHYS_TYPE_REAL4:
-    case ID_PHYS_TYPE_REAL8:
-    case ID_PHYS_TYPE_COMPLEX8:
-    case ID_PHYS_TYPE_COMPLEX16:
-    case ID_PHYS_TYPE_TIMESTAMPPQDIF:
-    case ID_PHYS_TYPE_GUID:
-      return true;
-    default:
-      return false;
-  }
+  return std::find(std::begin(kPhysicalTypeCodes), std::end(kPhysicalTypeCodes),
+                   code) != std::end(kPhysicalTypeCodes);
 }
 
 namespace {

@@ -513,6 +513,19 @@ constexpr int32_t ID_PHYS_TYPE_COMPLEX16 = 43;
 constexpr int32_t ID_PHYS_TYPE_TIMESTAMPPQDIF = 50;
 constexpr int32_t ID_PHYS_TYPE_GUID = 60;
 
+// Every physical type code the format defines, in ascending order.
+constexpr int32_t kPhysicalTypeCodes[] = {
+    ID_PHYS_TYPE_BOOLEAN1,     ID_PHYS_TYPE_BOOLEAN2,
+    ID_PHYS_TYPE_BOOLEAN4,     ID_PHYS_TYPE_CHAR1,
+    ID_PHYS_TYPE_CHAR2,        ID_PHYS_TYPE_INTEGER1,
+    ID_PHYS_TYPE_INTEGER2,     ID_PHYS_TYPE_INTEGER4,
+    ID_PHYS_TYPE_UNS_INTEGER1, ID_PHYS_TYPE_UNS_INTEGER2,
+    ID_PHYS_TYPE_UNS_INTEGER4, ID_PHYS_TYPE_REAL4,
+    ID_PHYS_TYPE_REAL8,        ID_PHYS_TYPE_COMPLEX8,
+    ID_PHYS_TYPE_COMPLEX16,    ID_PHYS_TYPE_TIMESTAMPPQDIF,
+    ID_PHYS_TYPE_GUID,
+};
+
 // Element types of the body encoding.
 constexpr int kElementCollection = 1;
 constexpr int kElementScalar = 2;

@@ -11,17 +11,6 @@ namespace {
 constexpr GUID kUnknownTag = MakeGuid(0x01234567, 0x89AB, 0xCDEF, 0x01, 0x23,
                                       0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF);
 
-constexpr int kEveryPhysicalType[] = {
-    ID_PHYS_TYPE_BOOLEAN1,     ID_PHYS_TYPE_BOOLEAN2,
-    ID_PHYS_TYPE_BOOLEAN4,     ID_PHYS_TYPE_CHAR1,
-    ID_PHYS_TYPE_CHAR2,        ID_PHYS_TYPE_INTEGER1,
-    ID_PHYS_TYPE_INTEGER2,     ID_PHYS_TYPE_INTEGER4,
-    ID_PHYS_TYPE_UNS_INTEGER1, ID_PHYS_TYPE_UNS_INTEGER2,
-    ID_PHYS_TYPE_UNS_INTEGER4, ID_PHYS_TYPE_REAL4,
-    ID_PHYS_TYPE_REAL8,        ID_PHYS_TYPE_COMPLEX8,
-    ID_PHYS_TYPE_COMPLEX16,    ID_PHYS_TYPE_TIMESTAMPPQDIF,
-    ID_PHYS_TYPE_GUID};
-
 FileLayout LayoutOf(std::vector<Record> records) {
   FileLayout layout;
   layout.records = std::move(records);
@@ -117,7 +106,7 @@ FileLayout EveryPhysicalType() {
   Observation o;
   std::vector<Node> scalars;
   uint32_t c = 0;
-  for (int type : kEveryPhysicalType) {
+  for (int type : kPhysicalTypeCodes) {
     ChannelDefn defn;
     defn.name = "type " + std::to_string(type);
     defn.series.push_back(SeriesDefn{});
