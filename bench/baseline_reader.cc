@@ -272,27 +272,17 @@ class Baseline {
 
 ReadFigures ReadWithBaseline(const std::string& path) {
   ReadFigures f;
-  int64_t bytes0 = 0, calls0 = 0, bytes1 = 0, calls1 = 0, bytes2 = 0,
-          calls2 = 0;
   f.startKilobytes = PeakKilobytes();
-  ReadCounters(&bytes0, &calls0);
-  const double t0 = Seconds();
+  PhaseClock clock;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return f;
   Baseline baseline(file);
   f.ok = baseline.Walk(f);
-  const double t1 = Seconds();
-  ReadCounters(&bytes1, &calls1);
+  clock.Opened();
   if (f.ok) baseline.ReadAll(f);
-  const double t2 = Seconds();
-  ReadCounters(&bytes2, &calls2);
+  clock.ReadDone();
   std::fclose(file);
-  f.openSeconds = t1 - t0;
-  f.readSeconds = t2 - t1;
-  f.closeSeconds = Seconds() - t2;
-  f.openBytesRead = bytes1 - bytes0;
-  f.openReadCalls = calls1 - calls0;
-  f.readBytesRead = bytes2 - bytes1;
+  clock.Closed(&f);
   return f;
 }
 

@@ -59,31 +59,20 @@ ReadFigures ReadWithLibrary(const std::string& path, LibraryRun run) {
   const bool verify = run == LibraryRun::kVerify;
   ReadFigures f;
   f.hash = kHashSeed;
-  int64_t bytes0 = 0, calls0 = 0, bytes1 = 0, calls1 = 0, bytes2 = 0,
-          calls2 = 0;
   f.startKilobytes = PeakKilobytes();
-  ReadCounters(&bytes0, &calls0);
-  const double t0 = Seconds();
+  PhaseClock clock;
   pqdif_handle h = pqdif_create();
   if (h == nullptr) return f;
   f.ok = pqdif_open(h, path.c_str()) == 1;
-  const double t1 = Seconds();
-  ReadCounters(&bytes1, &calls1);
+  clock.Opened();
   const int records = pqdif_record_count(h);
   f.records = records;
   for (int i = 0; i < records && run != LibraryRun::kOpenOnly; ++i) {
     if (IsObservation(h, i)) ReadObservation(h, i, verify, f);
   }
-  const double t2 = Seconds();
-  ReadCounters(&bytes2, &calls2);
+  clock.ReadDone();
   pqdif_destroy(h);
-  const double t3 = Seconds();
-  f.openSeconds = t1 - t0;
-  f.readSeconds = t2 - t1;
-  f.closeSeconds = t3 - t2;
-  f.openBytesRead = bytes1 - bytes0;
-  f.openReadCalls = calls1 - calls0;
-  f.readBytesRead = bytes2 - bytes1;
+  clock.Closed(&f);
   return f;
 }
 

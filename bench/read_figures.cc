@@ -66,6 +66,31 @@ double Seconds() {
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
+PhaseClock::PhaseClock() {
+  ReadCounters(&start_.bytes, &start_.calls);
+  start_.seconds = Seconds();
+}
+
+void PhaseClock::Opened() {
+  opened_.seconds = Seconds();
+  ReadCounters(&opened_.bytes, &opened_.calls);
+}
+
+void PhaseClock::ReadDone() {
+  read_.seconds = Seconds();
+  ReadCounters(&read_.bytes, &read_.calls);
+}
+
+void PhaseClock::Closed(ReadFigures* f) const {
+  const double closed = Seconds();
+  f->openSeconds = opened_.seconds - start_.seconds;
+  f->readSeconds = read_.seconds - opened_.seconds;
+  f->closeSeconds = closed - read_.seconds;
+  f->openBytesRead = opened_.bytes - start_.bytes;
+  f->openReadCalls = opened_.calls - start_.calls;
+  f->readBytesRead = read_.bytes - opened_.bytes;
+}
+
 uint64_t HashValue(uint64_t hash, double value) {
   uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);

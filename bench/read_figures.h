@@ -50,6 +50,25 @@ int64_t PeakKilobytes();
 
 double Seconds();
 
+// Marks the phases of one run (open, read, close) with the time and the
+// reads that reached the kernel, and fills them into the figures.
+class PhaseClock {
+ public:
+  PhaseClock();     // the start: counters, then time
+  void Opened();    // time, then counters
+  void ReadDone();  // time, then counters
+  // The close has ended: sets every phase figure of f.
+  void Closed(ReadFigures* f) const;
+
+ private:
+  struct Mark {
+    double seconds = 0.0;
+    int64_t bytes = 0;
+    int64_t calls = 0;
+  };
+  Mark start_, opened_, read_;
+};
+
 // FNV-1a over the bits of a double, for the verification hash.
 uint64_t HashValue(uint64_t hash, double value);
 constexpr uint64_t kHashSeed = 1469598103934665603ull;
