@@ -20,6 +20,18 @@ std::vector<std::vector<std::string>> EverySubcommand(const std::string& file) {
           {"dump", file},      {"export", file, "0", "--format", "json"}};
 }
 
+// Each command exits with status 1, prints nothing on standard output and
+// names the file and the cause on standard error.
+void ExpectFailsNaming(const std::vector<std::vector<std::string>>& commands,
+                       const std::string& file, const std::string& cause) {
+  for (const std::vector<std::string>& args : commands) {
+    const RunResult run = RunTool(args);
+    EXPECT_EQ(run.status, 1) << args[0];
+    EXPECT_TRUE(run.out.empty()) << args[0];
+    EXPECT_EQ(run.err, "corvalt: " + file + ": " + cause + "\n") << args[0];
+  }
+}
+
 TEST(CommandLine, UsageErrorsExitWithStatus2) {
   const std::vector<std::vector<std::string>> kCases = {
       {},
@@ -62,14 +74,7 @@ TEST(CommandLine, MissingFileIsOneLineNamingFileAndCause) {
   const std::string missing = "/nonexistent-dir/missing.pqd";
   std::vector<std::vector<std::string>> cases = EverySubcommand(missing);
   cases.push_back({"check", missing});
-  for (const std::vector<std::string>& args : cases) {
-    const RunResult run = RunTool(args);
-    EXPECT_EQ(run.status, 1) << args[0];
-    EXPECT_TRUE(run.out.empty()) << args[0];
-    EXPECT_EQ(run.err, "corvalt: " + missing +
-                           ": cannot open: No such file or directory\n")
-        << args[0];
-  }
+  ExpectFailsNaming(cases, missing, "cannot open: No such file or directory");
 }
 
 TEST(CommandLine, FileThatIsNotPqdifIsNamed) {
@@ -87,13 +92,7 @@ TEST(CommandLine, FileThatIsNotPqdifIsNamed) {
     testfile::TempFile file("not-pqdif.txt");
     ASSERT_TRUE(testfile::WriteBytes(
         file.path(), std::vector<uint8_t>(c.bytes.begin(), c.bytes.end())));
-    for (const std::vector<std::string>& args : EverySubcommand(file.path())) {
-      const RunResult run = RunTool(args);
-      EXPECT_EQ(run.status, 1) << args[0];
-      EXPECT_TRUE(run.out.empty()) << args[0];
-      EXPECT_EQ(run.err, "corvalt: " + file.path() + ": " + c.cause + "\n")
-          << args[0];
-    }
+    ExpectFailsNaming(EverySubcommand(file.path()), file.path(), c.cause);
   }
 }
 
@@ -122,13 +121,7 @@ TEST(CommandLine, UnsupportedCompressionIsNamed) {
     layout.compressBodies = false;
     testfile::TempFile file("compressed.pqd");
     ASSERT_TRUE(testfile::WriteFile(layout, file.path()));
-    for (const std::vector<std::string>& args : EverySubcommand(file.path())) {
-      const RunResult run = RunTool(args);
-      EXPECT_EQ(run.status, 1) << args[0];
-      EXPECT_TRUE(run.out.empty()) << args[0];
-      EXPECT_EQ(run.err, "corvalt: " + file.path() + ": " + c.cause + "\n")
-          << args[0];
-    }
+    ExpectFailsNaming(EverySubcommand(file.path()), file.path(), c.cause);
   }
 }
 
