@@ -16,8 +16,8 @@
 
 #include "api/corvalt.h"
 #include "api/handle.h"
-#include "api/hostile_test_files.h"
-#include "storage/coding.h"
+#include "testing/hostile_files.h"
+#include "base/coding.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
 #include "testing/file_builder.h"

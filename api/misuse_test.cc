@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "api/corvalt.h"
-#include "api/observation_test_files.h"
+#include "testing/observation_files.h"
 #include "storage/record_header.h"
 #include "testing/file_builder.h"
 #include "testing/host_reader.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/corvalt.h"
-#include "api/observation_test_files.h"
+#include "testing/observation_files.h"
 #include "storage/record_header.h"
 #include "tags/guid.h"
 #include "tags/tag_ids.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/corvalt.h"
-#include "api/observation_test_files.h"
+#include "testing/observation_files.h"
 
 namespace corvalt {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "elements/element_entry.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "bench/bench_cases.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

@@ -12,8 +12,8 @@
 #include "elements/physical_type.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
-#include "storage/bounded_reader.h"
-#include "storage/coding.h"
+#include "base/bounded_reader.h"
+#include "base/coding.h"
 #include "storage/factory.h"
 #include "tags/tag_ids.h"
 

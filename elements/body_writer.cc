@@ -11,7 +11,7 @@
 #include "elements/physical_type.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "storage/stream_io.h"
 #include "tags/tag_ids.h"
 

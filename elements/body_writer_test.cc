@@ -15,11 +15,11 @@
 #include "elements/element_entry.h"
 #include "elements/physical_type.h"
 #include "elements/scalar.h"
-#include "elements/test_tags.h"
+#include "testing/test_tags.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
 #include "storage/chunk_stream.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "storage/stream_processor.h"
 #include "tags/tag_ids.h"
 

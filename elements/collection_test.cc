@@ -7,10 +7,10 @@
 #include <string>
 
 #include "elements/scalar.h"
-#include "elements/test_tags.h"
+#include "testing/test_tags.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

@@ -7,7 +7,7 @@
 
 #include "elements/collection.h"
 #include "elements/scalar.h"
-#include "elements/test_tags.h"
+#include "testing/test_tags.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
 #include "storage/record.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "elements/timestamp.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

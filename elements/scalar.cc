@@ -6,7 +6,7 @@
 
 #include "elements/physical_type.h"
 #include "elements/timestamp.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "storage/coding.h"
+#include "base/coding.h"
 
 namespace corvalt {
 

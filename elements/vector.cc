@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "elements/physical_type.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "elements/element.h"
-#include "storage/buffer.h"
+#include "base/buffer.h"
 
 namespace corvalt {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

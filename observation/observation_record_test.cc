@@ -9,7 +9,7 @@
 #include <string>
 
 #include "observation/body_access.h"
-#include "observation/test_trees.h"
+#include "testing/test_trees.h"
 
 namespace corvalt {
 namespace {

@@ -11,7 +11,7 @@
 #include "elements/vector.h"
 #include "observation/body_access.h"
 #include "observation/observation_record.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

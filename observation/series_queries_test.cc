@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "observation/observation_record.h"
-#include "observation/test_trees.h"
+#include "testing/test_trees.h"
 
 namespace corvalt {
 namespace {

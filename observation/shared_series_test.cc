@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "observation/observation_record.h"
-#include "observation/test_trees.h"
+#include "testing/test_trees.h"
 
 namespace corvalt {
 namespace {

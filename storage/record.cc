@@ -9,7 +9,7 @@
 #include "elements/body_writer.h"
 #include "elements/collection.h"
 #include "elements/element_search.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "storage/factory.h"
 #include "storage/stream_io.h"
 #include "tags/tag_ids.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "storage/coding.h"
+#include "base/coding.h"
 
 namespace corvalt {
 

@@ -13,7 +13,7 @@
 #include "elements/element_search.h"
 #include "elements/scalar.h"
 #include "storage/chunk_stream.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "storage/factory.h"
 #include "storage/stream_processor.h"
 #include "testing/file_builder.h"

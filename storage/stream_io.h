@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "storage/buffer.h"
+#include "base/buffer.h"
 
 namespace corvalt {
 

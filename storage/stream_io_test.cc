@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "storage/buffer.h"
+#include "base/buffer.h"
 #include "storage/chunk_stream.h"
 #include "storage/flat_file_stream.h"
 #include "storage/stream_processor.h"

@@ -18,7 +18,7 @@
 #include "elements/scalar.h"
 #include "elements/vector.h"
 #include "storage/chunk_stream.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "storage/factory.h"
 #include "storage/flat_file_controller.h"
 #include "storage/record.h"

@@ -11,7 +11,7 @@
 #include "elements/element_search.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "storage/flat_file_controller.h"
 #include "storage/record.h"
 

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "storage/record_header.h"
 
 namespace corvalt {

@@ -6,7 +6,7 @@
 
 #include "elements/element_entry.h"
 #include "elements/physical_type.h"
-#include "storage/bounded_reader.h"
+#include "base/bounded_reader.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

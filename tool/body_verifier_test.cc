@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "elements/element_entry.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

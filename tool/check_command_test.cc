@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "testing/file_builder.h"
 #include "tool/tool_runner.h"
 

@@ -9,7 +9,7 @@
 #include "elements/scalar.h"
 #include "elements/vector.h"
 #include "observation/observation_record.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "storage/record.h"
 #include "tags/tag_ids.h"
 

@@ -1,11 +1,11 @@
-// Decoding of one stored value per physical type, through storage/coding.h.
+// Decoding of one stored value per physical type, through base/coding.h.
 #include "tool/value_format.h"
 
 #include <cstdio>
 
 #include "elements/physical_type.h"
 #include "elements/timestamp.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "tags/guid.h"
 #include "tags/tag_ids.h"
 #include "tool/number_format.h"

@@ -1,8 +1,8 @@
 // Test support for the exported observation functions: a file written by
 // the test file builder and opened on a handle, and the records of a
 // standard observation with its data source and monitor settings.
-#ifndef CORVALT_API_OBSERVATION_TEST_FILES_H_
-#define CORVALT_API_OBSERVATION_TEST_FILES_H_
+#ifndef CORVALT_TESTING_OBSERVATION_FILES_H_
+#define CORVALT_TESTING_OBSERVATION_FILES_H_
 
 #include <string>
 #include <vector>
@@ -74,4 +74,4 @@ inline std::vector<double> SeriesValues(pqdif_handle h, pqdif_observation obs,
 }  // namespace observation_test_files
 }  // namespace corvalt
 
-#endif  // CORVALT_API_OBSERVATION_TEST_FILES_H_
+#endif  // CORVALT_TESTING_OBSERVATION_FILES_H_

@@ -1,11 +1,11 @@
 // A bounds-checked reader over bytes that came from a file: every read
 // checks that it lies inside the buffer and fails without advancing.
-#ifndef CORVALT_STORAGE_BOUNDED_READER_H_
-#define CORVALT_STORAGE_BOUNDED_READER_H_
+#ifndef CORVALT_BASE_BOUNDED_READER_H_
+#define CORVALT_BASE_BOUNDED_READER_H_
 
 #include <cstdint>
 
-#include "storage/coding.h"
+#include "base/coding.h"
 
 namespace corvalt {
 
@@ -67,4 +67,4 @@ class BoundedReader {
 
 }  // namespace corvalt
 
-#endif  // CORVALT_STORAGE_BOUNDED_READER_H_
+#endif  // CORVALT_BASE_BOUNDED_READER_H_

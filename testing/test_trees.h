@@ -1,8 +1,8 @@
 // Test support: builds the element trees of observation, data source and
 // monitor settings bodies in memory, element by element, so tests of the
 // observation model need no file.
-#ifndef CORVALT_OBSERVATION_TEST_TREES_H_
-#define CORVALT_OBSERVATION_TEST_TREES_H_
+#ifndef CORVALT_TESTING_TEST_TREES_H_
+#define CORVALT_TESTING_TEST_TREES_H_
 
 #include <cstdint>
 #include <cstring>
@@ -15,7 +15,7 @@
 #include "elements/timestamp.h"
 #include "elements/vector.h"
 #include "observation/observation_record.h"
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "storage/factory.h"
 #include "tags/tag_ids.h"
 
@@ -288,4 +288,4 @@ inline void PlainWithScale(CPQDIF_E_Collection* s) {
 }  // namespace test_trees
 }  // namespace corvalt
 
-#endif  // CORVALT_OBSERVATION_TEST_TREES_H_
+#endif  // CORVALT_TESTING_TEST_TREES_H_

@@ -1,7 +1,7 @@
 // Little-endian encoding and decoding of fixed-width values: the one place
 // where the byte order of the file format lives.
-#ifndef CORVALT_STORAGE_CODING_H_
-#define CORVALT_STORAGE_CODING_H_
+#ifndef CORVALT_BASE_CODING_H_
+#define CORVALT_BASE_CODING_H_
 
 #include <cstdint>
 #include <cstring>
@@ -93,4 +93,4 @@ inline void DecodeRun(const uint8_t* p, size_t count, T* out) {
 
 }  // namespace corvalt
 
-#endif  // CORVALT_STORAGE_CODING_H_
+#endif  // CORVALT_BASE_CODING_H_

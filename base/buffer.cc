@@ -1,5 +1,5 @@
 // The growable byte buffer.
-#include "storage/buffer.h"
+#include "base/buffer.h"
 
 #include <cstdlib>
 #include <cstring>

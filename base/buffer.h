@@ -1,7 +1,7 @@
 // CPQDIF_Buffer: the growable byte buffer under stream blocks and vector
 // values. Sizes are signed 32-bit, as everywhere in the storage layer.
-#ifndef CORVALT_STORAGE_BUFFER_H_
-#define CORVALT_STORAGE_BUFFER_H_
+#ifndef CORVALT_BASE_BUFFER_H_
+#define CORVALT_BASE_BUFFER_H_
 
 #include <cstdint>
 
@@ -30,4 +30,4 @@ struct CPQDIF_Buffer {
 
 }  // namespace corvalt
 
-#endif  // CORVALT_STORAGE_BUFFER_H_
+#endif  // CORVALT_BASE_BUFFER_H_

@@ -1,7 +1,7 @@
 // Tags for element tests: made-up GUIDs whose order is set by their first
 // and last stored bytes.
-#ifndef CORVALT_ELEMENTS_TEST_TAGS_H_
-#define CORVALT_ELEMENTS_TEST_TAGS_H_
+#ifndef CORVALT_TESTING_TEST_TAGS_H_
+#define CORVALT_TESTING_TEST_TAGS_H_
 
 #include <cstdint>
 
@@ -18,4 +18,4 @@ inline GUID Tag(uint8_t first, uint8_t last = 0) {
 
 }  // namespace corvalt
 
-#endif  // CORVALT_ELEMENTS_TEST_TAGS_H_
+#endif  // CORVALT_TESTING_TEST_TAGS_H_

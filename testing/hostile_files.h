@@ -1,8 +1,8 @@
 // Test support for the hostile-file tests: what a host sees of a file
 // (read from disk and from memory alike), the standard sample built plain
 // or under a zlib container, and files of odd structure built on purpose.
-#ifndef CORVALT_API_HOSTILE_TEST_FILES_H_
-#define CORVALT_API_HOSTILE_TEST_FILES_H_
+#ifndef CORVALT_TESTING_HOSTILE_FILES_H_
+#define CORVALT_TESTING_HOSTILE_FILES_H_
 
 #include <gtest/gtest.h>
 
@@ -152,4 +152,4 @@ inline tf::FileLayout NestedFile(int depth) {
 }  // namespace hostile_test_files
 }  // namespace corvalt
 
-#endif  // CORVALT_API_HOSTILE_TEST_FILES_H_
+#endif  // CORVALT_TESTING_HOSTILE_FILES_H_

@@ -1,6 +1,6 @@
 // The bounds-checked reader: reads inside the buffer advance, reads past
 // it fail and leave the position and the output as they were.
-#include "storage/bounded_reader.h"
+#include "base/bounded_reader.h"
 
 #include <gtest/gtest.h>
 

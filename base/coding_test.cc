@@ -1,5 +1,5 @@
 // Pins the little-endian byte order of the fixed-width codings.
-#include "storage/coding.h"
+#include "base/coding.h"
 
 #include <gtest/gtest.h>
 
