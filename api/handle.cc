@@ -1,8 +1,8 @@
 // The handle cell and its observation registry.
 #include "api/handle.h"
 
+#include "observation/factory.h"
 #include "observation/observation_record.h"
-#include "storage/factory.h"
 #include "storage/flat_file_controller.h"
 
 namespace corvalt {

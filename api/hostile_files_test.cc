@@ -3,6 +3,8 @@
 // the open result, the records listed, and what a host that then calls
 // every function gets (observations, series decoded, values). Every file
 // is read both from disk and from memory, with the same result.
+#include "testing/hostile_files.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -16,7 +18,6 @@
 
 #include "api/corvalt.h"
 #include "api/handle.h"
-#include "testing/hostile_files.h"
 #include "base/coding.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"

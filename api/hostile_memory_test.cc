@@ -14,13 +14,13 @@
 
 #include "api/corvalt.h"
 #include "api/handle.h"
-#include "testing/hostile_files.h"
 #include "base/coding.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
 #include "testing/file_builder.h"
 #include "testing/file_damage.h"
 #include "testing/host_reader.h"
+#include "testing/hostile_files.h"
 
 namespace corvalt {
 namespace {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "api/corvalt.h"
-#include "testing/observation_files.h"
 #include "storage/record_header.h"
 #include "testing/file_builder.h"
 #include "testing/host_reader.h"
+#include "testing/observation_files.h"
 #include "testing/sample_files.h"
 
 namespace corvalt {

@@ -9,8 +9,8 @@
 #include "api/frame.h"
 #include "api/handle.h"
 #include "elements/timestamp.h"
+#include "observation/factory.h"
 #include "observation/observation_record.h"
-#include "storage/factory.h"
 #include "storage/flat_file_controller.h"
 #include "tags/tag_ids.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "api/corvalt.h"
-#include "testing/observation_files.h"
 #include "storage/record_header.h"
 #include "tags/guid.h"
 #include "tags/tag_ids.h"
+#include "testing/observation_files.h"
 
 namespace corvalt {
 namespace {

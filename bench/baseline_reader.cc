@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "elements/element_entry.h"
 #include "base/coding.h"
+#include "elements/element_entry.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
 

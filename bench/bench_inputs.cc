@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "bench/bench_cases.h"
 #include "base/coding.h"
+#include "bench/bench_cases.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <memory>
 
+#include "base/bounded_reader.h"
+#include "base/coding.h"
 #include "elements/collection.h"
 #include "elements/element_entry.h"
+#include "elements/element_factory.h"
 #include "elements/physical_type.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
-#include "base/bounded_reader.h"
-#include "base/coding.h"
-#include "storage/factory.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
@@ -49,7 +49,7 @@ int32_t EntryLink(const uint8_t* entry) {
 
 template <typename T>
 T* NewElementOf(int type) {
-  return static_cast<T*>(CPQDIF_Factory::NewElement(type));
+  return static_cast<T*>(NewElement(type));
 }
 
 }  // namespace

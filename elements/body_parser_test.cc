@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/coding.h"
 #include "elements/collection.h"
 #include "elements/element_entry.h"
 #include "elements/scalar.h"
-#include "testing/test_tags.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
-#include "base/coding.h"
 #include "tags/tag_ids.h"
+#include "testing/test_tags.h"
 
 namespace corvalt {
 namespace {

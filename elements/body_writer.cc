@@ -6,13 +6,12 @@
 #include <limits>
 #include <new>
 
+#include "base/coding.h"
 #include "elements/collection.h"
 #include "elements/element_entry.h"
 #include "elements/physical_type.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
-#include "base/coding.h"
-#include "storage/stream_io.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
@@ -116,16 +115,6 @@ bool BodyWriter::AddVector(int physicalType, int count, const uint8_t* values,
   if (bytes > 0) std::memcpy(block + kVectorCountSize, values, size_t(bytes));
   SetLink(entry, offset, blockSize);
   return true;
-}
-
-int32_t BodyWriter::WriteTo(CPQDIF_StreamIO* stream) {
-  if (stream == nullptr || !stream->BeginBlock()) return 0;
-  for (const Block& block : blocks) {
-    if (!stream->AppendBlock(block.bytes.get(), block.length)) return 0;
-  }
-  int32_t written = 0;
-  if (!stream->WriteBlock(written)) return 0;
-  return written;
 }
 
 std::vector<uint8_t> BodyWriter::Bytes() const {

@@ -1,5 +1,5 @@
-// The body writer: lays an element tree out as the bytes of a record body
-// and writes them to a stream as one block.
+// The body writer: lays an element tree out as the bytes of a record body,
+// which the record then writes to its stream as one block.
 #ifndef CORVALT_ELEMENTS_BODY_WRITER_H_
 #define CORVALT_ELEMENTS_BODY_WRITER_H_
 
@@ -12,7 +12,6 @@
 namespace corvalt {
 
 class CPQDIF_E_Collection;
-class CPQDIF_StreamIO;
 
 class BodyWriter {
  public:
@@ -29,9 +28,6 @@ class BodyWriter {
   // REQUIRES: values holds count * PhysicalTypeSize(physicalType) bytes.
   bool AddVector(int physicalType, int count, const uint8_t* values,
                  const GUID& tag, uint8_t* entry);
-  // The written length, or 0 when the block could not be written.
-  int32_t WriteTo(CPQDIF_StreamIO* stream);
-
   int64_t TotalSize() const { return total; }
   // The body as laid out so far: every block in list order.
   std::vector<uint8_t> Bytes() const;

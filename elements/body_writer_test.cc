@@ -10,18 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "base/coding.h"
 #include "elements/body_parser.h"
 #include "elements/collection.h"
 #include "elements/element_entry.h"
 #include "elements/physical_type.h"
 #include "elements/scalar.h"
-#include "testing/test_tags.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
-#include "storage/chunk_stream.h"
-#include "base/coding.h"
-#include "storage/stream_processor.h"
 #include "tags/tag_ids.h"
+#include "testing/test_tags.h"
 
 namespace corvalt {
 namespace {
@@ -436,34 +434,6 @@ TEST(BodyWriter, BlocksFollowEachOtherWithoutGaps) {
   int64_t next = 4 + int64_t(root.GetCount()) * kEntrySize;
   CheckBlocks(body, 0, &next);
   EXPECT_EQ(next, int64_t(body.size()));
-}
-
-TEST(BodyWriter, WriteToHandsTheBodyToTheStreamAsOneBlock) {
-  CPQDIF_E_Collection root;
-  FillTree(&root, 2);
-  BodyWriter writer;
-  uint8_t* entries = writer.AddRootCollection(root.GetCount());
-  ASSERT_TRUE(LayoutCollection(writer, &root, entries));
-
-  CPQDIF_S_Chunk stream;
-  CPQDIF_SP_Nothing processor;
-  stream.SetProcessor(&processor);
-  int32_t written = writer.WriteTo(&stream);
-  EXPECT_EQ(written, writer.TotalSize());
-  const CPQDIF_Buffer& out = stream.Written();
-  ASSERT_EQ(int64_t(out.size), writer.TotalSize());
-  EXPECT_EQ(std::vector<uint8_t>(out.data, out.data + out.size),
-            writer.Bytes());
-}
-
-TEST(BodyWriter, WriteToReportsZeroWhenTheStreamRefuses) {
-  CPQDIF_E_Collection root;
-  root.PutText(Tag(1), "x", false);
-  BodyWriter writer;
-  ASSERT_TRUE(LayoutCollection(writer, &root, writer.AddRootCollection(1)));
-  CPQDIF_S_Chunk stream;  // no processor: the block cannot be encoded
-  EXPECT_EQ(writer.WriteTo(&stream), 0);
-  EXPECT_EQ(writer.WriteTo(nullptr), 0);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ CPQDIF_E_Collection::~CPQDIF_E_Collection() {
 
 int CPQDIF_E_Collection::GetElementType() { return kElementCollection; }
 
-void CPQDIF_E_Collection::SetOwner(CPQDIF_R_General* record) {
+void CPQDIF_E_Collection::SetOwner(CPQDIF_ElementOwner* record) {
   CPQDIF_Element::SetOwner(record);
   for (CPQDIF_Element* child : children) {
     if (child != nullptr) child->SetOwner(record);

@@ -18,7 +18,7 @@ class CPQDIF_E_Collection : public CPQDIF_Element {
   ~CPQDIF_E_Collection() override;
 
   int GetElementType() override;  // 1
-  void SetOwner(CPQDIF_R_General* record) override;
+  void SetOwner(CPQDIF_ElementOwner* record) override;
 
   int GetCount() const { return int(children.size()); }
   CPQDIF_Element* GetAt(int index) const;

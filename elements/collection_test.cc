@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "base/coding.h"
 #include "elements/scalar.h"
-#include "testing/test_tags.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
-#include "base/coding.h"
 #include "tags/tag_ids.h"
+#include "testing/test_tags.h"
 
 namespace corvalt {
 namespace {

@@ -2,14 +2,14 @@
 // whose modified flag every change raises.
 #include "elements/element.h"
 
+#include "elements/element_owner.h"
 #include "elements/physical_type.h"
-#include "storage/record.h"
 
 namespace corvalt {
 
 int CPQDIF_Element::GetElementType() { return -1; }
 
-void CPQDIF_Element::SetOwner(CPQDIF_R_General* record) { owner = record; }
+void CPQDIF_Element::SetOwner(CPQDIF_ElementOwner* record) { owner = record; }
 
 void CPQDIF_Element::SetPhysicalType(int code) {
   physicalType = code;

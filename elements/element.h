@@ -9,7 +9,7 @@
 
 namespace corvalt {
 
-class CPQDIF_R_General;
+class CPQDIF_ElementOwner;
 
 class CPQDIF_Element {
  public:
@@ -19,7 +19,7 @@ class CPQDIF_Element {
   CPQDIF_Element& operator=(const CPQDIF_Element&) = delete;
 
   virtual int GetElementType();  // -1 for the base
-  virtual void SetOwner(CPQDIF_R_General* record);
+  virtual void SetOwner(CPQDIF_ElementOwner* record);
   virtual void SetPhysicalType(int code);
 
   GUID GetTag() const { return tag; }
@@ -27,7 +27,7 @@ class CPQDIF_Element {
   void SetTag(const GUID& t);
   int GetPhysicalType() const { return physicalType; }
   int GetTypeSize() const;
-  CPQDIF_R_General* GetOwner() const { return owner; }
+  CPQDIF_ElementOwner* GetOwner() const { return owner; }
 
   // Converts one value in this element's physical type; *out is 0.0 on
   // every failure.
@@ -38,7 +38,7 @@ class CPQDIF_Element {
 
   GUID tag{};
   int physicalType = 0;
-  CPQDIF_R_General* owner = nullptr;
+  CPQDIF_ElementOwner* owner = nullptr;
 };
 
 }  // namespace corvalt

@@ -1,13 +1,14 @@
 // The factory operation that creates elements by their element type.
+#include "elements/element_factory.h"
+
 #include "elements/collection.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
-#include "storage/factory.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
 
-CPQDIF_Element* CPQDIF_Factory::NewElement(int type) {
+CPQDIF_Element* NewElement(int type) {
   switch (type) {
     case kElementCollection:
       return new CPQDIF_E_Collection();

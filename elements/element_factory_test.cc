@@ -1,15 +1,16 @@
 // Tests of element creation by element type.
+#include "elements/element_factory.h"
+
 #include <gtest/gtest.h>
 
 #include "elements/element.h"
-#include "storage/factory.h"
 
 namespace corvalt {
 namespace {
 
 TEST(ElementFactory, CreatesElementsByType) {
   for (int type = 1; type <= 3; ++type) {
-    CPQDIF_Element* element = CPQDIF_Factory::NewElement(type);
+    CPQDIF_Element* element = NewElement(type);
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->GetElementType(), type);
     EXPECT_EQ(element->GetPhysicalType(), 0);
@@ -19,7 +20,7 @@ TEST(ElementFactory, CreatesElementsByType) {
   }
   const int kOtherTypes[] = {0, 4, -1, 255};
   for (int type : kOtherTypes) {
-    EXPECT_EQ(CPQDIF_Factory::NewElement(type), nullptr) << type;
+    EXPECT_EQ(NewElement(type), nullptr) << type;
   }
 }
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "elements/timestamp.h"
 #include "base/coding.h"
+#include "elements/timestamp.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

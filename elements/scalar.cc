@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "base/coding.h"
 #include "elements/physical_type.h"
 #include "elements/timestamp.h"
-#include "base/coding.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "elements/timestamp.h"
 #include "base/coding.h"
+#include "elements/timestamp.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "elements/physical_type.h"
 #include "base/coding.h"
+#include "elements/physical_type.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

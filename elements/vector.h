@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "elements/element.h"
 #include "base/buffer.h"
+#include "elements/element.h"
 
 namespace corvalt {
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "observation/data_source_access.h"
+#include "observation/monitor_settings_access.h"
 #include "observation/observation_record.h"
 #include "testing/test_trees.h"
 
@@ -22,8 +24,8 @@ struct ChannelDefnResult {
 
 ChannelDefnResult ReadDefn(CPQDIF_R_General& dataSource, int defnIdx) {
   ChannelDefnResult r{false, "old", 77, tagName, 77};
-  r.ok = dataSource.GetChannelDefnInfo(defnIdx, r.name, r.phase, r.quantityType,
-                                       r.quantityMeasured);
+  r.ok = GetChannelDefnInfo(dataSource, defnIdx, r.name, r.phase,
+                            r.quantityType, r.quantityMeasured);
   return r;
 }
 
@@ -122,9 +124,9 @@ TEST(ChannelDefinition, MissingDefinitionsCollectionIsAdded) {
 
 TEST(ChannelDefinition, RecordWithoutBodyHasNoDefinitions) {
   std::unique_ptr<CPQDIF_R_General> record(CPQDIF_Factory::NewRecord(2));
-  EXPECT_EQ(record->GetChannelDefns(), nullptr);
+  EXPECT_EQ(GetChannelDefns(*record), nullptr);
   EXPECT_EQ(ReadDefn(*record, 0).ok, false);
-  EXPECT_EQ(record->GetChannelSettingCount(), 0);
+  EXPECT_EQ(GetChannelSettingCount(*record), 0);
 }
 
 TEST(ChannelInfo, InstancesNameDefinitionsByPosition) {
@@ -234,8 +236,8 @@ TEST(MonitorSettings, InfoNeedsEffectiveAndBothFlags) {
     AddReal8(root, tagTimeInstalled, 1.0);  // mistyped: passed over
     TIMESTAMPPQDIF effective, installed, removed;
     bool calibration = false, transducer = true;
-    EXPECT_EQ(record->GetMonitorSettingsInfo(effective, installed, removed,
-                                             calibration, transducer),
+    EXPECT_EQ(GetMonitorSettingsInfo(*record, effective, installed, removed,
+                                     calibration, transducer),
               c.ok)
         << c.what;
     EXPECT_EQ(installed.day, 0u) << c.what;
@@ -253,13 +255,13 @@ TEST(MonitorSettings, ChannelSettingDefnIdxNeedsUns4) {
       Child(record->GetRoot(), tagChannelSettingsArray), tagOneChannelSetting);
   AddInt4(setting, tagChannelDefnIdx, 0);
   AddChannelSetting(record->GetRoot(), 4, 1.0, 1.0);
-  EXPECT_EQ(record->GetChannelSettingCount(), 2);
+  EXPECT_EQ(GetChannelSettingCount(*record), 2);
   int defnIdx = 0;
-  EXPECT_FALSE(record->GetChannelSettingDefnIdx(0, defnIdx));
+  EXPECT_FALSE(GetChannelSettingDefnIdx(*record, 0, defnIdx));
   EXPECT_EQ(defnIdx, 999999999);
-  EXPECT_TRUE(record->GetChannelSettingDefnIdx(1, defnIdx));
+  EXPECT_TRUE(GetChannelSettingDefnIdx(*record, 1, defnIdx));
   EXPECT_EQ(defnIdx, 4);
-  EXPECT_FALSE(record->GetChannelSettingDefnIdx(2, defnIdx));
+  EXPECT_FALSE(GetChannelSettingDefnIdx(*record, 2, defnIdx));
   EXPECT_EQ(defnIdx, 999999999);
 }
 
@@ -273,7 +275,7 @@ TEST(MonitorSettings, TransducerCopiesRatiosAndResponse) {
   double system = 0.0, monitor = 0.0;
   CPQDIF_E_Vector response;
   ASSERT_TRUE(
-      record->GetChannelSettingTransducer(0, type, system, monitor, response));
+      GetChannelSettingTransducer(*record, 0, type, system, monitor, response));
   EXPECT_EQ(type, ID_XFORMER_TYPE_PT);
   EXPECT_EQ(system, 14400.0);
   EXPECT_EQ(monitor, 120.0);
@@ -312,8 +314,8 @@ TEST(MonitorSettings, TransducerFailsOnMissingParts) {
     int type = 9;
     double system = 0.0, monitor = 0.0;
     CPQDIF_E_Vector response;
-    EXPECT_FALSE(
-        record->GetChannelSettingTransducer(0, type, system, monitor, response))
+    EXPECT_FALSE(GetChannelSettingTransducer(*record, 0, type, system, monitor,
+                                             response))
         << c.what;
     EXPECT_EQ(type, 9) << c.what;
   }

@@ -1,5 +1,7 @@
 // Accessors of a data source record's body: its channel definitions and
 // the series definitions under them.
+#include "observation/data_source_access.h"
+
 #include "elements/collection.h"
 #include "elements/element_search.h"
 #include "elements/vector.h"
@@ -15,23 +17,19 @@ constexpr GUID kZeroGuid{};
 
 }  // namespace
 
-CPQDIF_E_Collection* CPQDIF_R_General::RootCollection(const GUID& tag) {
-  return GetOrAddCollection(GetRoot(), tag);
+CPQDIF_E_Collection* GetChannelDefns(CPQDIF_R_General& record) {
+  return GetOrAddCollection(record.GetRoot(), tagChannelDefns);
 }
 
-CPQDIF_E_Collection* CPQDIF_R_General::GetChannelDefns() {
-  return RootCollection(tagChannelDefns);
-}
-
-bool CPQDIF_R_General::GetChannelDefnInfo(int defnIdx, std::string& name,
-                                          int& phaseId, GUID& quantityType,
-                                          int& quantityMeasured) {
+bool GetChannelDefnInfo(CPQDIF_R_General& record, int defnIdx,
+                        std::string& name, int& phaseId, GUID& quantityType,
+                        int& quantityMeasured) {
   name.clear();
   phaseId = 0;
   quantityType = ID_QT_WAVEFORM;
   quantityMeasured = 0;
   const CPQDIF_E_Collection* defn =
-      CollectionAt(GetChannelDefns(), defnIdx, tagOneChannelDefn);
+      CollectionAt(GetChannelDefns(record), defnIdx, tagOneChannelDefn);
   if (defn == nullptr) return false;
   // The name is optional and a name that cannot be read is no failure.
   const CPQDIF_E_Vector* text = FindVector(defn, tagChannelName);
@@ -42,23 +40,22 @@ bool CPQDIF_R_General::GetChannelDefnInfo(int defnIdx, std::string& name,
          ReadOptionalUns4(defn, tagQuantityMeasuredID, quantityMeasured);
 }
 
-CPQDIF_E_Collection* CPQDIF_R_General::GetSeriesDefn(int defnIdx,
-                                                     int seriesIdx) {
+CPQDIF_E_Collection* GetSeriesDefn(CPQDIF_R_General& record, int defnIdx,
+                                   int seriesIdx) {
   const CPQDIF_E_Collection* defn =
-      CollectionAt(GetChannelDefns(), defnIdx, tagOneChannelDefn);
+      CollectionAt(GetChannelDefns(record), defnIdx, tagOneChannelDefn);
   const CPQDIF_E_Collection* series = FindCollection(defn, tagSeriesDefns);
   return CollectionAt(series, seriesIdx, tagOneSeriesDefn);
 }
 
-bool CPQDIF_R_General::GetSeriesDefnInfo(int defnIdx, int seriesIdx,
-                                         int& quantityUnits, GUID& valueType,
-                                         GUID& characteristic,
-                                         int& storageMethod) {
+bool GetSeriesDefnInfo(CPQDIF_R_General& record, int defnIdx, int seriesIdx,
+                       int& quantityUnits, GUID& valueType,
+                       GUID& characteristic, int& storageMethod) {
   quantityUnits = 0;
   valueType = ID_SERIES_VALUE_TYPE_VAL;
   characteristic = kZeroGuid;
   storageMethod = ID_SERIES_METHOD_VALUES;
-  const CPQDIF_E_Collection* defn = GetSeriesDefn(defnIdx, seriesIdx);
+  const CPQDIF_E_Collection* defn = GetSeriesDefn(record, defnIdx, seriesIdx);
   if (defn == nullptr) return false;
   return ReadOptionalUns4(defn, tagQuantityUnitsID, quantityUnits) &&
          ReadOptionalGuid(defn, tagValueTypeID, valueType) &&

@@ -1,5 +1,7 @@
 // Accessors of a monitor settings record's body: its validity, the
 // calibration flags and the channel settings with their transducers.
+#include "observation/monitor_settings_access.h"
+
 #include <cstring>
 
 #include "elements/collection.h"
@@ -31,27 +33,29 @@ bool CopyReal8Values(const CPQDIF_E_Vector& source, CPQDIF_E_Vector& target) {
 
 }  // namespace
 
-CPQDIF_E_Collection* CPQDIF_R_General::GetChannelSettings() {
-  return RootCollection(tagChannelSettingsArray);
+CPQDIF_E_Collection* GetChannelSettings(CPQDIF_R_General& record) {
+  return GetOrAddCollection(record.GetRoot(), tagChannelSettingsArray);
 }
 
-int CPQDIF_R_General::GetChannelSettingCount() {
-  CPQDIF_E_Collection* settings = GetChannelSettings();
+int GetChannelSettingCount(CPQDIF_R_General& record) {
+  CPQDIF_E_Collection* settings = GetChannelSettings(record);
   return settings == nullptr ? 0 : settings->GetCount();
 }
 
-bool CPQDIF_R_General::GetChannelSettingDefnIdx(int settingIdx, int& defnIdx) {
+bool GetChannelSettingDefnIdx(CPQDIF_R_General& record, int settingIdx,
+                              int& defnIdx) {
   defnIdx = kNoDefinition;
-  const CPQDIF_E_Collection* setting =
-      CollectionAt(GetChannelSettings(), settingIdx, tagOneChannelSetting);
+  const CPQDIF_E_Collection* setting = CollectionAt(
+      GetChannelSettings(record), settingIdx, tagOneChannelSetting);
   return ReadUns4(setting, tagChannelDefnIdx, defnIdx);
 }
 
-bool CPQDIF_R_General::GetChannelSettingTransducer(
-    int settingIdx, int& transformerType, double& systemSideRatio,
-    double& monitorSideRatio, CPQDIF_E_Vector& frequencyResponse) {
-  const CPQDIF_E_Collection* setting =
-      CollectionAt(GetChannelSettings(), settingIdx, tagOneChannelSetting);
+bool GetChannelSettingTransducer(CPQDIF_R_General& record, int settingIdx,
+                                 int& transformerType, double& systemSideRatio,
+                                 double& monitorSideRatio,
+                                 CPQDIF_E_Vector& frequencyResponse) {
+  const CPQDIF_E_Collection* setting = CollectionAt(
+      GetChannelSettings(record), settingIdx, tagOneChannelSetting);
   if (setting == nullptr) return false;
   // The transformer type is optional; a mistyped one is passed over.
   ReadUns4(setting, tagXDTransformerTypeID, transformerType);
@@ -67,17 +71,15 @@ bool CPQDIF_R_General::GetChannelSettingTransducer(
   return CopyReal8Values(*response, frequencyResponse);
 }
 
-bool CPQDIF_R_General::GetMonitorSettingsInfo(TIMESTAMPPQDIF& effective,
-                                              TIMESTAMPPQDIF& installed,
-                                              TIMESTAMPPQDIF& removed,
-                                              bool& useCalibration,
-                                              bool& useTransducer) {
+bool GetMonitorSettingsInfo(CPQDIF_R_General& record, TIMESTAMPPQDIF& effective,
+                            TIMESTAMPPQDIF& installed, TIMESTAMPPQDIF& removed,
+                            bool& useCalibration, bool& useTransducer) {
   effective = TIMESTAMPPQDIF{};
   installed = TIMESTAMPPQDIF{};
   removed = TIMESTAMPPQDIF{};
   useCalibration = false;
   useTransducer = false;
-  const CPQDIF_E_Collection* root = GetRoot();
+  const CPQDIF_E_Collection* root = record.GetRoot();
   if (!ReadTimestamp(root, tagEffective, effective)) return false;
   // Installation and removal times are informative; a mistyped one is
   // passed over.

@@ -5,13 +5,15 @@
 #include <cmath>
 #include <memory>
 
+#include "base/coding.h"
 #include "elements/collection.h"
 #include "elements/scalar.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
 #include "observation/body_access.h"
+#include "observation/data_source_access.h"
+#include "observation/monitor_settings_access.h"
 #include "observation/observation_record.h"
-#include "base/coding.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
@@ -217,16 +219,16 @@ double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
   int phaseId = 0;
   int quantityMeasured = 0;
   GUID quantityType{};
-  if (!dataSource->GetChannelDefnInfo(defnIdx, name, phaseId, quantityType,
-                                      quantityMeasured)) {
+  if (!GetChannelDefnInfo(*dataSource, defnIdx, name, phaseId, quantityType,
+                          quantityMeasured)) {
     return nullptr;
   }
   int units = 0;
   int storageMethod = ID_SERIES_METHOD_VALUES;
   GUID valueType{};
   GUID characteristic{};
-  if (!dataSource->GetSeriesDefnInfo(defnIdx, series, units, valueType,
-                                     characteristic, storageMethod)) {
+  if (!GetSeriesDefnInfo(*dataSource, defnIdx, series, units, valueType,
+                         characteristic, storageMethod)) {
     return nullptr;
   }
   const CPQDIF_E_Collection* instance = GetSeriesInstance(channel, series);
@@ -273,15 +275,15 @@ bool CPQDIF_R_Observation::ApplyTransducerRatio(int defnIdx, double& factor) {
   TIMESTAMPPQDIF effective, installed, removed;
   bool useCalibration = false;
   bool useTransducer = false;
-  if (!settings->GetMonitorSettingsInfo(effective, installed, removed,
-                                        useCalibration, useTransducer) ||
+  if (!GetMonitorSettingsInfo(*settings, effective, installed, removed,
+                              useCalibration, useTransducer) ||
       !useCalibration) {
     return false;
   }
-  const int settingCount = settings->GetChannelSettingCount();
+  const int settingCount = GetChannelSettingCount(*settings);
   for (int k = 0; k < settingCount; ++k) {
     int settingDefn = 0;
-    if (!settings->GetChannelSettingDefnIdx(k, settingDefn) ||
+    if (!GetChannelSettingDefnIdx(*settings, k, settingDefn) ||
         settingDefn != defnIdx) {
       continue;
     }
@@ -290,8 +292,8 @@ bool CPQDIF_R_Observation::ApplyTransducerRatio(int defnIdx, double& factor) {
     double monitorSide = 0.0;
     CPQDIF_E_Vector frequencyResponse;
     // A setting without a complete transducer does not stop the walk.
-    if (!settings->GetChannelSettingTransducer(
-            k, transformerType, systemSide, monitorSide, frequencyResponse)) {
+    if (!GetChannelSettingTransducer(*settings, k, transformerType, systemSide,
+                                     monitorSide, frequencyResponse)) {
       continue;
     }
     factor = (monitorSide * factor) / systemSide;

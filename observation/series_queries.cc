@@ -5,6 +5,7 @@
 #include "elements/element_search.h"
 #include "elements/scalar.h"
 #include "observation/body_access.h"
+#include "observation/data_source_access.h"
 #include "observation/observation_record.h"
 #include "tags/tag_ids.h"
 
@@ -20,8 +21,8 @@ bool CPQDIF_R_Observation::GetSeriesInfo(int channel, int series,
   // The definition is described whether or not the instance exists; the
   // storage method is not part of this description.
   int storageMethod = 0;
-  return dataSource->GetSeriesDefnInfo(
-      defnIdx, series, quantityUnits, valueType, characteristic, storageMethod);
+  return GetSeriesDefnInfo(*dataSource, defnIdx, series, quantityUnits,
+                           valueType, characteristic, storageMethod);
 }
 
 bool CPQDIF_R_Observation::GetSeriesScaleOffset(int channel, int series,

@@ -2,6 +2,7 @@
 // other than its values.
 #include <gtest/gtest.h>
 
+#include "observation/data_source_access.h"
 #include "observation/observation_record.h"
 #include "testing/test_trees.h"
 
@@ -25,8 +26,8 @@ struct SeriesDefnResult {
 SeriesDefnResult ReadSeriesDefn(CPQDIF_R_General& dataSource, int defnIdx,
                                 int series) {
   SeriesDefnResult r{false, 77, tagName, tagName, 77};
-  r.ok = dataSource.GetSeriesDefnInfo(defnIdx, series, r.units, r.valueType,
-                                      r.characteristic, r.method);
+  r.ok = GetSeriesDefnInfo(dataSource, defnIdx, series, r.units, r.valueType,
+                           r.characteristic, r.method);
   return r;
 }
 
@@ -77,10 +78,10 @@ TEST(SeriesDefinition, PositionsOutsideTheListsFail) {
   };
   const Case kCases[] = {{0, 1}, {0, -1}, {1, 0}, {2, 0}, {-1, 0}};
   for (const Case& c : kCases) {
-    EXPECT_EQ(t.dataSourceRecord->GetSeriesDefn(c.defn, c.series), nullptr);
+    EXPECT_EQ(GetSeriesDefn(*t.dataSourceRecord, c.defn, c.series), nullptr);
     EXPECT_FALSE(ReadSeriesDefn(*t.dataSourceRecord, c.defn, c.series).ok);
   }
-  EXPECT_NE(t.dataSourceRecord->GetSeriesDefn(0, 0), nullptr);
+  EXPECT_NE(GetSeriesDefn(*t.dataSourceRecord, 0, 0), nullptr);
 }
 
 TEST(SeriesInfo, DescribesDefinitionEvenWithoutInstance) {

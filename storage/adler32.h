@@ -1,6 +1,4 @@
-// The running Adler-32 checksum that the stream processors keep: zlib's
-// value, computed by libdeflate where the build has it (several times
-// faster on long blocks).
+// The running Adler-32 checksum that the stream processors keep, zlib's.
 #ifndef CORVALT_STORAGE_ADLER32_H_
 #define CORVALT_STORAGE_ADLER32_H_
 

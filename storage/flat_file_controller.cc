@@ -7,9 +7,9 @@
 #include <new>
 
 #include "storage/chunk_stream.h"
-#include "storage/factory.h"
 #include "storage/flat_file_stream.h"
 #include "storage/record.h"
+#include "storage/storage_factory.h"
 #include "storage/stream_processor.h"
 #include "storage/walked_positions.h"
 #include "tags/tag_ids.h"
@@ -43,12 +43,12 @@ void CPQDIF_PC_FlatFile::StartOver(CPQDIF_StreamIO* newStream) {
   headerProcessor = nullptr;
   delete bodyProcessor;
   bodyProcessor = nullptr;
-  headerProcessor = CPQDIF_Factory::NewStreamProcessor(ID_COMP_ALG_NONE);
-  bodyProcessor = CPQDIF_Factory::NewStreamProcessor(ID_COMP_ALG_NONE);
+  headerProcessor = NewStreamProcessor(ID_COMP_ALG_NONE);
+  bodyProcessor = NewStreamProcessor(ID_COMP_ALG_NONE);
 }
 
 int CPQDIF_PC_FlatFile::ReadHeaders(std::FILE* trace) {
-  auto* file = static_cast<CPQDIF_S_FlatFile*>(CPQDIF_Factory::NewStream(0));
+  auto* file = static_cast<CPQDIF_S_FlatFile*>(NewStream(0));
   StartOver(file);
   Trace(trace, 346);
   // A file that cannot be opened shows up as an unreadable first header.
@@ -60,7 +60,7 @@ int CPQDIF_PC_FlatFile::ReadHeaders(std::FILE* trace) {
 
 int CPQDIF_PC_FlatFile::ReadHeadersFromMemory(const void* bytes, int32_t length,
                                               std::FILE* trace) {
-  auto* chunk = static_cast<CPQDIF_S_Chunk*>(CPQDIF_Factory::NewStream(1));
+  auto* chunk = static_cast<CPQDIF_S_Chunk*>(NewStream(1));
   StartOver(chunk);
   Trace(trace, 346);
   chunk->AttachMemory(bytes, length);
@@ -85,7 +85,7 @@ int CPQDIF_PC_FlatFile::Walk(std::FILE* trace) {
 // Reads the first record with its body, through the pass-through header
 // processor, and lets its compression settings choose the body processor.
 int CPQDIF_PC_FlatFile::ReadFirstRecord(std::FILE* trace) {
-  std::unique_ptr<CPQDIF_R_General> record(CPQDIF_Factory::NewRecord(0));
+  std::unique_ptr<CPQDIF_R_General> record(NewRecord(0));
   if (!record->ReadHeader(stream)) return kWalkNoFirstHeader;
   if (!TakeBodyBytes(record.get()) || !record->ReadBody(stream)) {
     return kWalkNoFirstBody;
@@ -97,7 +97,7 @@ int CPQDIF_PC_FlatFile::ReadFirstRecord(std::FILE* trace) {
     if (style == ID_COMP_STYLE_RECORDLEVEL) {
       Trace(trace, 399);
       delete bodyProcessor;
-      bodyProcessor = CPQDIF_Factory::NewStreamProcessor(algorithm);
+      bodyProcessor = NewStreamProcessor(algorithm);
       if (bodyProcessor == nullptr) return kWalkUnsupportedAlgorithm;
     }
   }
@@ -122,7 +122,7 @@ int CPQDIF_PC_FlatFile::FollowChain() {
     // A link that cannot be sought would read on from wherever the stream
     // stands, so it is a broken chain too.
     if (!stream->Seek(link)) return kWalkBrokenChain;
-    std::unique_ptr<CPQDIF_R_General> next(CPQDIF_Factory::NewRecord(0));
+    std::unique_ptr<CPQDIF_R_General> next(NewRecord(0));
     if (!next->ReadHeader(stream)) return kWalkBrokenChain;
     record = next.get();
     List(next.release());

@@ -6,9 +6,10 @@
 #include <new>
 
 #include "elements/collection.h"
+#include "elements/element_factory.h"
 #include "elements/timestamp.h"
-#include "storage/factory.h"
 #include "storage/record.h"
+#include "storage/storage_factory.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
@@ -20,9 +21,10 @@ constexpr int32_t kRecordListGrowBy = 8;
 // A container record and the root it is about to get.
 struct NewContainer {
   NewContainer()
-      : record(CPQDIF_Factory::NewRecord(1)),
-        root(static_cast<CPQDIF_E_Collection*>(
-            CPQDIF_Factory::NewElement(kElementCollection))) {}
+      : record(NewRecord(1)),
+        root(
+            static_cast<CPQDIF_E_Collection*>(NewElement(kElementCollection))) {
+  }
   bool ok() const { return record != nullptr && root != nullptr; }
   // Hands the filled root to the record, and the record to the caller.
   CPQDIF_R_General* Finish() {

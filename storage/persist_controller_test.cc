@@ -12,9 +12,9 @@
 #include "elements/scalar.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
-#include "storage/factory.h"
 #include "storage/flat_file_controller.h"
 #include "storage/record.h"
+#include "storage/storage_factory.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
@@ -44,11 +44,10 @@ std::string TextOf(CPQDIF_R_General* r, const GUID& tag) {
 }
 
 TEST(PersistController, FactoryMakesAFlatFileControllerForKindZeroOnly) {
-  std::unique_ptr<CPQDIF_PersistController> c(
-      CPQDIF_Factory::NewPersistController(0));
+  std::unique_ptr<CPQDIF_PersistController> c(NewPersistController(0));
   EXPECT_NE(dynamic_cast<CPQDIF_PC_FlatFile*>(c.get()), nullptr);
-  EXPECT_EQ(CPQDIF_Factory::NewPersistController(1), nullptr);
-  EXPECT_EQ(CPQDIF_Factory::NewPersistController(-1), nullptr);
+  EXPECT_EQ(NewPersistController(1), nullptr);
+  EXPECT_EQ(NewPersistController(-1), nullptr);
 }
 
 TEST(PersistController, NewControllerListsNothing) {
@@ -63,27 +62,27 @@ TEST(PersistController, ListGrowsEightBeyondTheNeed) {
   ControllerProbe c;
   EXPECT_EQ(c.ListCapacity(), 16);
   for (int i = 0; i < 16; ++i) {
-    ASSERT_TRUE(c.InsertRecord(CPQDIF_Factory::NewRecord(0), i));
+    ASSERT_TRUE(c.InsertRecord(NewRecord(0), i));
   }
   EXPECT_EQ(c.ListCapacity(), 16);
-  c.InsertRecord(CPQDIF_Factory::NewRecord(0), 16);
+  c.InsertRecord(NewRecord(0), 16);
   EXPECT_EQ(c.ListCapacity(), 25);
-  for (int i = 17; i < 25; ++i) c.InsertRecord(CPQDIF_Factory::NewRecord(0), i);
+  for (int i = 17; i < 25; ++i) c.InsertRecord(NewRecord(0), i);
   EXPECT_EQ(c.ListCapacity(), 25);
-  c.InsertRecord(CPQDIF_Factory::NewRecord(0), 25);
+  c.InsertRecord(NewRecord(0), 25);
   EXPECT_EQ(c.ListCapacity(), 34);
   EXPECT_EQ(c.GetRecordCount(), 26);
 }
 
 TEST(PersistController, InsertRecordTakesIndicesUpToTheCount) {
   CPQDIF_PC_FlatFile c;
-  CPQDIF_R_General* a = CPQDIF_Factory::NewRecord(1);
-  CPQDIF_R_General* b = CPQDIF_Factory::NewRecord(2);
-  CPQDIF_R_General* first = CPQDIF_Factory::NewRecord(3);
+  CPQDIF_R_General* a = NewRecord(1);
+  CPQDIF_R_General* b = NewRecord(2);
+  CPQDIF_R_General* first = NewRecord(3);
   ASSERT_TRUE(c.InsertRecord(a, 0));
   ASSERT_TRUE(c.InsertRecord(b, 1));  // at the count: appends
   ASSERT_TRUE(c.InsertRecord(first, 0));
-  std::unique_ptr<CPQDIF_R_General> refused(CPQDIF_Factory::NewRecord(4));
+  std::unique_ptr<CPQDIF_R_General> refused(NewRecord(4));
   EXPECT_FALSE(c.InsertRecord(refused.get(), 4));
   EXPECT_FALSE(c.InsertRecord(refused.get(), -1));
   ASSERT_EQ(c.GetRecordCount(), 3);
@@ -146,7 +145,7 @@ TEST(PersistController, ContainerReplacesAndDeletesEntryZero) {
   int deletions = 0;
   CPQDIF_PC_FlatFile c;
   c.InsertRecord(new TrackedRecord(&deletions), 0);
-  CPQDIF_R_General* second = CPQDIF_Factory::NewRecord(2);
+  CPQDIF_R_General* second = NewRecord(2);
   c.InsertRecord(second, 1);
   c.PutContainerInfo(nullptr, nullptr, 0, 0, 0, 0);
   EXPECT_EQ(deletions, 1);

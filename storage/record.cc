@@ -4,13 +4,15 @@
 #include "storage/record.h"
 
 #include <limits>
+#include <vector>
 
+#include "base/coding.h"
 #include "elements/body_parser.h"
 #include "elements/body_writer.h"
 #include "elements/collection.h"
+#include "elements/element_factory.h"
 #include "elements/element_search.h"
-#include "base/coding.h"
-#include "storage/factory.h"
+#include "storage/storage_factory.h"
 #include "storage/stream_io.h"
 #include "tags/tag_ids.h"
 
@@ -51,7 +53,7 @@ bool CPQDIF_R_General::ReadHeader(CPQDIF_StreamIO* s) {
 bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO* s) {
   if (root != nullptr) return true;
   if (s == nullptr) return false;
-  CPQDIF_Element* created = CPQDIF_Factory::NewElement(kElementCollection);
+  CPQDIF_Element* created = NewElement(kElementCollection);
   if (created == nullptr) return false;
   root = static_cast<CPQDIF_E_Collection*>(created);
   root->SetOwner(this);
@@ -72,11 +74,8 @@ bool CPQDIF_R_General::WriteHeader(CPQDIF_StreamIO* s) {
   if (s == nullptr || !s->Seek(position)) return false;
   uint8_t image[kRecordHeaderSize];
   EncodeRecordHeader(header, image);
-  if (!s->BeginBlock() || !s->AppendBlock(image, kRecordHeaderSize)) {
-    return false;
-  }
   int32_t n = 0;
-  return s->WriteBlock(n);
+  return WriteOneBlock(s, image, kRecordHeaderSize, n);
 }
 
 bool CPQDIF_R_General::WriteBody(CPQDIF_StreamIO* s) {
@@ -89,8 +88,11 @@ bool CPQDIF_R_General::WriteBody(CPQDIF_StreamIO* s) {
   if (entries == nullptr || !LayoutCollection(writer, root, entries)) {
     return false;
   }
-  int32_t n = writer.WriteTo(s);
-  if (n <= 0) return false;
+  const std::vector<uint8_t> body = writer.Bytes();
+  int32_t n = 0;
+  if (!WriteOneBlock(s, body.data(), int32_t(body.size()), n) || n <= 0) {
+    return false;
+  }
   int64_t next = int64_t(bodyAt) + n;
   if (next > std::numeric_limits<int32_t>::max()) return false;
   header.bodySize = n;

@@ -4,8 +4,8 @@
 #define CORVALT_STORAGE_RECORD_H_
 
 #include <cstdint>
-#include <string>
 
+#include "elements/element_owner.h"
 #include "storage/record_header.h"
 #include "tags/guid.h"
 
@@ -13,12 +13,10 @@ namespace corvalt {
 
 class CPQDIF_StreamIO;
 class CPQDIF_E_Collection;
-class CPQDIF_E_Vector;
-struct TIMESTAMPPQDIF;
 
-class CPQDIFRecord {
+class CPQDIFRecord : public CPQDIF_ElementOwner {
  public:
-  virtual ~CPQDIFRecord() = default;
+  ~CPQDIFRecord() override = default;
   virtual bool ReadHeader(CPQDIF_StreamIO* s) = 0;
   virtual bool ReadBody(CPQDIF_StreamIO* s) = 0;
   virtual bool WriteHeader(CPQDIF_StreamIO* s) = 0;
@@ -36,7 +34,6 @@ class CPQDIFRecord {
   virtual CPQDIF_E_Collection* GetRoot() = 0;
   virtual bool SetRoot(CPQDIF_E_Collection* c) = 0;
   virtual bool IsModified() = 0;
-  virtual void SetModified(bool m) = 0;
 };
 
 class CPQDIF_R_General : public CPQDIFRecord {
@@ -72,32 +69,7 @@ class CPQDIF_R_General : public CPQDIFRecord {
   // The 64-byte header as last read or set.
   const RecordHeader& Header() const { return header; }
 
-  // Data source accessors (channel and series definitions).
-  CPQDIF_E_Collection* GetChannelDefns();
-  bool GetChannelDefnInfo(int defnIdx, std::string& name, int& phaseId,
-                          GUID& quantityType, int& quantityMeasured);
-  CPQDIF_E_Collection* GetSeriesDefn(int defnIdx, int seriesIdx);
-  bool GetSeriesDefnInfo(int defnIdx, int seriesIdx, int& quantityUnits,
-                         GUID& valueType, GUID& characteristic,
-                         int& storageMethod);
-
-  // Monitor settings accessors (channel settings and transducers).
-  CPQDIF_E_Collection* GetChannelSettings();
-  int GetChannelSettingCount();
-  bool GetChannelSettingDefnIdx(int settingIdx, int& defnIdx);
-  bool GetChannelSettingTransducer(int settingIdx, int& transformerType,
-                                   double& systemSideRatio,
-                                   double& monitorSideRatio,
-                                   CPQDIF_E_Vector& frequencyResponse);
-  bool GetMonitorSettingsInfo(TIMESTAMPPQDIF& effective,
-                              TIMESTAMPPQDIF& installed,
-                              TIMESTAMPPQDIF& removed, bool& useCalibration,
-                              bool& useTransducer);
-
  private:
-  // Get-or-create of a collection child of the root.
-  CPQDIF_E_Collection* RootCollection(const GUID& tag);
-
   RecordHeader header;
   int32_t position = 0;
   CPQDIF_E_Collection* root = nullptr;

@@ -9,12 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "base/coding.h"
 #include "elements/collection.h"
+#include "elements/element_factory.h"
 #include "elements/element_search.h"
 #include "elements/scalar.h"
 #include "storage/chunk_stream.h"
-#include "base/coding.h"
-#include "storage/factory.h"
+#include "storage/storage_factory.h"
 #include "storage/stream_processor.h"
 #include "testing/file_builder.h"
 
@@ -58,7 +59,7 @@ struct Image {
   }
   // Record `index` of the image with its header read.
   std::unique_ptr<CPQDIF_R_General> Header(int index) {
-    std::unique_ptr<CPQDIF_R_General> r(CPQDIF_Factory::NewRecord(0));
+    std::unique_ptr<CPQDIF_R_General> r(NewRecord(0));
     stream.Seek(file.recordOffsets.at(size_t(index)));
     EXPECT_TRUE(r->ReadHeader(&stream));
     return r;
@@ -95,7 +96,7 @@ TEST(Record, FactoryTagsRecordsByKind) {
   const GUID* tags[] = {&tagBlank, &tagContainer, &tagRecDataSource,
                         &tagRecMonitorSettings, &tagRecObservation};
   for (int kind = 0; kind < 5; ++kind) {
-    std::unique_ptr<CPQDIF_R_General> r(CPQDIF_Factory::NewRecord(kind));
+    std::unique_ptr<CPQDIF_R_General> r(NewRecord(kind));
     ASSERT_NE(r, nullptr);
     GUID tag;
     r->GetTag(tag);
@@ -103,12 +104,12 @@ TEST(Record, FactoryTagsRecordsByKind) {
     EXPECT_EQ(r->GetRoot(), nullptr);
     EXPECT_FALSE(r->IsModified());
   }
-  EXPECT_EQ(CPQDIF_Factory::NewRecord(5), nullptr);
-  EXPECT_EQ(CPQDIF_Factory::NewRecord(-1), nullptr);
+  EXPECT_EQ(NewRecord(5), nullptr);
+  EXPECT_EQ(NewRecord(-1), nullptr);
 }
 
 TEST(Record, NewHeaderBytesAreSignatureTagAndSixtyFour) {
-  std::unique_ptr<CPQDIF_R_General> r(CPQDIF_Factory::NewRecord(1));
+  std::unique_ptr<CPQDIF_R_General> r(NewRecord(1));
   CPQDIF_SP_Nothing plain;
   CPQDIF_S_Chunk s;
   s.SetProcessor(&plain);
@@ -122,7 +123,7 @@ TEST(Record, NewHeaderBytesAreSignatureTagAndSixtyFour) {
 }
 
 TEST(Record, HeaderFieldsAreLittleEndianAtTheirOffsets) {
-  std::unique_ptr<CPQDIF_R_General> r(CPQDIF_Factory::NewRecord(0));
+  std::unique_ptr<CPQDIF_R_General> r(NewRecord(0));
   r->SetSizes(0x11223344, 0x55667788);
   r->SetNextPosition(0x01020304);
   r->SetRecordChecksum(0xA1B2C3D4u);
@@ -142,7 +143,7 @@ TEST(Record, HeaderFieldsAreLittleEndianAtTheirOffsets) {
   CPQDIF_S_Chunk in;
   in.SetProcessor(&plain);
   in.AttachMemory(image.data(), 64);
-  std::unique_ptr<CPQDIF_R_General> back(CPQDIF_Factory::NewRecord(0));
+  std::unique_ptr<CPQDIF_R_General> back(NewRecord(0));
   ASSERT_TRUE(back->ReadHeader(&in));
   EXPECT_EQ(back->Header().headerSize, 0x11223344);
   EXPECT_EQ(back->Header().bodySize, 0x55667788);
@@ -158,7 +159,7 @@ TEST(Record, HeaderFieldsAreLittleEndianAtTheirOffsets) {
 TEST(Record, HeaderWithoutTheSignatureIsRefusedAsRead) {
   Image image(OneRecord(Sample()));
   image.file.bytes[15] = 0x01;
-  std::unique_ptr<CPQDIF_R_General> r(CPQDIF_Factory::NewRecord(0));
+  std::unique_ptr<CPQDIF_R_General> r(NewRecord(0));
   EXPECT_FALSE(r->ReadHeader(&image.stream));
   EXPECT_EQ(r->Header().tag, tagRecObservation);
   EXPECT_EQ(r->Header().headerSize, 64);
@@ -168,7 +169,7 @@ TEST(Record, HeaderCutByTheEndIsRefusedAndLeftZero) {
   Image image(OneRecord(Sample()));
   const int32_t size = int32_t(image.file.bytes.size());
   for (int32_t at : {size, size - 30}) {
-    std::unique_ptr<CPQDIF_R_General> r(CPQDIF_Factory::NewRecord(0));
+    std::unique_ptr<CPQDIF_R_General> r(NewRecord(0));
     image.stream.Seek(at);
     EXPECT_FALSE(r->ReadHeader(&image.stream)) << at;
     EXPECT_EQ(r->Header().headerSize, 0) << at;
@@ -291,7 +292,7 @@ TEST(Record, CompressionInfoOfContainersOnly) {
       {"neither", tagContainer, true, {}, false, -7, -7},
   };
   for (const Case& c : kCases) {
-    std::unique_ptr<CPQDIF_R_General> r(CPQDIF_Factory::NewRecord(0));
+    std::unique_ptr<CPQDIF_R_General> r(NewRecord(0));
     r->SetTag(c.tag);
     if (c.readBody)
       r->SetRoot(testfile::BuildTree({c.tag, c.children}).release());
@@ -308,7 +309,7 @@ TEST(Record, WrittenBodyCarriesSizesLinkAndChecksum) {
   CPQDIF_SP_ZLIB zlib;
   for (CPQDIF_StreamProcessor* p :
        std::vector<CPQDIF_StreamProcessor*>{&plain, &zlib}) {
-    std::unique_ptr<CPQDIF_R_General> r(CPQDIF_Factory::NewRecord(4));
+    std::unique_ptr<CPQDIF_R_General> r(NewRecord(4));
     r->SetRoot(testfile::BuildTree(Sample()).release());
     r->SetPosition(1000);
     CPQDIF_S_Chunk s;
@@ -327,7 +328,7 @@ TEST(Record, WrittenBodyCarriesSizesLinkAndChecksum) {
               uint32_t(adler32(1, body.data(), uInt(body.size()))));
 
     // The body reads back into the same tree through the same processor.
-    std::unique_ptr<CPQDIF_R_General> back(CPQDIF_Factory::NewRecord(4));
+    std::unique_ptr<CPQDIF_R_General> back(NewRecord(4));
     back->SetSizes(0, int32_t(body.size()));
     CPQDIF_S_Chunk in;
     in.SetProcessor(p);
@@ -340,7 +341,7 @@ TEST(Record, WrittenBodyCarriesSizesLinkAndChecksum) {
 TEST(Record, CompressedBodyIsTheZlibStreamOfThePlainBody) {
   CPQDIF_SP_Nothing plain;
   CPQDIF_SP_ZLIB zlib;
-  std::unique_ptr<CPQDIF_R_General> r(CPQDIF_Factory::NewRecord(4));
+  std::unique_ptr<CPQDIF_R_General> r(NewRecord(4));
   r->SetRoot(testfile::BuildTree(Sample()).release());
   CPQDIF_S_Chunk a;
   a.SetProcessor(&plain);
@@ -363,7 +364,7 @@ TEST(Record, WriteBodyNeedsARootAndARoomyPosition) {
   CPQDIF_SP_Nothing plain;
   CPQDIF_S_Chunk s;
   s.SetProcessor(&plain);
-  std::unique_ptr<CPQDIF_R_General> r(CPQDIF_Factory::NewRecord(4));
+  std::unique_ptr<CPQDIF_R_General> r(NewRecord(4));
   EXPECT_FALSE(r->WriteBody(&s));
   r->SetRoot(testfile::BuildTree(Sample()).release());
   r->SetPosition(INT32_MAX - 70);  // the body would end past 2^31 - 1
@@ -389,7 +390,7 @@ TEST(Record, SetRootReplacesTheTree) {
   EXPECT_EQ(TriggerMethod(r.get()), 7u);
   // A new root belongs to the record: changing the tree marks it.
   r->SetModified(false);
-  r->GetRoot()->Add(CPQDIF_Factory::NewElement(2));
+  r->GetRoot()->Add(NewElement(2));
   EXPECT_TRUE(r->IsModified());
 }
 

@@ -88,4 +88,15 @@ void CPQDIF_StreamIO::ResetOutput() {
   outputFill = 0;
 }
 
+bool WriteOneBlock(CPQDIF_StreamIO* s, const void* bytes, int32_t count,
+                   int32_t& written) {
+  written = 0;
+  if (s == nullptr || !s->BeginBlock() || !s->AppendBlock(bytes, count)) {
+    return false;
+  }
+  if (s->WriteBlock(written)) return true;
+  written = 0;
+  return false;
+}
+
 }  // namespace corvalt

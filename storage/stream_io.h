@@ -64,6 +64,11 @@ class CPQDIF_StreamIO {
   int32_t outputFill = 0;
 };
 
+// Writes count bytes through s's processor as one block; written gets the
+// length that reached the medium, 0 on every failure.
+bool WriteOneBlock(CPQDIF_StreamIO* s, const void* bytes, int32_t count,
+                   int32_t& written);
+
 }  // namespace corvalt
 
 #endif  // CORVALT_STORAGE_STREAM_IO_H_

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "base/buffer.h"
+#include "elements/body_writer.h"
+#include "elements/collection.h"
 #include "storage/chunk_stream.h"
 #include "storage/flat_file_stream.h"
 #include "storage/stream_processor.h"
+#include "tags/tag_ids.h"
 #include "testing/file_builder.h"
 
 namespace corvalt {
@@ -308,6 +311,38 @@ TEST_F(FlatFileStream, WriteToAReadOnlyFileFails) {
   s.AppendBlock("abc", 3);
   int32_t n = 0;
   EXPECT_FALSE(s.WriteBlock(n));
+}
+
+TEST(WriteOneBlock, HandsTheBodyToTheStreamAsOneBlock) {
+  CPQDIF_E_Collection root;
+  root.PutText(tagObservationName, "first", false);
+  root.PutText(tagChannelName, "second", false);
+  BodyWriter writer;
+  uint8_t* entries = writer.AddRootCollection(root.GetCount());
+  ASSERT_TRUE(LayoutCollection(writer, &root, entries));
+  const std::vector<uint8_t> body = writer.Bytes();
+
+  CPQDIF_S_Chunk stream;
+  CPQDIF_SP_Nothing processor;
+  stream.SetProcessor(&processor);
+  int32_t written = -1;
+  EXPECT_TRUE(
+      WriteOneBlock(&stream, body.data(), int32_t(body.size()), written));
+  EXPECT_EQ(written, writer.TotalSize());
+  const CPQDIF_Buffer& out = stream.Written();
+  ASSERT_EQ(int64_t(out.size), writer.TotalSize());
+  EXPECT_EQ(std::vector<uint8_t>(out.data, out.data + out.size), body);
+}
+
+TEST(WriteOneBlock, ReportsZeroWhenTheStreamRefuses) {
+  const uint8_t bytes[4] = {1, 2, 3, 4};
+  CPQDIF_S_Chunk stream;  // no processor: the block cannot be encoded
+  int32_t written = -1;
+  EXPECT_FALSE(WriteOneBlock(&stream, bytes, 4, written));
+  EXPECT_EQ(written, 0);
+  written = -1;
+  EXPECT_FALSE(WriteOneBlock(nullptr, bytes, 4, written));
+  EXPECT_EQ(written, 0);
 }
 
 }  // namespace

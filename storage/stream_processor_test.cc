@@ -13,8 +13,8 @@
 
 #include "storage/adler32.h"
 #include "storage/chunk_stream.h"
-#include "storage/factory.h"
 #include "storage/inflate_paths.h"
+#include "storage/storage_factory.h"
 
 namespace corvalt {
 namespace {
@@ -102,14 +102,12 @@ std::vector<uint8_t> WriteThrough(CPQDIF_StreamProcessor* p,
 }
 
 TEST(StreamProcessor, FactoryMakesProcessorsByAlgorithm) {
-  std::unique_ptr<CPQDIF_StreamProcessor> none(
-      CPQDIF_Factory::NewStreamProcessor(0));
-  std::unique_ptr<CPQDIF_StreamProcessor> zlib(
-      CPQDIF_Factory::NewStreamProcessor(1));
+  std::unique_ptr<CPQDIF_StreamProcessor> none(NewStreamProcessor(0));
+  std::unique_ptr<CPQDIF_StreamProcessor> zlib(NewStreamProcessor(1));
   EXPECT_NE(dynamic_cast<CPQDIF_SP_Nothing*>(none.get()), nullptr);
   EXPECT_NE(dynamic_cast<CPQDIF_SP_ZLIB*>(zlib.get()), nullptr);
   for (int kind : {2, 64, -1}) {
-    EXPECT_EQ(CPQDIF_Factory::NewStreamProcessor(kind), nullptr) << kind;
+    EXPECT_EQ(NewStreamProcessor(kind), nullptr) << kind;
   }
 }
 

@@ -13,13 +13,13 @@
 #include <limits>
 #include <memory>
 
+#include "base/coding.h"
 #include "elements/collection.h"
 #include "elements/physical_type.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
+#include "observation/factory.h"
 #include "storage/chunk_stream.h"
-#include "base/coding.h"
-#include "storage/factory.h"
 #include "storage/flat_file_controller.h"
 #include "storage/record.h"
 #include "storage/stream_processor.h"

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <string>
 
+#include "base/coding.h"
 #include "elements/collection.h"
 #include "elements/element_search.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
-#include "base/coding.h"
 #include "storage/flat_file_controller.h"
 #include "storage/record.h"
 

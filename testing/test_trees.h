@@ -9,14 +9,14 @@
 #include <memory>
 #include <vector>
 
+#include "base/coding.h"
 #include "elements/collection.h"
 #include "elements/element_search.h"
 #include "elements/scalar.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
+#include "observation/factory.h"
 #include "observation/observation_record.h"
-#include "base/coding.h"
-#include "storage/factory.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

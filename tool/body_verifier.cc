@@ -4,9 +4,9 @@
 
 #include <set>
 
+#include "base/bounded_reader.h"
 #include "elements/element_entry.h"
 #include "elements/physical_type.h"
-#include "base/bounded_reader.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

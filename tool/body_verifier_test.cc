@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "elements/element_entry.h"
 #include "base/coding.h"
+#include "elements/element_entry.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {

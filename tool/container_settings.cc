@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "storage/factory.h"
+#include "observation/factory.h"
 #include "storage/flat_file_stream.h"
 #include "storage/record.h"
 #include "storage/stream_processor.h"

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "elements/collection.h"
+#include "observation/data_source_access.h"
 #include "observation/observation_record.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
@@ -300,7 +301,7 @@ void Checker::CheckObservation(PqdifFile& file, int number) {
     const ChannelView channel = ReadChannel(obs, c);
     const std::string where = what + "channel " + std::to_string(c);
     if (!channel.described) {
-      const CPQDIF_E_Collection* defns = obs->DataSource()->GetChannelDefns();
+      const CPQDIF_E_Collection* defns = GetChannelDefns(*obs->DataSource());
       const int count = defns != nullptr ? defns->GetCount() : 0;
       Add(index, position,
           where + (channel.definition < 0

@@ -4,12 +4,13 @@
 
 #include <memory>
 
+#include "base/coding.h"
 #include "elements/collection.h"
 #include "elements/element_search.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
+#include "observation/data_source_access.h"
 #include "observation/observation_record.h"
-#include "base/coding.h"
 #include "storage/record.h"
 #include "tags/tag_ids.h"
 
@@ -98,7 +99,7 @@ std::string ValueTypeName(CPQDIF_R_General* dataSource, int definition,
                           int series) {
   std::string name;
   CPQDIF_E_Vector* text = FindVector(
-      dataSource->GetSeriesDefn(definition, series), tagValueTypeName);
+      GetSeriesDefn(*dataSource, definition, series), tagValueTypeName);
   if (text == nullptr || !text->GetText(name)) return std::string();
   return name;
 }
@@ -129,8 +130,8 @@ SeriesView ReadSeries(CPQDIF_R_Observation* obs, int channel, int series,
     GUID characteristic{};
     if (obs->GetChannelDefnIdx(channel, definition) &&
         obs->DataSource() != nullptr) {
-      obs->DataSource()->GetSeriesDefnInfo(definition, series, units, valueType,
-                                           characteristic, view.storageMethod);
+      GetSeriesDefnInfo(*obs->DataSource(), definition, series, units,
+                        valueType, characteristic, view.storageMethod);
       view.valueTypeName = ValueTypeName(obs->DataSource(), definition, series);
     }
   }

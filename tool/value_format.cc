@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
+#include "base/coding.h"
 #include "elements/physical_type.h"
 #include "elements/timestamp.h"
-#include "base/coding.h"
 #include "tags/guid.h"
 #include "tags/tag_ids.h"
 #include "tool/number_format.h"

@@ -1,6 +1,6 @@
-// The storage layer's part of the factory: controllers, streams, records
-// and stream processors by kind.
-#include "storage/factory.h"
+// The storage objects by kind: controllers, streams, records and stream
+// processors.
+#include "storage/storage_factory.h"
 
 #include "storage/chunk_stream.h"
 #include "storage/flat_file_controller.h"
@@ -11,12 +11,12 @@
 
 namespace corvalt {
 
-CPQDIF_PersistController* CPQDIF_Factory::NewPersistController(int kind) {
+CPQDIF_PersistController* NewPersistController(int kind) {
   if (kind == 0) return new CPQDIF_PC_FlatFile();
   return nullptr;
 }
 
-CPQDIF_StreamIO* CPQDIF_Factory::NewStream(int kind) {
+CPQDIF_StreamIO* NewStream(int kind) {
   switch (kind) {
     case 0:
       return new CPQDIF_S_FlatFile();
@@ -27,7 +27,7 @@ CPQDIF_StreamIO* CPQDIF_Factory::NewStream(int kind) {
   }
 }
 
-CPQDIF_R_General* CPQDIF_Factory::NewRecord(int kind) {
+CPQDIF_R_General* NewRecord(int kind) {
   static const GUID* const kTags[] = {&tagBlank, &tagContainer,
                                       &tagRecDataSource, &tagRecMonitorSettings,
                                       &tagRecObservation};
@@ -37,7 +37,7 @@ CPQDIF_R_General* CPQDIF_Factory::NewRecord(int kind) {
   return record;
 }
 
-CPQDIF_StreamProcessor* CPQDIF_Factory::NewStreamProcessor(int kind) {
+CPQDIF_StreamProcessor* NewStreamProcessor(int kind) {
   switch (kind) {
     case ID_COMP_ALG_NONE:
       return new CPQDIF_SP_Nothing();

@@ -7,11 +7,11 @@
 
 #include "elements/collection.h"
 #include "elements/scalar.h"
-#include "testing/test_tags.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
 #include "storage/record.h"
 #include "tags/tag_ids.h"
+#include "testing/test_tags.h"
 
 namespace corvalt {
 namespace {

@@ -1,8 +1,10 @@
 // CPQDIF_Factory: the one stateless object through which the storage,
-// element and observation objects are created by kind. Each operation
-// gives null for a kind it does not serve; the caller owns the result.
-#ifndef CORVALT_STORAGE_FACTORY_H_
-#define CORVALT_STORAGE_FACTORY_H_
+// element and observation objects are created by kind. It sits above the
+// layers whose objects it makes and forwards to each layer's own
+// functions. Each operation gives null for a kind it does not serve; the
+// caller owns the result.
+#ifndef CORVALT_OBSERVATION_FACTORY_H_
+#define CORVALT_OBSERVATION_FACTORY_H_
 
 namespace corvalt {
 
@@ -23,9 +25,8 @@ class CPQDIF_Factory {
   static CPQDIF_R_General* NewRecord(int kind);
   // The compression algorithm: 0 pass-through, 1 zlib.
   static CPQDIF_StreamProcessor* NewStreamProcessor(int kind);
-  // 1 collection, 2 scalar, 3 vector (defined with the element model).
+  // 1 collection, 2 scalar, 3 vector.
   static CPQDIF_Element* NewElement(int type);
-  // Defined with the observation model.
   static CPQDIF_R_Observation* NewObservation(CPQDIF_R_General* record,
                                               CPQDIF_R_General* dataSource,
                                               CPQDIF_R_General* settings);
@@ -33,4 +34,4 @@ class CPQDIF_Factory {
 
 }  // namespace corvalt
 
-#endif  // CORVALT_STORAGE_FACTORY_H_
+#endif  // CORVALT_OBSERVATION_FACTORY_H_
