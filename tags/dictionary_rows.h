@@ -15,8 +15,9 @@ namespace corvalt {
 std::vector<TagRow> TagTableRows();
 // Defined in identifier_tables.cc.
 std::vector<IntIdentifierRow> IntIdentifierTableRows();
-std::vector<GuidIdentifierRow> GuidIdentifierTableRows();
 std::vector<PhysicalTypeRow> PhysicalTypeTableRows();
+// Defined in guid_identifier_table.cc.
+std::vector<GuidIdentifierRow> GuidIdentifierTableRows();
 
 // A copy of a constant row array.
 template <typename Row, size_t N>

@@ -48,13 +48,7 @@ bool ParseGuid(const std::string& text, GUID* out) {
     if (hi < 0 || lo < 0) return false;
     digits[i] = uint8_t(hi << 4 | lo);
   }
-  // Registry order is big-endian for the three leading fields.
-  *out = MakeGuid(uint32_t(digits[0]) << 24 | uint32_t(digits[1]) << 16 |
-                      uint32_t(digits[2]) << 8 | digits[3],
-                  uint16_t(digits[4] << 8 | digits[5]),
-                  uint16_t(digits[6] << 8 | digits[7]), digits[8], digits[9],
-                  digits[10], digits[11], digits[12], digits[13], digits[14],
-                  digits[15]);
+  *out = GuidFromRegistryOrder(digits);
   return true;
 }
 

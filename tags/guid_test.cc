@@ -95,6 +95,21 @@ TEST(Guid, ParseRejectsMalformedTextAndLeavesOutput) {
   }
 }
 
+TEST(Guid, LiteralIsTheRegistryFormInStoredOrder) {
+  static_assert(
+      GuidLiteral("8973861a-f1c3-11cf-9d89-0080c72e70a3").bytes[0] == 0x1A,
+      "built at compile time, the first field stored little-endian");
+  EXPECT_EQ(GuidLiteral("8973861a-f1c3-11cf-9d89-0080c72e70a3"),
+            tagRecObservation);
+  EXPECT_EQ(GuidLiteral("FB228EE0-FC8D-11D2-B49A-006008B37183"),
+            tagQuantityResolutionID);
+  EXPECT_EQ(GuidLiteral("f90de218-e67b-4cf1-a295-b021a2d46767"),
+            tagChannelGroupID);
+  EXPECT_EQ(GuidLiteral("00000000-0000-0000-0000-000000000000"), GUID{});
+  const GUID ones = GuidLiteral("ffffffff-ffff-ffff-ffff-ffffffffffff");
+  for (uint8_t b : ones.bytes) EXPECT_EQ(b, 0xFF);
+}
+
 TEST(Guid, EqualOnlyWhenAllSixteenBytesAgree) {
   for (int i = 0; i < 16; ++i) {
     GUID other = tagRecObservation;

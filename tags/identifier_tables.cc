@@ -1,5 +1,6 @@
-// The rows of the identifier and physical type tables: the symbolic names
-// of the values that the format's enumerated tags take.
+// The rows of the integer identifier and physical type tables: the symbolic
+// names of the values that the format's enumerated integer tags take (the
+// GUID identifiers are in guid_identifier_table.cc).
 #include "tags/dictionary_rows.h"
 #include "tags/tag_ids.h"
 
@@ -8,8 +9,7 @@ namespace corvalt {
 namespace {
 
 // Rows name, parent tag, value, built from the constants so that each value
-// is written once. A row whose value has no constant is written out as
-// {"NAME", parentTag, MakeGuid(...)} or {"NAME", parentTag, value}.
+// is written once.
 #define CORVALT_ID_ROW(id, parent) \
   { #id, parent, id }
 #define CORVALT_PHYS_ROW(code) \
@@ -185,14 +185,6 @@ constexpr IntIdentifierRow kIntIdentifierRows[] = {
     CORVALT_ID_ROW(ID_2ELEMENT_2PHASE, tagSettingPhysicalConnection),
 };
 
-// Values of the GUID-valued identifier tags. Only the values this system
-// uses are held so far; the rest of the format's GUID identifiers are added
-// here, one line each, as their values are taken in.
-constexpr GuidIdentifierRow kGuidIdentifierRows[] = {
-    CORVALT_ID_ROW(ID_QT_WAVEFORM, tagQuantityTypeID),
-    CORVALT_ID_ROW(ID_SERIES_VALUE_TYPE_VAL, tagValueTypeID),
-};
-
 // Physical type codes in ascending order, the order the table keeps.
 constexpr PhysicalTypeRow kPhysicalTypeRows[] = {
     CORVALT_PHYS_ROW(ID_PHYS_TYPE_BOOLEAN1),
@@ -221,10 +213,6 @@ constexpr PhysicalTypeRow kPhysicalTypeRows[] = {
 
 std::vector<IntIdentifierRow> IntIdentifierTableRows() {
   return CopyRows(kIntIdentifierRows);
-}
-
-std::vector<GuidIdentifierRow> GuidIdentifierTableRows() {
-  return CopyRows(kGuidIdentifierRows);
 }
 
 std::vector<PhysicalTypeRow> PhysicalTypeTableRows() {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tags/dictionary_rows.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
@@ -25,6 +28,27 @@ GUID WithLastByte(GUID g, uint8_t last) {
   return g;
 }
 
+// Rows of each family, one case a parent tag; the cases together cover
+// every row of the table.
+struct FamilySize {
+  const GUID& parent;
+  size_t rows;
+};
+template <typename Row, size_t N>
+void ExpectFamilySizes(const std::vector<Row>& table,
+                       const FamilySize (&families)[N]) {
+  size_t total = 0;
+  for (const FamilySize& family : families) {
+    size_t count = 0;
+    for (const Row& row : table) {
+      if (row.parent == family.parent) ++count;
+    }
+    EXPECT_EQ(count, family.rows) << Dictionary().LookupTagName(family.parent);
+    total += count;
+  }
+  EXPECT_EQ(total, table.size());
+}
+
 TEST(TagDictionary, InstanceIsOneObject) {
   EXPECT_EQ(&TagDictionary::Instance(), &TagDictionary::Instance());
 }
@@ -37,8 +61,7 @@ TEST(TagDictionary, TablesHoldEveryRow) {
   EXPECT_EQ(Dictionary().Tags().size(), 137u);
   EXPECT_EQ(Dictionary().IntIdentifiers().size(), 166u);
   EXPECT_EQ(Dictionary().PhysicalTypes().size(), 17u);
-  // Only the GUID identifiers whose values are known are held.
-  EXPECT_EQ(Dictionary().GuidIdentifiers().size(), 2u);
+  EXPECT_EQ(Dictionary().GuidIdentifiers().size(), 351u);
 }
 
 TEST(TagDictionary, TagTableIsStrictlyAscendingByStoredBytes) {
@@ -160,11 +183,7 @@ TEST(TagDictionary, IdentifierParentsAreTagRows) {
 }
 
 TEST(TagDictionary, IntIdentifierFamiliesAreComplete) {
-  struct Case {
-    const GUID& parent;
-    size_t rows;
-  };
-  const Case kCases[] = {
+  const FamilySize kFamilies[] = {
       {tagCompressionStyleID, 3},
       {tagCompressionAlgorithmID, 3},
       {tagPhaseID, 32},
@@ -180,16 +199,7 @@ TEST(TagDictionary, IntIdentifierFamiliesAreComplete) {
       {tagChanTriggerTypeID, 29},
       {tagSettingPhysicalConnection, 7},
   };
-  size_t total = 0;
-  for (const Case& c : kCases) {
-    size_t count = 0;
-    for (const IntIdentifierRow& row : Dictionary().IntIdentifiers()) {
-      if (row.parent == c.parent) ++count;
-    }
-    EXPECT_EQ(count, c.rows) << Dictionary().LookupTagName(c.parent);
-    total += count;
-  }
-  EXPECT_EQ(total, Dictionary().IntIdentifiers().size());
+  ExpectFamilySizes(Dictionary().IntIdentifiers(), kFamilies);
 }
 
 TEST(TagDictionary, LooksUpIntIdentifiers) {
@@ -260,6 +270,95 @@ TEST(TagDictionary, LooksUpGuidIdentifiers) {
   }
   ASSERT_NE(waveform, nullptr);
   EXPECT_EQ(waveform->parent, tagQuantityTypeID);
+}
+
+TEST(TagDictionary, GuidIdentifierRowsPerParent) {
+  const FamilySize kFamilies[] = {
+      {tagDataSourceTypeID, 5}, {tagInstrumentTypeID, 5},
+      {tagQuantityTypeID, 13},  {tagDisturbanceCategoryID, 35},
+      {tagValueTypeID, 35},     {tagQuantityCharacteristicID, 119},
+      {tagVendorID, 32},        {tagEquipmentID, 107},
+  };
+  ExpectFamilySizes(Dictionary().GuidIdentifiers(), kFamilies);
+}
+
+TEST(TagDictionary, EveryGuidIdentifierRowIsFoundByValue) {
+  const std::vector<GuidIdentifierRow> written = GuidIdentifierTableRows();
+  ASSERT_EQ(written.size(), Dictionary().GuidIdentifiers().size());
+  std::set<std::string> names;
+  for (const GuidIdentifierRow& row : written) {
+    EXPECT_STREQ(Dictionary().LookupGuidIdentifier(row.value), row.name)
+        << FormatGuid(row.value);
+    EXPECT_TRUE(names.insert(row.name).second) << row.name;
+  }
+}
+
+TEST(TagDictionary, GuidIdentifiersHoldTheFormatsValues) {
+  struct Case {
+    const char* registry;
+    const char* name;
+    const GUID& parent;
+  };
+  const Case kCases[] = {
+      {"e6b51730-f747-11cf-9d89-0080c72e70a3", "ID_DS_TYPE_MEASURE",
+       tagDataSourceTypeID},
+      {"67f6af98-f753-11cf-9d89-0080c72e70a3", "ID_SERIES_VALUE_TYPE_MIN",
+       tagValueTypeID},
+      {"c690e862-f755-11cf-9d89-0080c72e70a3", "ID_SERIES_VALUE_TYPE_TIME",
+       tagValueTypeID},
+      {"a6b31ae5-b451-11d1-ae17-0060083a2628", "ID_QC_RMS",
+       tagQuantityCharacteristicID},
+      {"515bf320-71ca-11d4-a4b3-444553540000", "ID_QC_FLKR_PST",
+       tagQuantityCharacteristicID},
+      {"67f6af96-f753-11cf-9d89-0080c72e70a3",
+       "ID_DISTURB_1159_WAVEDISTORT_NOISE", tagDisturbanceCategoryID},
+      {"e2da5081-7fdb-11d3-9b39-0040052c2d28", "ID_VENDOR_SATEC", tagVendorID},
+      {"f4380a60-6f1d-11d6-9cb3-0020e010453b", "ID_EQUIP_ELCOM_BK550",
+       tagEquipmentID},
+  };
+  for (const Case& c : kCases) {
+    GUID value;
+    ASSERT_TRUE(ParseGuid(c.registry, &value)) << c.registry;
+    const GuidIdentifierRow* found = nullptr;
+    for (const GuidIdentifierRow& row : Dictionary().GuidIdentifiers()) {
+      if (row.value == value) found = &row;
+    }
+    ASSERT_NE(found, nullptr) << c.name;
+    EXPECT_STREQ(found->name, c.name);
+    EXPECT_EQ(found->parent, c.parent) << c.name;
+  }
+}
+
+// The format's list of GUID identifiers (parent tag, name, value, one row a
+// line after a header line), when the shared copy is present.
+TEST(TagDictionary, GuidIdentifiersMatchTheFormatsList) {
+  const std::string path = std::string(CORVALT_SHARED_DIR) + "/identifiers.tsv";
+  std::ifstream list(path);
+  if (!list.good()) GTEST_SKIP() << path << " is not present";
+  std::string line;
+  ASSERT_TRUE(std::getline(list, line));  // the header
+  size_t rows = 0;
+  while (std::getline(list, line)) {
+    if (line.empty()) continue;
+    std::istringstream fields(line);
+    std::string parent, name, registry;
+    ASSERT_TRUE(std::getline(fields, parent, '\t') &&
+                std::getline(fields, name, '\t') &&
+                std::getline(fields, registry, '\t'))
+        << line;
+    GUID value;
+    ASSERT_TRUE(ParseGuid(registry, &value)) << line;
+    const char* found = Dictionary().LookupGuidIdentifier(value);
+    ASSERT_NE(found, nullptr) << line;
+    EXPECT_EQ(found, name) << line;
+    for (const GuidIdentifierRow& row : Dictionary().GuidIdentifiers()) {
+      if (row.value == value) {
+        EXPECT_EQ(Dictionary().LookupTagName(row.parent), parent) << line;
+      }
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, Dictionary().GuidIdentifiers().size());
 }
 
 }  // namespace

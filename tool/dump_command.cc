@@ -37,8 +37,11 @@ std::string WithIdentifierName(const GUID& tag, int code, const uint8_t* bytes,
             : IntIdentifierName(tag, integer);
     if (name != std::to_string(integer)) text += " (" + name + ")";
   } else if (code == ID_PHYS_TYPE_GUID) {
-    const std::string name = GuidIdentifierName(GuidFromBytes(bytes));
-    if (!name.empty()) text += " (" + name + ")";
+    // The text of an unnamed value already leads GuidIdentifierName's.
+    const GUID value = GuidFromBytes(bytes);
+    text += IsKnownGuidIdentifier(value)
+                ? " (" + GuidIdentifierName(value) + ")"
+                : std::string(" (unrecognised)");
   }
   return text;
 }

@@ -87,9 +87,10 @@ std::string ChannelLabel(const std::vector<ChannelData>& channels,
 std::string SeriesLabel(const SeriesView& s) {
   // The writer's own name for the value type wins over the dictionary's.
   const std::string valueType =
-      s.valueTypeName.empty()
+      !s.valueTypeName.empty() ? s.valueTypeName
+      : IsKnownGuidIdentifier(s.valueType)
           ? ShortName(GuidIdentifierName(s.valueType), "ID_SERIES_VALUE_TYPE_")
-          : s.valueTypeName;
+          : std::string();
   const std::string kind = s.described && !valueType.empty()
                                ? valueType
                                : "series " + std::to_string(s.index);

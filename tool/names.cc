@@ -28,11 +28,6 @@ std::string IntIdentifierName(const GUID& parent, int64_t value) {
   return std::to_string(value);
 }
 
-std::string GuidIdentifierName(const GUID& value) {
-  const char* name = TagDictionary::Instance().LookupGuidIdentifier(value);
-  return name != nullptr ? std::string(name) : std::string();
-}
-
 std::string PhysicalTypeName(int code) {
   const char* name = TagDictionary::Instance().LookupPhysicalType(code);
   return name != nullptr ? std::string(name)

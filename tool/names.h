@@ -1,5 +1,6 @@
 // Symbolic names of tags and identifier values from the tag dictionary,
-// with a readable fallback where the dictionary has no row.
+// with a readable fallback where the dictionary has no row (GUID
+// identifiers are named by GuidIdentifierName of tags/identifier_name.h).
 #ifndef CORVALT_TOOL_NAMES_H_
 #define CORVALT_TOOL_NAMES_H_
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "tags/guid.h"
+#include "tags/identifier_name.h"
 
 namespace corvalt {
 namespace tool {
@@ -19,8 +21,6 @@ bool IsKnownTag(const GUID& tag);
 // The name of an integer identifier of the parent tag ("ID_PHASE_AN"), or
 // the number as text.
 std::string IntIdentifierName(const GUID& parent, int64_t value);
-// The name of a GUID identifier ("ID_QT_WAVEFORM"), or empty.
-std::string GuidIdentifierName(const GUID& value);
 // The name of a physical type code ("ID_PHYS_TYPE_REAL8"), or
 // "physical type N".
 std::string PhysicalTypeName(int code);

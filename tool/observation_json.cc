@@ -11,9 +11,9 @@ namespace corvalt {
 namespace tool {
 
 std::string GuidWithName(const GUID& value) {
-  const std::string name = GuidIdentifierName(value);
-  return name.empty() ? FormatGuid(value)
-                      : name + " (" + FormatGuid(value) + ")";
+  return IsKnownGuidIdentifier(value)
+             ? GuidIdentifierName(value) + " (" + FormatGuid(value) + ")"
+             : GuidIdentifierName(value);
 }
 
 Json ObservationJson(const PqdifFile& file, int number,

@@ -23,8 +23,8 @@ Json ChannelJson(const ChannelView& channel);
 // their count, minimum and maximum (not the values).
 Json SeriesJson(const SeriesView& series);
 
-// "ID_QT_WAVEFORM (67f6af80-...)", or the GUID text alone when the
-// dictionary has no name for it.
+// "ID_QT_WAVEFORM (67f6af80-...)", or "67f6af80-... (unrecognised)" when
+// the dictionary has no name for it.
 std::string GuidWithName(const GUID& value);
 
 }  // namespace tool

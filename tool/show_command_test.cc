@@ -83,6 +83,62 @@ TEST(ShowCommand, ShowsTheSagInThePhaseAMinimum) {
   EXPECT_GT(doc["channels"][1]["series"][1]["minimum"].get<double>(), 220.0);
 }
 
+TEST(ShowCommand, NamesEveryIdentifierAndMarksTheUnrecognised) {
+  const GUID kUnnamed = GuidLiteral("0badc0de-0000-4000-8000-000000000001");
+  testfile::FileLayout layout =
+      testfile::OneSeriesFile(testfile::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0}));
+  testfile::DataSource source;
+  testfile::ChannelDefn channel;
+  channel.quantityType = kUnnamed;
+  testfile::SeriesDefn series;
+  series.valueType = GuidLiteral("67f6af9a-f753-11cf-9d89-0080c72e70a3");
+  series.characteristic = GuidLiteral("a6b31ae5-b451-11d1-ae17-0060083a2628");
+  channel.series = {series};
+  source.channels = {channel};
+  layout.records[0] = testfile::DataSourceRecord(source);
+  testfile::TempFile file("names.pqd");
+  ASSERT_TRUE(testfile::WriteFile(layout, file.path()));
+
+  const RunResult show = RunTool({"show", file.path(), "0"});
+  ASSERT_EQ(show.status, 0) << show.err;
+  for (const char* line : {
+           "    quantity type: 0badc0de-0000-4000-8000-000000000001 "
+           "(unrecognised)",
+           "      value type: ID_SERIES_VALUE_TYPE_AVG "
+           "(67f6af9a-f753-11cf-9d89-0080c72e70a3)",
+           "      characteristic: ID_QC_RMS "
+           "(a6b31ae5-b451-11d1-ae17-0060083a2628)",
+       }) {
+    EXPECT_TRUE(HasLine(show.out, line)) << line << "\n" << show.out;
+  }
+
+  const RunResult json = RunTool({"show", file.path(), "0", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json doc = nlohmann::json::parse(json.out);
+  const nlohmann::json& c = doc["channels"][0];
+  EXPECT_EQ(c["quantity_type_name"],
+            "0badc0de-0000-4000-8000-000000000001 (unrecognised)");
+  EXPECT_EQ(c["series"][0]["value_type_name"], "ID_SERIES_VALUE_TYPE_AVG");
+  EXPECT_EQ(c["series"][0]["characteristic_name"], "ID_QC_RMS");
+
+  const RunResult dump = RunTool({"dump", file.path(), "--record", "1"});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("= 0badc0de-0000-4000-8000-000000000001 "
+                          "(unrecognised)\n"),
+            std::string::npos)
+      << dump.out;
+  EXPECT_NE(dump.out.find("= a6b31ae5-b451-11d1-ae17-0060083a2628 "
+                          "(ID_QC_RMS)\n"),
+            std::string::npos)
+      << dump.out;
+
+  // The export names its column by the value type.
+  const RunResult csv = RunTool({"export", file.path(), "0"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(Lines(csv.out).at(0).find("avg [volts]"), std::string::npos)
+      << csv.out;
+}
+
 }  // namespace
 }  // namespace tool
 }  // namespace corvalt
