@@ -22,13 +22,9 @@ namespace corvalt {
 namespace {
 
 // Byte size of a vector item's values, in 64 bits so that no count can
-// wrap; a negative count gives a negative size, which is never accepted.
+// wrap; a count of zero or less holds no value and is never kept.
 int64_t VectorValueBytes(int32_t count, int physicalType) {
   return int64_t(count) * PhysicalTypeSize(physicalType);
-}
-
-bool IsAcceptedVectorSize(int64_t bytes) {
-  return bytes >= 1 && bytes <= kMaxVectorBytes;
 }
 
 }  // namespace
@@ -91,7 +87,7 @@ CPQDIF_Element* PQController::NewVector(CPQDIF_E_Collection* parent,
                                         int physicalType, const int32_t* count,
                                         const uint8_t* values) {
   int64_t bytes = VectorValueBytes(*count, physicalType);
-  if (!IsAcceptedVectorSize(bytes)) return nullptr;
+  if (bytes < 1) return nullptr;
   std::unique_ptr<CPQDIF_E_Vector> vector(
       NewElementOf<CPQDIF_E_Vector>(kElementVector));
   if (vector == nullptr) return nullptr;
@@ -209,9 +205,10 @@ BodyParser::Step BodyParser::ParseVectorEntry(int index, const uint8_t* entry,
   int physicalType = EntryPhysicalType(entry);
   int64_t bytes = VectorValueBytes(count, physicalType);
   const uint8_t* values = countWord + kVectorCountSize;
-  // Values of an accepted size must lie inside the body; any other size
-  // is dropped by NewVector without a look at the values.
-  if (IsAcceptedVectorSize(bytes) &&
+  // A vector of any size is kept whose values lie inside the body, which
+  // bounds it; a count of zero or less is dropped by NewVector without a
+  // look at the values.
+  if (count > 0 &&
       (reader.At(int64_t(link) + kVectorCountSize, bytes) == nullptr ||
        !Spend(bytes))) {
     return Step::kStop;

@@ -24,7 +24,7 @@ class PQController {
                                     const uint8_t* entry, int physicalType,
                                     const uint8_t* value);
   // REQUIRES: values holds count * PhysicalTypeSize(physicalType) bytes
-  // whenever that size lies in the accepted range.
+  // whenever count is positive.
   virtual CPQDIF_Element* NewVector(CPQDIF_E_Collection* parent, int index,
                                     const uint8_t* entry, int physicalType,
                                     const int32_t* count,

@@ -353,22 +353,15 @@ TEST(BodyParser, EmbeddedScalarTakesItsWidthFromTheEntry) {
 // is negative or would wrap in 32 bits are dropped; the next entry is
 // parsed. Each body holds 16 value bytes, enough for what a wrapped size
 // would claim.
-TEST(BodyParser, VectorOfUnacceptedSizeIsDroppedAndParsingGoesOn) {
+TEST(BodyParser, VectorWithoutValuesIsDroppedAndParsingGoesOn) {
   struct Case {
     int physicalType;
     int32_t count;
   };
   const Case kCases[] = {
-      {ID_PHYS_TYPE_UNS_INTEGER1, 0},
-      {ID_PHYS_TYPE_UNS_INTEGER4, 250000},  // 1,000,000 bytes
-      {ID_PHYS_TYPE_UNS_INTEGER1, 1000000},
-      {ID_PHYS_TYPE_UNS_INTEGER1, -1},
-      {ID_PHYS_TYPE_REAL8, -2},
-      {ID_PHYS_TYPE_UNS_INTEGER1, INT_MIN},
-      {ID_PHYS_TYPE_UNS_INTEGER1, INT_MAX},
-      {ID_PHYS_TYPE_UNS_INTEGER4, 0x40000001},  // 4 bytes if it wrapped
-      {ID_PHYS_TYPE_GUID, 0x10000001},          // 16 bytes if it wrapped
-      {ID_PHYS_TYPE_REAL8, 0x20000002},         // 16 bytes if it wrapped
+      {ID_PHYS_TYPE_UNS_INTEGER1, 0},   {ID_PHYS_TYPE_UNS_INTEGER1, -1},
+      {ID_PHYS_TYPE_REAL8, -2},         {ID_PHYS_TYPE_UNS_INTEGER1, INT_MIN},
+      {ID_PHYS_TYPE_GUID, -0x10000000}, {ID_PHYS_TYPE_REAL8, 0},
   };
   for (const Case& c : kCases) {
     BodyBuilder body;
@@ -384,29 +377,38 @@ TEST(BodyParser, VectorOfUnacceptedSizeIsDroppedAndParsingGoesOn) {
   }
 }
 
-TEST(BodyParser, VectorOfTheLargestAcceptedSizeIsKept) {
+// A waveform of 10 MB (1,310,720 REAL8 samples) is kept whole: only the
+// body bounds a vector.
+TEST(BodyParser, VectorIsBoundedOnlyByItsBody) {
+  const int32_t kValues = 10 * 1024 * 1024 / 8;
   BodyBuilder body;
-  body.I32(1)
-      .LinkEntry(Tag(1), kElementVector, ID_PHYS_TYPE_UNS_INTEGER1, 32)
-      .I32(999999)
-      .Zeros(999999);
-  body.bytes[36] = 0xAB;
+  body.I32(2)
+      .LinkEntry(Tag(1), kElementVector, ID_PHYS_TYPE_REAL8, 60)
+      .Marker(Tag(2), 5)
+      .I32(kValues)
+      .Zeros(size_t(kValues) * 8);
+  body.bytes[64] = 0xAB;
   body.bytes.back() = 0xCD;
   Parsed p = Parse(body);
-  ASSERT_EQ(p.root->GetCount(), 1);
-  auto* vector = static_cast<CPQDIF_E_Vector*>(p.root->GetAt(0));
-  EXPECT_EQ(vector->Count(), 999999);
+  ASSERT_EQ(p.root->GetCount(), 2);
+  auto* vector =
+      static_cast<CPQDIF_E_Vector*>(p.root->Find(Tag(1), kElementVector));
+  ASSERT_NE(vector, nullptr);
+  EXPECT_EQ(vector->Count(), kValues);
+  EXPECT_EQ(vector->ByteSize(), 10 * 1024 * 1024);
   EXPECT_EQ(vector->GetData()[0], 0xAB);
-  EXPECT_EQ(vector->GetData()[999998], 0xCD);
+  EXPECT_EQ(vector->GetData()[vector->ByteSize() - 1], 0xCD);
+  EXPECT_EQ(MarkerOf(p.root.get(), Tag(2)), 5);
 }
 
 // A vector whose count word or values do not lie wholly inside the body
-// creates nothing and ends its block.
+// creates nothing and ends its block, whatever its size.
 TEST(BodyParser, VectorOutsideTheBodyEndsItsBlock) {
   struct Case {
     const char* what;
     int32_t link;
     int32_t count;
+    int physicalType = ID_PHYS_TYPE_UNS_INTEGER1;
   };
   // Root block (60 bytes), then a count word and 5 value bytes.
   const int32_t kSize = 60 + 4 + 5;
@@ -417,11 +419,19 @@ TEST(BodyParser, VectorOutsideTheBodyEndsItsBlock) {
       {"count word straddles the end", kSize - 2, 1},
       {"values straddle the end", 60, 6},
       {"values far past the end", 60, 999999},
+      {"a million bytes", 60, 1000000},
+      {"a million bytes of UNS_INTEGER4", 60, 250000,
+       ID_PHYS_TYPE_UNS_INTEGER4},
+      {"the largest count", 60, INT_MAX},
+      // Counts whose byte size wraps to a few bytes in 32 bits.
+      {"4 bytes if it wrapped", 60, 0x40000001, ID_PHYS_TYPE_UNS_INTEGER4},
+      {"16 bytes if it wrapped", 60, 0x10000001, ID_PHYS_TYPE_GUID},
+      {"16 bytes of REAL8 if it wrapped", 60, 0x20000002, ID_PHYS_TYPE_REAL8},
   };
   for (const Case& c : kCases) {
     BodyBuilder body;
     body.I32(2)
-        .LinkEntry(Tag(1), kElementVector, ID_PHYS_TYPE_UNS_INTEGER1, c.link)
+        .LinkEntry(Tag(1), kElementVector, uint8_t(c.physicalType), c.link)
         .Marker(Tag(2), 5)
         .I32(c.count)
         .Zeros(5);

@@ -29,9 +29,6 @@ constexpr int kVectorCountSize = 4;
 // no memory to speak of; larger collections grow as their children come.
 constexpr int32_t kReservedChildren = 64;
 
-// A parsed vector holds between 1 and this many bytes.
-constexpr int64_t kMaxVectorBytes = 999999;
-
 // Nesting limit of collections in a body: at most this many collection
 // blocks, the root's included, are parsed one inside the other. Real files
 // nest a handful deep; links that form a cycle end here instead of

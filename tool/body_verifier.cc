@@ -149,10 +149,6 @@ void Verifier::Vector(int64_t at, const std::string& what,
                     std::to_string(bytes) + " bytes) at offset " +
                     std::to_string(link + kVectorCountSize) +
                     ", past the end of the body (" + Size() + " bytes)");
-  } else if (bytes > kMaxVectorBytes) {
-    Problem(at, what + " holds " + std::to_string(bytes) +
-                    " bytes of values, more than the reader accepts (" +
-                    std::to_string(kMaxVectorBytes) + "); they are dropped");
   }
 }
 

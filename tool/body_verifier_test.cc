@@ -130,16 +130,19 @@ TEST(VerifyBody, NamesEachItemThatDoesNotFit) {
   }
 }
 
-TEST(VerifyBody, NamesAVectorTooLargeForTheReader) {
-  const int32_t count = int32_t(kMaxVectorBytes) + 1;
-  Body body(size_t(40 + count));
+TEST(VerifyBody, AcceptsAVectorOfAnySizeInsideTheBody) {
+  // A million bytes of values, one past them: sound, then cut short.
+  const int32_t count = 1000000;
+  Body body(size_t(36 + count));
   body.Count(0, 1);
   body.Entry(4, kElementVector, ID_PHYS_TYPE_UNS_INTEGER1, false, 32);
   body.Count(32, count);
+  EXPECT_TRUE(body.Verify().empty());
+  body.Count(32, count + 1);
   const std::vector<BodyProblem> problems = body.Verify();
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].offset, 4);
-  EXPECT_NE(problems[0].message.find("more than the reader accepts (999999)"),
+  EXPECT_NE(problems[0].message.find("past the end of the body"),
             std::string::npos);
 }
 
