@@ -7,6 +7,7 @@
 
 #include "base/coding.h"
 #include "elements/physical_type.h"
+#include "elements/utf16_text.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
@@ -109,11 +110,7 @@ bool CPQDIF_E_Vector::GetText(std::string& text) const {
     return true;
   }
   if (physicalType == ID_PHYS_TYPE_CHAR2) {
-    // The last unit stands for the terminating zero; the units before it
-    // give their low bytes, zero or not.
-    int units = values.size / 2;
-    text.clear();
-    for (int i = 0; i + 1 < units; ++i) text.push_back(char(data[2 * i]));
+    text = Utf16LeToUtf8(data, values.size / 2);
     return true;
   }
   return false;

@@ -32,6 +32,9 @@ class CPQDIF_E_Vector : public CPQDIF_Element {
   bool GetValuesAsReal8(int first, int count, double* out) const;
   bool GetReal8At(int index, double& out) const;
   void SetReal8At(int index, double value);
+  // CHAR1: the bytes before the first zero byte; CHAR2: the UTF-16LE
+  // units before the first zero unit, as UTF-8. False for other types and
+  // without storage.
   bool GetText(std::string& text) const;
   bool SetText(const char* text);
   // REQUIRES: values holds count values when count > 0.

@@ -202,19 +202,22 @@ TEST(Vector, TextOutOfChar1StopsAtTheFirstZero) {
   }
 }
 
-TEST(Vector, TextOutOfChar2SkipsTheLastUnit) {
+TEST(Vector, TextOutOfChar2IsUtf16UpToTheFirstZeroUnit) {
   struct Case {
     std::string stored;
     std::string text;
   };
   const Case kCases[] = {
       {std::string("A\0B\0\0\0", 6), "AB"},
-      {std::string("A\0\0\0B\0\0\0", 8), std::string("A\0B", 3)},
-      {std::string("A\0", 2), ""},  // one unit: the terminator only
+      {std::string("A\0\0\0B\0\0\0", 8), "A"},  // ends at the first zero
+      {std::string("A\0", 2), "A"},             // no terminator stored
+      {std::string("\0\0", 2), ""},
       {std::string("A\x01"
                    "B\x02\0\0",
                    6),
-       "AB"},  // high bytes dropped
+       "\xC5\x81\xC9\x82"},  // U+0141 U+0242: high bytes kept
+      {std::string("V\0\xE9\0\0\0", 6), "V\xC3\xA9"},  // U+00E9
+      {std::string("A\0B\0C", 5), "AB"},  // an odd last byte is no unit
   };
   for (const Case& c : kCases) {
     CPQDIF_E_Vector vector;
@@ -262,9 +265,10 @@ TEST(Vector, SetTextChar2SignExtendsEachByte) {
   EXPECT_EQ(DecodeFixed16(vector.GetData()), 0x0041);
   EXPECT_EQ(DecodeFixed16(vector.GetData() + 2), 0xFFE9);
   EXPECT_EQ(DecodeFixed16(vector.GetData() + 4), 0x0000);
+  // Read back, the widened unit is the character U+FFE9.
   std::string text;
   ASSERT_TRUE(vector.GetText(text));
-  EXPECT_EQ(text, "A\xE9");
+  EXPECT_EQ(text, "A\xEF\xBF\xA9");
 }
 
 TEST(Vector, SetUnsInteger4ArrayStoresLittleEndian) {

@@ -56,7 +56,8 @@ TEST(ChannelDefinition, FieldReadsStopAtTheFirstFailure) {
     int expectMeasured;
   };
   const Case kCases[] = {
-      {"no phase", -1, false, false, false, 0, ID_QT_WAVEFORM, 0},
+      // A channel without a phase is ID_PHASE_NONE, fully described.
+      {"no phase", -1, false, false, true, ID_PHASE_NONE, kOtherType, 3},
       {"phase as INTEGER4", -1, true, false, false, 0, ID_QT_WAVEFORM, 0},
       {"quantity type as UNS_INTEGER4", 2, false, true, false, 2,
        ID_QT_WAVEFORM, 0},
@@ -97,6 +98,17 @@ TEST(ChannelDefinition, Char2NameDropsTheLastUnit) {
   AddVector(defn, tagChannelName, ID_PHYS_TYPE_CHAR2, 3,
             {'V', 0, 'b', 0, 0, 0});
   EXPECT_EQ(ReadDefn(*t.dataSourceRecord, 0).name, "Vb");
+}
+
+TEST(ChannelDefinition, Char2NameKeepsItsNonAsciiCharacters) {
+  ObservationTrees t;
+  CPQDIF_E_Collection* defn = AddChannelDefn(t.ds(), nullptr, 1);
+  // "T°1" then the terminating zero unit.
+  AddVector(defn, tagChannelName, ID_PHYS_TYPE_CHAR2, 4,
+            {'T', 0, 0xB0, 0, '1', 0, 0, 0});
+  EXPECT_EQ(ReadDefn(*t.dataSourceRecord, 0).name,
+            "T\xC2\xB0"
+            "1");
 }
 
 TEST(ChannelDefinition, IndexOutsideTheDefinitionsFails) {

@@ -34,8 +34,9 @@ bool GetChannelDefnInfo(CPQDIF_R_General& record, int defnIdx,
   // The name is optional and a name that cannot be read is no failure.
   const CPQDIF_E_Vector* text = FindVector(defn, tagChannelName);
   if (text != nullptr) text->GetText(name);
-  // Fields are read in order and the first failure ends the reads.
-  return ReadUns4(defn, tagPhaseID, phaseId) &&
+  // Fields are read in order and the first failure ends the reads. A
+  // channel without a phase (a temperature, a status) is ID_PHASE_NONE.
+  return ReadOptionalUns4(defn, tagPhaseID, phaseId) &&
          ReadOptionalGuid(defn, tagQuantityTypeID, quantityType) &&
          ReadOptionalUns4(defn, tagQuantityMeasuredID, quantityMeasured);
 }

@@ -13,6 +13,7 @@ namespace corvalt {
 
 class CPQDIF_E_Collection;
 class CPQDIF_E_Vector;
+struct SeriesParts;
 struct TIMESTAMPPQDIF;
 
 class CPQDIF_R_Observation : public CPQDIF_R_General {
@@ -67,8 +68,17 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   // Series.
   bool GetSeriesInfo(int channel, int series, int& quantityUnits,
                      GUID& characteristic, GUID& valueType);
+  // The parts that decoding of the series takes its values, scale and
+  // offset from: the instance's own or, for one that shares, those of the
+  // series it shares (followed once; none when that one shares too or is
+  // missing). False when the observation has no such series instance.
+  bool GetDecodedSeriesParts(int channel, int series, SeriesParts& parts);
+  // The scale and offset of those parts (1.0 and 0.0 when none is stored);
+  // false, nothing written, without the series instance.
   bool GetSeriesScaleOffset(int channel, int series, double& scale,
                             double& offset);
+  // The physical type of the values vector of those parts, written only
+  // when there is one; false without the series instance.
   bool GetSeriesPhysicalType(int channel, int series, int& physicalType);
 
   // A new array of count doubles (free with FreeDoubleArray), or null.
@@ -91,9 +101,8 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
 // Increment-coded series expand to at most this many doubles (2^24, an
 // array of 128 MiB); point counts that add up to more are refused as
 // malformed. A few stored pairs can claim billions of points, so the
-// bound keeps the allocation in proportion to what a file can mean: a
-// stored vector holds at most 999,999 values, so no plain series that an
-// increment-coded one could describe has even a sixteenth of this.
+// bound keeps the allocation in proportion to what a file can mean: as
+// many values stored plainly take 16 MiB of body even as single bytes.
 constexpr int kMaxExpandedValues = 1 << 24;
 
 // Number of result values of a values vector under a storage method (may

@@ -5,15 +5,13 @@
 #include <cmath>
 #include <memory>
 
-#include "base/coding.h"
 #include "elements/collection.h"
-#include "elements/scalar.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
-#include "observation/body_access.h"
 #include "observation/data_source_access.h"
 #include "observation/monitor_settings_access.h"
 #include "observation/observation_record.h"
+#include "observation/series_parts.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
@@ -24,17 +22,6 @@ struct ArrayDeleter {
   void operator()(double* values) const { FreeDoubleArray(values); }
 };
 using ArrayHolder = std::unique_ptr<double[], ArrayDeleter>;
-
-// What a series instance says about its values.
-struct SeriesParts {
-  double scale = 1.0;
-  double offset = 0.0;
-  int shareChannel = 0;
-  int shareSeries = 0;
-  bool sharesChannel = false;
-  bool sharesSeries = false;
-  const CPQDIF_E_Vector* values = nullptr;
-};
 
 // A stored count truncated toward zero into int32: NaN is 0, and values
 // beyond the int32 range saturate, so no conversion is out of range.
@@ -50,58 +37,6 @@ double ValueAt(const CPQDIF_E_Vector* values, int64_t index) {
   double value = 0.0;
   values->GetValueAsReal8(int(index), value);
   return value;
-}
-
-// Scale and offset accept three numeric types; anything else counts 0.0.
-double ScalarNumber(const CPQDIF_E_Scalar& scalar) {
-  const uint8_t* raw = scalar.RawValue();
-  switch (scalar.GetPhysicalType()) {
-    case ID_PHYS_TYPE_INTEGER4:
-      return DecodeSigned32(raw);
-    case ID_PHYS_TYPE_REAL4:
-      return DecodeFloat(raw);
-    case ID_PHYS_TYPE_REAL8:
-      return DecodeDouble(raw);
-    default:
-      return 0.0;
-  }
-}
-
-// A share index as stored: the value of a UNS_INTEGER4 scalar, else 0.
-int ShareIndex(const CPQDIF_E_Scalar& scalar) {
-  uint32_t value = 0;
-  return scalar.GetUnsInteger4(value) ? AsSigned32(value) : 0;
-}
-
-void ReadScalarPart(const CPQDIF_E_Scalar& scalar, SeriesParts& parts) {
-  const GUID tag = scalar.GetTag();
-  if (tag == tagSeriesScale) {
-    parts.scale = ScalarNumber(scalar);
-  } else if (tag == tagSeriesOffset) {
-    parts.offset = ScalarNumber(scalar);
-  } else if (tag == tagSeriesShareChannelIdx) {
-    parts.sharesChannel = true;
-    parts.shareChannel = ShareIndex(scalar);
-  } else if (tag == tagSeriesShareSeriesIdx) {
-    parts.sharesSeries = true;
-    parts.shareSeries = ShareIndex(scalar);
-  }
-}
-
-// Walks the children in order; of several values vectors the last counts.
-SeriesParts ReadSeriesParts(const CPQDIF_E_Collection& instance) {
-  SeriesParts parts;
-  for (int k = 0; k < instance.GetCount(); ++k) {
-    CPQDIF_Element* child = instance.GetAt(k);
-    if (child == nullptr) continue;
-    if (child->GetElementType() == kElementScalar) {
-      ReadScalarPart(*static_cast<CPQDIF_E_Scalar*>(child), parts);
-    } else if (child->GetElementType() == kElementVector &&
-               child->GetTag() == tagSeriesValues) {
-      parts.values = static_cast<CPQDIF_E_Vector*>(child);
-    }
-  }
-  return parts;
 }
 
 // A new array whose entries the caller writes, every one of them; it is
@@ -234,7 +169,7 @@ double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
   const CPQDIF_E_Collection* instance = GetSeriesInstance(channel, series);
   if (instance == nullptr || instance->GetCount() == 0) return nullptr;
   const SeriesParts parts = ReadSeriesParts(*instance);
-  if (parts.sharesChannel && parts.sharesSeries) {
+  if (parts.Shares()) {
     // Followed once: a share that leads to another share (itself
     // included) ends here, so no chain of shares can loop.
     if (nested) return nullptr;

@@ -280,7 +280,7 @@ TEST(SeriesDecoding, ScaleAndOffsetByPhysicalType) {
        true,
        2,
        {-5.0, -11.0}},
-      {"UNS_INTEGER4 scale counts 0.0",
+      {"UNS_INTEGER4 scale 4 converts",
        3,
        [](CPQDIF_E_Collection* s) {
          AddUns4(s, tagSeriesScale, 4);
@@ -289,7 +289,17 @@ TEST(SeriesDecoding, ScaleAndOffsetByPhysicalType) {
        },
        true,
        2,
-       {7.5, 7.5}},
+       {15.5, 23.5}},
+      {"UNS_INTEGER4 scale 1 and offset 5",
+       3,
+       [](CPQDIF_E_Collection* s) {
+         AddUns4(s, tagSeriesScale, 1);
+         AddUns4(s, tagSeriesOffset, 5);
+         AddInt2Vector(s, tagSeriesValues, {100, -200});
+       },
+       true,
+       2,
+       {105.0, -195.0}},
       {"timestamps as fractional days, then scaled",
        3,
        [](CPQDIF_E_Collection* s) {
@@ -324,6 +334,65 @@ TEST(SeriesDecoding, ScaleAndOffsetByPhysicalType) {
   });
 }
 
+// A scale of each physical type, stored as the bytes of its value 2 (the
+// low byte 2, the rest 0) after a REAL8 scale of 3: numeric types replace
+// the 3 by 2, any other type counts as no scale and the 3 stays.
+TEST(SeriesDecoding, ScaleOfEveryNumericTypeConvertsAndOthersAreAbsent) {
+  struct TypeCase {
+    int type;
+    double factor;
+  };
+  const TypeCase kCases[] = {
+      {ID_PHYS_TYPE_BOOLEAN1, 2.0},
+      {ID_PHYS_TYPE_BOOLEAN2, 2.0},
+      {ID_PHYS_TYPE_BOOLEAN4, 2.0},
+      {ID_PHYS_TYPE_INTEGER1, 2.0},
+      {ID_PHYS_TYPE_INTEGER2, 2.0},
+      {ID_PHYS_TYPE_INTEGER4, 2.0},
+      {ID_PHYS_TYPE_UNS_INTEGER1, 2.0},
+      {ID_PHYS_TYPE_UNS_INTEGER2, 2.0},
+      {ID_PHYS_TYPE_UNS_INTEGER4, 2.0},
+      {ID_PHYS_TYPE_CHAR1, 3.0},
+      {ID_PHYS_TYPE_CHAR2, 3.0},
+      {ID_PHYS_TYPE_COMPLEX8, 3.0},
+      {ID_PHYS_TYPE_COMPLEX16, 3.0},
+      {ID_PHYS_TYPE_TIMESTAMPPQDIF, 3.0},
+      {ID_PHYS_TYPE_GUID, 3.0},
+      {0, 3.0},
+      {99, 3.0},
+  };
+  for (const TypeCase& c : kCases) {
+    ObservationTrees t;
+    CPQDIF_E_Collection* s = OneSeries(t, 3);
+    AddReal8(s, tagSeriesScale, 3.0);
+    uint8_t two[16] = {2};
+    AddScalar(s, tagSeriesScale, c.type, two);
+    AddInt2Vector(s, tagSeriesValues, {10, -1});
+    const Decoded d = GetData(*t.observation, 0, 0);
+    ASSERT_TRUE(d.ok) << c.type;
+    EXPECT_EQ(d.values, (std::vector<double>{10 * c.factor, -c.factor}))
+        << c.type;
+  }
+  // The reals: a REAL4 offset of 0.25 and a REAL8 scale after an INTEGER4.
+  ObservationTrees t;
+  CPQDIF_E_Collection* s = OneSeries(t, 3);
+  AddInt4(s, tagSeriesScale, 7);
+  AddReal8(s, tagSeriesScale, 0.5);
+  AddReal4(s, tagSeriesOffset, 0.25f);
+  AddInt2Vector(s, tagSeriesValues, {4});
+  EXPECT_EQ(GetData(*t.observation, 0, 0).values, std::vector<double>{2.25});
+}
+
+TEST(SeriesDecoding, ChannelWithoutPhaseDecodes) {
+  ObservationTrees t;
+  AddSeriesDefn(AddChannelDefn(t.ds(), "Temperature", -1));
+  AddInt2Vector(AddSeriesInstance(AddChannelInstance(t.obs(), 0)),
+                tagSeriesValues, {21, 22});
+  const Decoded d = GetData(*t.observation, 0, 0);
+  EXPECT_TRUE(d.ok);
+  EXPECT_EQ(d.values, (std::vector<double>{21.0, 22.0}));
+}
+
 TEST(SeriesDecoding, NeedsACompleteDescription) {
   struct Failure {
     const char* what;
@@ -331,9 +400,11 @@ TEST(SeriesDecoding, NeedsACompleteDescription) {
     int channel, series;
   };
   const Failure kCases[] = {
-      {"definition without phase",
+      {"definition with a phase of another type",
        [](ObservationTrees& t) {
-         AddSeriesDefn(AddChannelDefn(t.ds(), "Va", -1));
+         CPQDIF_E_Collection* defn = AddChannelDefn(t.ds(), "Va", -1);
+         AddInt4(defn, tagPhaseID, 1);
+         AddSeriesDefn(defn);
          AddInt2Vector(AddSeriesInstance(AddChannelInstance(t.obs(), 0)),
                        tagSeriesValues, {1});
        },

@@ -1,13 +1,11 @@
 // Series queries of an observation other than the values: the series
 // definition from the data source, and the scale, offset and physical type
-// that the series instance holds.
+// that decoding of the series instance takes.
 #include "elements/collection.h"
-#include "elements/element_search.h"
-#include "elements/scalar.h"
-#include "observation/body_access.h"
+#include "elements/vector.h"
 #include "observation/data_source_access.h"
 #include "observation/observation_record.h"
-#include "tags/tag_ids.h"
+#include "observation/series_parts.h"
 
 namespace corvalt {
 
@@ -25,34 +23,37 @@ bool CPQDIF_R_Observation::GetSeriesInfo(int channel, int series,
                            valueType, characteristic, storageMethod);
 }
 
-bool CPQDIF_R_Observation::GetSeriesScaleOffset(int channel, int series,
-                                                double& scale, double& offset) {
+bool CPQDIF_R_Observation::GetDecodedSeriesParts(int channel, int series,
+                                                 SeriesParts& parts) {
   const CPQDIF_E_Collection* instance = GetSeriesInstance(channel, series);
   if (instance == nullptr) return false;
-  // Only REAL8 counts here; no defaults are written, the caller presets
-  // them.
-  bool result = ReadReal8(instance, tagSeriesScale, scale);
-  if (HasScalar(instance, tagSeriesOffset)) {
-    result = ReadReal8(instance, tagSeriesOffset, offset);
-  }
-  return result;
+  parts = ReadSeriesParts(*instance);
+  if (!parts.Shares()) return true;
+  // Followed once, as decoding follows it; a share of a share decodes to
+  // nothing, and so does one of a missing series.
+  const CPQDIF_E_Collection* shared =
+      GetSeriesInstance(parts.shareChannel, parts.shareSeries);
+  parts = shared != nullptr ? ReadSeriesParts(*shared) : SeriesParts{};
+  if (parts.Shares()) parts = SeriesParts{};
+  return true;
+}
+
+bool CPQDIF_R_Observation::GetSeriesScaleOffset(int channel, int series,
+                                                double& scale, double& offset) {
+  SeriesParts parts;
+  if (!GetDecodedSeriesParts(channel, series, parts)) return false;
+  scale = parts.scale;
+  offset = parts.offset;
+  return true;
 }
 
 bool CPQDIF_R_Observation::GetSeriesPhysicalType(int channel, int series,
                                                  int& physicalType) {
-  const CPQDIF_E_Collection* instance = GetSeriesInstance(channel, series);
-  if (instance == nullptr) return false;
-  // The last scalar or values vector in tag order gives the type; with
-  // the usual children that is the values vector.
-  for (int k = 0; k < instance->GetCount(); ++k) {
-    CPQDIF_Element* child = instance->GetAt(k);
-    if (child == nullptr) continue;
-    const int type = child->GetElementType();
-    if (type == kElementScalar ||
-        (type == kElementVector && child->GetTag() == tagSeriesValues)) {
-      physicalType = child->GetPhysicalType();
-    }
-  }
+  SeriesParts parts;
+  if (!GetDecodedSeriesParts(channel, series, parts)) return false;
+  // Nothing is written when decoding takes no vector; the caller presets
+  // -1.
+  if (parts.values != nullptr) physicalType = parts.values->GetPhysicalType();
   return true;
 }
 

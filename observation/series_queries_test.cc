@@ -115,37 +115,53 @@ TEST(SeriesInfo, FailsWithoutDataSourceOrChannel) {
   EXPECT_EQ(valueType, tagName);
 }
 
-TEST(SeriesScaleOffset, AcceptsOnlyReal8) {
+// The scale and offset that decoding reads: any numeric type, the last of
+// several, 1.0 and 0.0 when none is stored.
+TEST(SeriesScaleOffset, ReportsWhatDecodingReads) {
   struct Case {
     const char* what;
     void (*build)(CPQDIF_E_Collection*);
-    bool ok;
     double scale, offset;
   };
   const Case kCases[] = {
       {"REAL8 scale, no offset",
-       [](CPQDIF_E_Collection* s) { AddReal8(s, tagSeriesScale, 2.0); }, true,
-       2.0, -7.0},
+       [](CPQDIF_E_Collection* s) { AddReal8(s, tagSeriesScale, 2.0); }, 2.0,
+       0.0},
       {"REAL4 scale, REAL8 offset",
        [](CPQDIF_E_Collection* s) {
-         AddReal4(s, tagSeriesScale, 2.0f);
+         AddReal4(s, tagSeriesScale, 2.5f);
          AddReal8(s, tagSeriesOffset, 3.0);
        },
-       true, -7.0, 3.0},
+       2.5, 3.0},
       {"REAL8 scale, INTEGER4 offset",
        [](CPQDIF_E_Collection* s) {
          AddReal8(s, tagSeriesScale, 2.0);
-         AddInt4(s, tagSeriesOffset, 3);
+         AddInt4(s, tagSeriesOffset, -3);
        },
-       false, 2.0, -7.0},
-      {"neither", [](CPQDIF_E_Collection* s) { AddUns4(s, tagName, 1); }, false,
-       -7.0, -7.0},
+       2.0, -3.0},
+      {"UNS_INTEGER2 offset",
+       [](CPQDIF_E_Collection* s) { AddUns2(s, tagSeriesOffset, 65535); }, 1.0,
+       65535.0},
+      {"the last of two scales",
+       [](CPQDIF_E_Collection* s) {
+         AddReal8(s, tagSeriesScale, 2.0);
+         AddReal8(s, tagSeriesScale, 5.0);
+       },
+       5.0, 0.0},
+      {"a GUID scale after a REAL8 one counts as none",
+       [](CPQDIF_E_Collection* s) {
+         AddReal8(s, tagSeriesScale, 2.0);
+         AddGuid(s, tagSeriesScale, tagName);
+       },
+       2.0, 0.0},
+      {"neither", [](CPQDIF_E_Collection* s) { AddUns4(s, tagName, 1); }, 1.0,
+       0.0},
   };
   for (const Case& c : kCases) {
     ObservationTrees t;
     c.build(AddSeriesInstance(AddChannelInstance(t.obs(), 0)));
     double scale = -7.0, offset = -7.0;
-    EXPECT_EQ(t.observation->GetSeriesScaleOffset(0, 0, scale, offset), c.ok)
+    EXPECT_TRUE(t.observation->GetSeriesScaleOffset(0, 0, scale, offset))
         << c.what;
     EXPECT_EQ(scale, c.scale) << c.what;
     EXPECT_EQ(offset, c.offset) << c.what;
@@ -159,7 +175,9 @@ TEST(SeriesScaleOffset, FailsWithoutInstance) {
   EXPECT_FALSE(t.observation->GetSeriesScaleOffset(0, 0, scale, offset));
 }
 
-TEST(SeriesPhysicalType, ReportsTheLastScalarOrValuesVector) {
+// The physical type of the values vector that decoding takes, the last
+// of several; nothing when it takes none.
+TEST(SeriesPhysicalType, ReportsTheValuesVectorDecodingTakes) {
   struct Case {
     const char* what;
     void (*build)(CPQDIF_E_Collection*);
@@ -173,12 +191,20 @@ TEST(SeriesPhysicalType, ReportsTheLastScalarOrValuesVector) {
          AddInt2Vector(s, tagSeriesValues, {1, 2});
        },
        ID_PHYS_TYPE_INTEGER2},
-      {"only share indices",
+      {"the last of two values vectors",
+       [](CPQDIF_E_Collection* s) {
+         AddInt2Vector(s, tagSeriesValues, {1, 2});
+         AddReal8Vector(s, tagSeriesValues, {1.0});
+       },
+       ID_PHYS_TYPE_REAL8},
+      {"a scale without values",
+       [](CPQDIF_E_Collection* s) { AddReal8(s, tagSeriesScale, 2.0); }, -1},
+      {"share indices naming the series itself",
        [](CPQDIF_E_Collection* s) {
          AddUns4(s, tagSeriesShareChannelIdx, 0);
          AddUns4(s, tagSeriesShareSeriesIdx, 0);
        },
-       ID_PHYS_TYPE_UNS_INTEGER4},
+       -1},
       {"empty instance", [](CPQDIF_E_Collection*) {}, -1},
       {"a vector under another tag",
        [](CPQDIF_E_Collection* s) { AddReal8Vector(s, tagName, {1.0}); }, -1},
@@ -193,6 +219,47 @@ TEST(SeriesPhysicalType, ReportsTheLastScalarOrValuesVector) {
   ObservationTrees none;
   int type = -1;
   EXPECT_FALSE(none.observation->GetSeriesPhysicalType(0, 0, type));
+}
+
+// A series that shares reports what it decodes to: the shared series'
+// values type, scale and offset, followed once.
+TEST(SeriesPhysicalType, SharingSeriesReportsTheSeriesItShares) {
+  ObservationTrees t;
+  CPQDIF_E_Collection* shared =
+      AddSeriesInstance(AddChannelInstance(t.obs(), 0));
+  AddReal4(shared, tagSeriesScale, 2.5f);
+  AddInt4(shared, tagSeriesOffset, 1);
+  AddInt2Vector(shared, tagSeriesValues, {1, 2});
+  struct Case {
+    const char* what;
+    uint32_t channel, series;
+    int type;
+    double scale, offset;
+  };
+  const Case kCases[] = {
+      {"shares series (0, 0)", 0, 0, ID_PHYS_TYPE_INTEGER2, 2.5, 1.0},
+      {"shares a series that shares", 1, 0, -1, 1.0, 0.0},
+      {"shares a missing series", 7, 0, -1, 1.0, 0.0},
+  };
+  for (const Case& c : kCases) {
+    CPQDIF_E_Collection* s = AddSeriesInstance(AddChannelInstance(t.obs(), 0));
+    AddUns4(s, tagSeriesShareChannelIdx, c.channel);
+    AddUns4(s, tagSeriesShareSeriesIdx, c.series);
+    // Its own scale and values, which decoding passes over.
+    AddReal8(s, tagSeriesScale, 9.0);
+    AddReal8Vector(s, tagSeriesValues, {1.0});
+  }
+  for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) {
+    const Case& c = kCases[i];
+    const int channel = int(i) + 1;
+    int type = -1;
+    double scale = -7.0, offset = -7.0;
+    ASSERT_TRUE(t.observation->GetSeriesPhysicalType(channel, 0, type));
+    ASSERT_TRUE(t.observation->GetSeriesScaleOffset(channel, 0, scale, offset));
+    EXPECT_EQ(type, c.type) << c.what;
+    EXPECT_EQ(scale, c.scale) << c.what;
+    EXPECT_EQ(offset, c.offset) << c.what;
+  }
 }
 
 }  // namespace

@@ -46,6 +46,22 @@ TEST(SharedSeries, MistypedShareScalarStillMarksTheShare) {
             (std::vector<double>{51.0, -99.0}));
 }
 
+// A second share scalar of another type marks the share again but leaves
+// the index the UNS_INTEGER4 one set: channel 1's values, not channel 0's.
+TEST(SharedSeries, OnlyAnUnsInteger4ScalarSetsTheShareIndex) {
+  ObservationTrees t;
+  TwoChannels(t, [](CPQDIF_E_Collection* s) {
+    AddInt2Vector(s, tagSeriesValues, {9});
+  });
+  AddSeriesDefn(AddChannelDefn(t.ds(), "Vc"), 1);
+  CPQDIF_E_Collection* s = AddSeriesInstance(AddChannelInstance(t.obs(), 2));
+  AddUns4(s, tagSeriesShareChannelIdx, 1);
+  AddInt4(s, tagSeriesShareChannelIdx, 0);
+  AddUns4(s, tagSeriesShareSeriesIdx, 0);
+  AddReal4(s, tagSeriesShareSeriesIdx, 3.0f);
+  EXPECT_EQ(GetData(*t.observation, 2, 0).values, (std::vector<double>{9.0}));
+}
+
 TEST(SharedSeries, OneShareScalarAloneUsesOwnValues) {
   ObservationTrees t;
   TwoChannels(t, [](CPQDIF_E_Collection* s) {

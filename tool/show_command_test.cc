@@ -34,8 +34,7 @@ TEST(ShowCommand, DescribesTheWaveformChannelsAndSeries) {
       "(3)",
       "      storage method: ID_SERIES_METHOD_INCREMENT (4)",
       "      physical type: ID_PHYS_TYPE_INTEGER2",
-      // The shared time series reports the type of its share indices.
-      "      physical type: ID_PHYS_TYPE_UNS_INTEGER4",
+      "      physical type: ID_PHYS_TYPE_REAL8",
       "      scale: 12.5",
       "      offset: 0.015625",
       "      values: 384",
@@ -44,6 +43,11 @@ TEST(ShowCommand, DescribesTheWaveformChannelsAndSeries) {
   for (const std::string& line : kLines) {
     EXPECT_TRUE(HasLine(run.out, line)) << line << "\n" << run.out;
   }
+  // The shared time series reports the values type of the series it
+  // shares, not that of its share indices.
+  EXPECT_FALSE(
+      HasLine(run.out, "      physical type: ID_PHYS_TYPE_UNS_INTEGER4"))
+      << run.out;
 }
 
 TEST(ShowCommand, JsonCarriesCodesNamesAndStatistics) {
