@@ -349,10 +349,9 @@ TEST(BodyParser, EmbeddedScalarTakesItsWidthFromTheEntry) {
   EXPECT_EQ(v, -2);
 }
 
-// Vectors of 0 values, of 1,000,000 bytes or more, or of a count that
-// is negative or would wrap in 32 bits are dropped; the next entry is
-// parsed. Each body holds 16 value bytes, enough for what a wrapped size
-// would claim.
+// Vectors of 0 values or of a negative count hold nothing and are
+// dropped; the next entry is parsed. Each body holds 16 value bytes, so
+// the drop is not for want of room.
 TEST(BodyParser, VectorWithoutValuesIsDroppedAndParsingGoesOn) {
   struct Case {
     int physicalType;
