@@ -10,6 +10,7 @@ PACKAGES=(
   libcli11-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   python3 python3-numpy python3-pytest
+  dpkg-dev python3-pip python3-setuptools python3-wheel python3-venv
 )
 
 missing=()

@@ -1,0 +1,102 @@
+"""Builds and installs the corvalt Python package with its native part.
+
+    pip install ./python          # from the repository root
+    pip wheel ./python -w dist    # a wheel for this interpreter and platform
+
+Needs only setuptools, wheel and CMake (Debian's python3-setuptools,
+python3-wheel and cmake) and downloads nothing: without a pyproject.toml,
+pip builds with the installed setuptools instead of an isolated
+environment. (A pip that always isolates builds needs
+--no-build-isolation.)
+
+build_ext runs CMake on the repository with the tests off, builds the
+shared library (and the extension module, where the project has one) and
+installs them into the package directory through the install component
+`python`. CORVALT_CMAKE_BUILD_DIR names an existing CMake build of the
+repository to reuse instead of configuring a new one.
+"""
+
+import os
+import re
+import shutil
+import sys
+
+from setuptools import Distribution, setup
+from setuptools.command.build_ext import build_ext
+from setuptools.command.build_py import build_py
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_ROOT = os.path.dirname(HERE)
+
+
+def project_version():
+    """The version of the project() call in the root CMakeLists.txt."""
+    with open(os.path.join(SOURCE_ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
+        match = re.search(r"project\(\s*corvalt\s+VERSION\s+([0-9.]+)", f.read())
+    if match is None:
+        raise RuntimeError("no project(corvalt VERSION ...) in CMakeLists.txt")
+    return match.group(1)
+
+
+class NativeDistribution(Distribution):
+    """The package holds native code, so its wheel is platform-specific."""
+
+    def has_ext_modules(self):
+        return True
+
+
+class FreshBuildPy(build_py):
+    """Copies the package into an emptied build directory, so that modules
+    removed from the sources do not linger in wheels built later."""
+
+    def run(self):
+        shutil.rmtree(os.path.join(self.build_lib, "corvalt"), ignore_errors=True)
+        super().run()
+
+
+class CMakeBuild(build_ext):
+    """Builds the native part with CMake instead of setuptools' compiler."""
+
+    def run(self):
+        build_dir = os.environ.get("CORVALT_CMAKE_BUILD_DIR")
+        if build_dir:
+            build_dir = os.path.abspath(build_dir)
+        else:
+            build_dir = os.path.abspath(os.path.join(self.build_temp, "cmake"))
+            self.configure(build_dir)
+        self.spawn(["cmake", "--build", build_dir, "--target",
+                    "corvalt_python_native", "--parallel", self.jobs()])
+        package_root = HERE if self.inplace else os.path.abspath(self.build_lib)
+        self.spawn(["cmake", "--install", build_dir, "--component", "python",
+                    "--prefix", package_root])
+
+    def configure(self, build_dir):
+        self.spawn([
+            "cmake", "-S", SOURCE_ROOT, "-B", build_dir,
+            "-DCMAKE_BUILD_TYPE=" + ("Debug" if self.debug else "Release"),
+            "-DBUILD_TESTING=OFF", "-DCORVALT_BENCH=OFF", "-DCORVALT_TOOL=OFF",
+            "-DCORVALT_PYTHON_PACKAGE=ON",
+            # The extension module is built for the interpreter running this.
+            "-DPython_EXECUTABLE=" + sys.executable,
+            "-DPYTHON_EXECUTABLE=" + sys.executable,
+        ])
+
+    def jobs(self):
+        if self.parallel:
+            return str(self.parallel)
+        return os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL",
+                              str(min(8, os.cpu_count() or 1)))
+
+
+setup(
+    name="corvalt",
+    version=project_version(),
+    description="Reads PQDIF (IEEE 1159.3) power-quality files",
+    python_requires=">=3.8",
+    packages=["corvalt"],
+    install_requires=["numpy"],
+    extras_require={"dataframe": ["pandas"]},
+    distclass=NativeDistribution,
+    cmdclass={"build_py": FreshBuildPy, "build_ext": CMakeBuild},
+    zip_safe=False,
+)
