@@ -13,7 +13,8 @@ build_ext runs CMake on the repository with the tests off, builds the
 shared library (and the extension module, where the project has one) and
 installs them into the package directory through the install component
 `python`. CORVALT_CMAKE_BUILD_DIR names an existing CMake build of the
-repository to reuse instead of configuring a new one.
+repository to reuse instead of configuring a new one (a relative path
+counts from the repository root).
 """
 
 import os
@@ -60,7 +61,11 @@ class CMakeBuild(build_ext):
     def run(self):
         build_dir = os.environ.get("CORVALT_CMAKE_BUILD_DIR")
         if build_dir:
-            build_dir = os.path.abspath(build_dir)
+            # pip runs this script in its own directory, not in the caller's.
+            build_dir = os.path.join(SOURCE_ROOT, build_dir)
+            if not os.path.isfile(os.path.join(build_dir, "CMakeCache.txt")):
+                raise RuntimeError(
+                    f"CORVALT_CMAKE_BUILD_DIR: no CMake build in {build_dir}")
         else:
             build_dir = os.path.abspath(os.path.join(self.build_temp, "cmake"))
             self.configure(build_dir)
