@@ -32,10 +32,18 @@ SOURCE_ROOT = os.path.dirname(HERE)
 
 def project_version():
     """The version of the project() call in the root CMakeLists.txt."""
-    with open(os.path.join(SOURCE_ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
-        match = re.search(r"project\(\s*corvalt\s+VERSION\s+([0-9.]+)", f.read())
+    path = os.path.join(SOURCE_ROOT, "CMakeLists.txt")
+    try:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+    except OSError:
+        text = ""
+    match = re.search(r"project\(\s*corvalt\s+VERSION\s+([0-9.]+)", text)
     if match is None:
-        raise RuntimeError("no project(corvalt VERSION ...) in CMakeLists.txt")
+        # The native part is built from the sources around this directory.
+        raise RuntimeError(
+            f"{path} has no project(corvalt VERSION ...): build the package "
+            "from python/ of a corvalt source tree")
     return match.group(1)
 
 
