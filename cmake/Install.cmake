@@ -50,13 +50,14 @@ install(FILES ${PROJECT_BINARY_DIR}/corvalt-config.cmake
 # The Python package's native part, placed into the package directory by
 # python/setup.py through `cmake --install <build> --component python
 # --prefix <package root>`; never part of a plain install or the .deb.
-# The package loads the library by path under its unversioned name.
-install(FILES $<TARGET_FILE:corvalt> DESTINATION corvalt RENAME libcorvalt.so
-        COMPONENT python EXCLUDE_FROM_ALL)
-set(CORVALT_PYTHON_NATIVE corvalt)
+# It is the extension module where the package has one, else the shared
+# library, which the package loads by path under its unversioned name.
 if(TARGET corvalt_native)
   install(TARGETS corvalt_native LIBRARY DESTINATION corvalt
           COMPONENT python EXCLUDE_FROM_ALL)
-  list(APPEND CORVALT_PYTHON_NATIVE corvalt_native)
+  add_custom_target(corvalt_python_native DEPENDS corvalt_native)
+else()
+  install(FILES $<TARGET_FILE:corvalt> DESTINATION corvalt
+          RENAME libcorvalt.so COMPONENT python EXCLUDE_FROM_ALL)
+  add_custom_target(corvalt_python_native DEPENDS corvalt)
 endif()
-add_custom_target(corvalt_python_native DEPENDS ${CORVALT_PYTHON_NATIVE})

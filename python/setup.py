@@ -90,6 +90,7 @@ class CMakeBuild(build_ext):
             "-DBUILD_TESTING=OFF", "-DCORVALT_BENCH=OFF", "-DCORVALT_TOOL=OFF",
             "-DCORVALT_PYTHON_PACKAGE=ON",
             # The extension module is built for the interpreter running this.
+            "-DCORVALT_PYTHON=" + sys.executable,
             "-DPython_EXECUTABLE=" + sys.executable,
             "-DPYTHON_EXECUTABLE=" + sys.executable,
         ])

@@ -131,7 +131,8 @@ import sys
 import zipfile
 
 names = zipfile.ZipFile(sys.argv[1]).namelist()
-assert "corvalt/libcorvalt.so" in names and "corvalt/__init__.py" in names, names
-print("wheel:", sys.argv[1].rsplit("/", 1)[-1])
+native = [n for n in names if n.startswith("corvalt/") and n.endswith(".so")]
+assert native and "corvalt/__init__.py" in names, names
+print("wheel:", sys.argv[1].rsplit("/", 1)[-1], "with", ", ".join(native))
 EOF
 echo "ci-install: all install paths work"
