@@ -10,9 +10,9 @@ environment. (A pip that always isolates builds needs
 --no-build-isolation.)
 
 build_ext runs CMake on the repository with the tests off, builds the
-shared library (and the extension module, where the project has one) and
-installs them into the package directory through the install component
-`python`. CORVALT_CMAKE_BUILD_DIR names an existing CMake build of the
+package's native part (the extension module where the project has one,
+else the shared library) and installs it into the package directory
+through the install component `python`. CORVALT_CMAKE_BUILD_DIR names an existing CMake build of the
 repository to reuse instead of configuring a new one (a relative path
 counts from the repository root).
 """
@@ -108,6 +108,7 @@ setup(
     description="Reads PQDIF (IEEE 1159.3) power-quality files",
     python_requires=">=3.8",
     packages=["corvalt"],
+    package_data={"corvalt": ["py.typed"]},
     install_requires=["numpy"],
     extras_require={"dataframe": ["pandas"]},
     distclass=NativeDistribution,
