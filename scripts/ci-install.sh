@@ -90,6 +90,11 @@ for f in bin/corvalt include/corvalt.h "lib.*/libcorvalt\.so\.${version%%.*} " \
   lib.*/pkgconfig/corvalt.pc lib.*/cmake/corvalt/corvalt-config.cmake; do
   grep -qE "\./usr/$f" <<<"$contents" || fail "the .deb lacks usr/$f"
 done
+if [ "$(id -u)" -eq 0 ] && [ "${CORVALT_CI_INSTALL_DEB:-1}" = 1 ]; then
+  # One run at a time installs the package on this machine.
+  exec {lock}>/tmp/corvalt-ci-deb.lock
+  flock "$lock"
+fi
 if [ "$(id -u)" -eq 0 ] && [ "${CORVALT_CI_INSTALL_DEB:-1}" = 1 ] &&
   ! dpkg-query -W corvalt >/dev/null 2>&1; then
   chmod 755 "$scratch" "$scratch/deb"  # apt reads local packages as _apt
@@ -101,6 +106,7 @@ if [ "$(id -u)" -eq 0 ] && [ "${CORVALT_CI_INSTALL_DEB:-1}" = 1 ] &&
   apt-get purge -y -qq corvalt >/dev/null
   deb_installed=0
   echo "the .deb installed with apt-get, ran, and was removed"
+  flock -u "$lock"
 else
   echo "(not installing the .deb: not root, CORVALT_CI_INSTALL_DEB=0, or corvalt installed)"
 fi
