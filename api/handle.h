@@ -1,27 +1,26 @@
-// The handle cell behind a pqdif_handle: the current persist controller
-// and the registry of observations handed out and not yet released.
+// The handle cell behind a pqdif_handle: the reader of the handle's
+// current file and the registry of observations handed out and not yet
+// released.
 #ifndef CORVALT_API_HANDLE_H_
 #define CORVALT_API_HANDLE_H_
 
 #include <cstdint>
 #include <cstdio>
-#include <unordered_set>
+#include <memory>
+#include <unordered_map>
 
 #include "api/corvalt.h"
-#include "api/record_kinds.h"
-
-namespace corvalt {
-class CPQDIF_PC_FlatFile;
-class CPQDIF_R_Observation;
-}  // namespace corvalt
+#include "reader/file_reader.h"
+#include "reader/observation_reader.h"
 
 struct pqdif_handle_cell {
-  corvalt::CPQDIF_PC_FlatFile* controller = nullptr;
+  std::unique_ptr<corvalt::reader::FileReader> file;
   // Every observation this handle handed out and has not released; only
-  // these are accepted by the observation functions.
-  std::unordered_set<corvalt::CPQDIF_R_Observation*> observations;
-  // Where the context records of the controller's file lie.
-  corvalt::RecordKinds recordKinds;
+  // these are accepted by the observation functions. Declared after the
+  // file, so that they go before the records they read.
+  std::unordered_map<corvalt::reader::ObservationReader*,
+                     std::unique_ptr<corvalt::reader::ObservationReader>>
+      observations;
 };
 
 namespace corvalt {
@@ -29,18 +28,21 @@ namespace corvalt {
 // Releases every live observation of the handle.
 void ReleaseAllObservations(pqdif_handle_cell* cell);
 
-// Releases the observations and replaces the controller with a fresh one;
-// false (cell without a controller) when none can be made.
-bool ResetController(pqdif_handle_cell* cell);
+// Releases the observations and replaces the reader with a fresh one of
+// no file. Throws std::bad_alloc (leaving the cell without a reader) when
+// none can be made.
+void ResetHandle(pqdif_handle_cell* cell);
 
 // Opens a memory image on the handle, as pqdif_open opens a file: the
-// handle is reset, then the same walk runs over the bytes. Returns 1 when
-// the whole chain was walked. REQUIRES: bytes outlive the handle's reads.
+// handle is reset, then the same walk runs over the bytes, its trace lines
+// going to `trace` (null: nowhere). Returns 1 when the whole chain was
+// walked. REQUIRES: bytes outlive the handle's reads.
 int OpenHandleFromMemory(pqdif_handle h, const void* bytes, int32_t length,
                          std::FILE* trace);
 
 // The observation behind obs when it is live on h, else null.
-CPQDIF_R_Observation* LiveObservation(pqdif_handle h, pqdif_observation obs);
+reader::ObservationReader* LiveObservation(pqdif_handle h,
+                                           pqdif_observation obs);
 
 }  // namespace corvalt
 

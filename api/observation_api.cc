@@ -9,104 +9,46 @@
 #include "api/frame.h"
 #include "api/handle.h"
 #include "elements/timestamp.h"
-#include "observation/factory.h"
-#include "observation/observation_record.h"
-#include "storage/flat_file_controller.h"
-#include "tags/tag_ids.h"
+#include "reader/observation_reader.h"
 
 namespace corvalt {
 namespace {
 
-bool HasTag(CPQDIF_R_General* record, const GUID& tag) {
-  GUID actual{};
-  return record != nullptr && record->GetTag(actual) && actual == tag;
-}
+using reader::ObservationReader;
 
-// The observation behind obs when it is live on h and wraps an
+// The observation behind obs when it is live on h and reads as an
 // observation record; null otherwise.
-CPQDIF_R_Observation* AsObservation(pqdif_handle h, pqdif_observation obs) {
-  CPQDIF_R_Observation* observation = LiveObservation(h, obs);
-  return HasTag(observation, tagRecObservation) ? observation : nullptr;
-}
-
-// The nearest data source before index, and the nearest monitor settings
-// between it and index (an older one when a nearer load fails). Records
-// are loaded in the order of a walk back from index: the monitor settings
-// met on the way, then the data source that ends it.
-void FindContext(pqdif_handle h, int index, CPQDIF_R_General*& dataSource,
-                 CPQDIF_R_General*& settings) {
-  CPQDIF_PC_FlatFile* controller = h->controller;
-  RecordKinds& kinds = h->recordKinds;
-  kinds.ListFor(controller);
-  const int source = kinds.DataSourceBefore(index);
-  for (int i = kinds.MonitorSettingsBefore(index);
-       i > source && settings == nullptr; i = kinds.MonitorSettingsBefore(i)) {
-    settings = controller->LoadRecord(i);
-  }
-  if (source >= 0) dataSource = controller->LoadRecord(source);
+ObservationReader* AsObservation(pqdif_handle h, pqdif_observation obs) {
+  ObservationReader* observation = LiveObservation(h, obs);
+  return observation != nullptr && observation->IsObservation() ? observation
+                                                                : nullptr;
 }
 
 pqdif_observation RequestObservation(pqdif_handle h, int index) {
-  CPQDIF_R_General* record = h->controller->LoadRecord(index);
-  // Only observation records are handed out, so every object the host
-  // holds can be released.
-  if (!HasTag(record, tagRecObservation)) return nullptr;
-  CPQDIF_R_General* dataSource = nullptr;
-  CPQDIF_R_General* settings = nullptr;
-  FindContext(h, index, dataSource, settings);
-  std::unique_ptr<CPQDIF_R_Observation> observation(
-      CPQDIF_Factory::NewObservation(record, dataSource, settings));
-  h->observations.insert(observation.get());
-  return reinterpret_cast<pqdif_observation>(observation.release());
+  std::unique_ptr<ObservationReader> observation =
+      h->file->RequestObservation(index);
+  if (observation == nullptr) return nullptr;
+  ObservationReader* key = observation.get();
+  h->observations.emplace(key, std::move(observation));
+  return reinterpret_cast<pqdif_observation>(key);
 }
 
-// What both channel info functions report.
-struct ChannelReport {
-  std::string name;
-  int seriesCount = 0;
-  int phaseId = 0;
-  GUID quantityType{};
-  int quantityMeasured = 0;
-};
-
-bool ReadChannel(CPQDIF_R_Observation* observation, int channel,
-                 ChannelReport& report) {
-  if (channel < 0 || channel >= observation->GetChannelCount()) return false;
-  report.seriesCount = observation->GetSeriesCount(channel);
-  return observation->GetChannelInfo(channel, report.name, report.phaseId,
-                                     report.quantityType,
-                                     report.quantityMeasured);
-}
-
-// What both series info functions report from the series definition.
-struct SeriesReport {
-  int quantityUnits = 0;
-  GUID characteristic{};
-  GUID valueType{};
-};
-
-bool ReadSeries(CPQDIF_R_Observation* observation, int channel, int series,
-                SeriesReport& report) {
-  return observation->GetSeriesInfo(channel, series, report.quantityUnits,
-                                    report.characteristic, report.valueType);
-}
-
-void WriteSeries(const SeriesReport& report, int* quantity_units,
+void WriteSeries(const reader::SeriesInfo& info, int* quantity_units,
                  char* characteristic_text, int characteristic_text_size,
                  char* value_type_text, int value_type_text_size) {
-  WriteOptional(quantity_units, report.quantityUnits);
-  CopyGuidText(report.characteristic, characteristic_text,
+  WriteOptional(quantity_units, info.quantityUnits);
+  CopyGuidText(info.characteristic, characteristic_text,
                characteristic_text_size);
-  CopyGuidText(report.valueType, value_type_text, value_type_text_size);
+  CopyGuidText(info.valueType, value_type_text, value_type_text_size);
 }
 
 // The shell of the functions that report one required value of a channel
 // instance: the query decides, and the value is written only on success.
 template <typename T>
 int ReportChannelValue(pqdif_handle h, pqdif_observation obs, int channel,
-                       T* out, bool (CPQDIF_R_Observation::*query)(int, T&)) {
+                       T* out, bool (ObservationReader::*query)(int, T&)) {
   if (out == nullptr) return 0;
-  CPQDIF_R_Observation* observation = AsObservation(h, obs);
+  ObservationReader* observation = AsObservation(h, obs);
   if (observation == nullptr) return 0;
   return Guarded(0, [&] {
     T value{};
@@ -120,26 +62,25 @@ int ReportChannelValue(pqdif_handle h, pqdif_observation obs, int channel,
 }  // namespace corvalt
 
 using corvalt::AsObservation;
-using corvalt::CPQDIF_R_Observation;
 using corvalt::Guarded;
 using corvalt::TimestampToDays;
 using corvalt::WriteOptional;
+using corvalt::reader::ObservationReader;
 
 extern "C" {
 
 CORVALT_EXPORT pqdif_observation pqdif_request_observation(pqdif_handle h,
                                                            int index) {
-  if (h == nullptr || h->controller == nullptr) return nullptr;
+  if (h == nullptr || h->file == nullptr) return nullptr;
   return Guarded<pqdif_observation>(
       nullptr, [&] { return corvalt::RequestObservation(h, index); });
 }
 
 CORVALT_EXPORT int pqdif_release_observation(pqdif_handle h,
                                              pqdif_observation obs) {
-  CPQDIF_R_Observation* observation = corvalt::LiveObservation(h, obs);
+  ObservationReader* observation = corvalt::LiveObservation(h, obs);
   if (observation == nullptr) return 0;
   h->observations.erase(observation);
-  delete observation;
   return 1;
 }
 
@@ -147,16 +88,14 @@ CORVALT_EXPORT int pqdif_observation_info(pqdif_handle h, pqdif_observation obs,
                                           double* start_time, char* name_text,
                                           int name_text_size,
                                           int* channel_count) {
-  CPQDIF_R_Observation* observation = AsObservation(h, obs);
+  ObservationReader* observation = AsObservation(h, obs);
   if (observation == nullptr) return 0;
   return Guarded(0, [&] {
-    const int channels = observation->GetChannelCount();
-    corvalt::TIMESTAMPPQDIF start, created;
-    std::string name;
-    if (!observation->GetObservationInfo(start, created, name)) return 0;
-    WriteOptional(start_time, TimestampToDays(start));
-    corvalt::CopyText(name, name_text, name_text_size);
-    WriteOptional(channel_count, channels);
+    corvalt::reader::ObservationInfo info;
+    if (!observation->Info(info)) return 0;
+    WriteOptional(start_time, TimestampToDays(info.start));
+    corvalt::CopyText(info.name, name_text, name_text_size);
+    WriteOptional(channel_count, info.channelCount);
     return 1;
   });
 }
@@ -165,17 +104,13 @@ CORVALT_EXPORT int pqdif_observation_trigger_info(pqdif_handle h,
                                                   pqdif_observation obs,
                                                   int* trigger_method,
                                                   double* time_triggered) {
-  CPQDIF_R_Observation* observation = AsObservation(h, obs);
+  ObservationReader* observation = AsObservation(h, obs);
   if (observation == nullptr) return 0;
   return Guarded(0, [&] {
-    int method = 0;
-    corvalt::CPQDIF_E_Vector* channelTriggers = nullptr;
-    corvalt::TIMESTAMPPQDIF triggered;
-    if (!observation->GetTriggerInfo(method, channelTriggers, triggered)) {
-      return 0;
-    }
-    WriteOptional(trigger_method, method);
-    WriteOptional(time_triggered, TimestampToDays(triggered));
+    corvalt::reader::TriggerInfo trigger;
+    if (!observation->Trigger(trigger)) return 0;
+    WriteOptional(trigger_method, trigger.method);
+    WriteOptional(time_triggered, TimestampToDays(trigger.triggered));
     return 1;
   });
 }
@@ -185,11 +120,11 @@ CORVALT_EXPORT int pqdif_observation_channel_info(pqdif_handle h,
                                                   int channel, char* name_text,
                                                   int name_text_size,
                                                   int* series_count) {
-  CPQDIF_R_Observation* observation = AsObservation(h, obs);
+  ObservationReader* observation = AsObservation(h, obs);
   if (observation == nullptr) return 0;
   return Guarded(0, [&] {
-    corvalt::ChannelReport report;
-    if (!corvalt::ReadChannel(observation, channel, report)) return 0;
+    corvalt::reader::ChannelInfo report;
+    if (!observation->Channel(channel, report)) return 0;
     corvalt::CopyText(report.name, name_text, name_text_size);
     WriteOptional(series_count, report.seriesCount);
     return 1;
@@ -201,11 +136,11 @@ CORVALT_EXPORT int pqdif_observation_channel_info_ex(
     int name_text_size, int* series_count, int* phase_id,
     char* quantity_type_text, int quantity_type_text_size,
     int* quantity_measured) {
-  CPQDIF_R_Observation* observation = AsObservation(h, obs);
+  ObservationReader* observation = AsObservation(h, obs);
   if (observation == nullptr) return 0;
   return Guarded(0, [&] {
-    corvalt::ChannelReport report;
-    if (!corvalt::ReadChannel(observation, channel, report)) return 0;
+    corvalt::reader::ChannelInfo report;
+    if (!observation->Channel(channel, report)) return 0;
     corvalt::CopyText(report.name, name_text, name_text_size);
     WriteOptional(series_count, report.seriesCount);
     WriteOptional(phase_id, report.phaseId);
@@ -220,8 +155,8 @@ CORVALT_EXPORT int pqdif_observation_channel_freq(pqdif_handle h,
                                                   pqdif_observation obs,
                                                   int channel,
                                                   double* frequency) {
-  return corvalt::ReportChannelValue(
-      h, obs, channel, frequency, &CPQDIF_R_Observation::GetChannelFrequency);
+  return corvalt::ReportChannelValue(h, obs, channel, frequency,
+                                     &ObservationReader::ChannelFrequency);
 }
 
 CORVALT_EXPORT int pqdif_observation_channel_group_id(pqdif_handle h,
@@ -229,7 +164,7 @@ CORVALT_EXPORT int pqdif_observation_channel_group_id(pqdif_handle h,
                                                       int channel,
                                                       int* group_id) {
   return corvalt::ReportChannelValue(h, obs, channel, group_id,
-                                     &CPQDIF_R_Observation::GetChannelGroupId);
+                                     &ObservationReader::ChannelGroupId);
 }
 
 CORVALT_EXPORT int pqdif_observation_series_info(
@@ -237,11 +172,11 @@ CORVALT_EXPORT int pqdif_observation_series_info(
     int* quantity_units, char* characteristic_text,
     int characteristic_text_size, char* value_type_text,
     int value_type_text_size) {
-  CPQDIF_R_Observation* observation = AsObservation(h, obs);
+  ObservationReader* observation = AsObservation(h, obs);
   if (observation == nullptr) return 0;
   return Guarded(0, [&] {
-    corvalt::SeriesReport report;
-    if (!corvalt::ReadSeries(observation, channel, series, report)) return 0;
+    corvalt::reader::SeriesInfo report;
+    if (!observation->Series(channel, series, report)) return 0;
     corvalt::WriteSeries(report, quantity_units, characteristic_text,
                          characteristic_text_size, value_type_text,
                          value_type_text_size);
@@ -255,28 +190,19 @@ CORVALT_EXPORT int pqdif_observation_series_info_ex(
     int characteristic_text_size, char* value_type_text,
     int value_type_text_size, int* physical_type, double* scale,
     double* offset) {
-  CPQDIF_R_Observation* observation = AsObservation(h, obs);
+  ObservationReader* observation = AsObservation(h, obs);
   if (observation == nullptr) return 0;
   return Guarded(0, [&] {
-    corvalt::SeriesReport report;
-    if (!corvalt::ReadSeries(observation, channel, series, report)) return 0;
-    // Neither of the instance reads below can make the call fail; each
-    // falls back to its preset when it does not succeed.
-    int type = -1;
-    if (!observation->GetSeriesPhysicalType(channel, series, type)) type = -1;
-    double scaleValue = 1.0;
-    double offsetValue = 0.0;
-    if (!observation->GetSeriesScaleOffset(channel, series, scaleValue,
-                                           offsetValue)) {
-      scaleValue = 1.0;
-      offsetValue = 0.0;
-    }
+    corvalt::reader::SeriesInfo report;
+    if (!observation->Series(channel, series, report)) return 0;
+    const corvalt::reader::SeriesEncoding encoding =
+        observation->Encoding(channel, series);
     corvalt::WriteSeries(report, quantity_units, characteristic_text,
                          characteristic_text_size, value_type_text,
                          value_type_text_size);
-    WriteOptional(physical_type, type);
-    WriteOptional(scale, scaleValue);
-    WriteOptional(offset, offsetValue);
+    WriteOptional(physical_type, encoding.physicalType);
+    WriteOptional(scale, encoding.scale);
+    WriteOptional(offset, encoding.offset);
     return 1;
   });
 }
@@ -287,14 +213,14 @@ CORVALT_EXPORT int pqdif_observation_series_data(pqdif_handle h,
                                                  double** values,
                                                  int* value_count) {
   if (values == nullptr || value_count == nullptr) return 0;
-  CPQDIF_R_Observation* observation = AsObservation(h, obs);
+  ObservationReader* observation = AsObservation(h, obs);
   if (observation == nullptr) return 0;
   return Guarded(0, [&] {
-    int count = 0;
-    double* array = observation->GetSeriesData(channel, series, count);
-    if (array == nullptr) return 0;
-    *values = array;
-    *value_count = count;
+    corvalt::reader::SeriesValues data = observation->Values(channel, series);
+    if (data.values == nullptr) return 0;
+    *value_count = data.count;
+    // The array leaves the library here: the host frees it.
+    *values = data.values.release();
     return 1;
   });
 }

@@ -87,7 +87,11 @@ CPQDIF_Element* PQController::NewVector(CPQDIF_E_Collection* parent,
                                         int physicalType, const int32_t* count,
                                         const uint8_t* values) {
   int64_t bytes = VectorValueBytes(*count, physicalType);
-  if (bytes < 1) return nullptr;
+  if (bytes < 1) {
+    // An empty vector holds nothing to lose; a negative count is damage.
+    if (bytes != 0) ++droppedVectors_;
+    return nullptr;
+  }
   std::unique_ptr<CPQDIF_E_Vector> vector(
       NewElementOf<CPQDIF_E_Vector>(kElementVector));
   if (vector == nullptr) return nullptr;

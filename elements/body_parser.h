@@ -29,6 +29,13 @@ class PQController {
                                     const uint8_t* entry, int physicalType,
                                     const int32_t* count,
                                     const uint8_t* values);
+
+  // Vectors that NewVector refused for their size so far: data the file
+  // holds that the tree does not.
+  int DroppedVectors() const { return droppedVectors_; }
+
+ private:
+  int droppedVectors_ = 0;
 };
 
 // The work limit of parsing a body of this size, in bytes of entries and

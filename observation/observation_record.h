@@ -16,6 +16,24 @@ class CPQDIF_E_Vector;
 struct SeriesParts;
 struct TIMESTAMPPQDIF;
 
+// Where a series' values come from as decoding follows it: the series
+// instance itself, or the series it shares (followed once).
+struct SeriesSource {
+  bool shares = false;  // the instance names a series whose values it takes
+  int channel = 0;      // the series whose values vector decoding reads
+  int series = 0;
+  // That series' values vector (the last one), null when it stores none.
+  const CPQDIF_E_Vector* values = nullptr;
+};
+
+// Why a series gives the values it gives.
+enum class SeriesOutcome {
+  kValues,          // decoded
+  kNoValuesStored,  // neither the instance nor a series it shares has values
+  kNotDecodable,    // values are stored, but do not decode
+  kDroppedByLimit,  // values are stored, but expand past the library's limit
+};
+
 class CPQDIF_R_Observation : public CPQDIF_R_General {
  public:
   // REQUIRES: inner is non-null and outlives this object.
@@ -88,6 +106,11 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
                              double offset, const CPQDIF_E_Vector* values,
                              int& count);
 
+  // The series whose values GetSeriesData decodes for (channel, series).
+  SeriesSource ResolveSeriesSource(int channel, int series);
+  // Why GetSeriesData gives no array for (channel, series): never kValues.
+  SeriesOutcome ExplainMissingSeriesData(int channel, int series);
+
  private:
   // The transducer ratio applied to the factor, when the monitor settings
   // give one for defnIdx.
@@ -109,6 +132,10 @@ constexpr int kMaxExpandedValues = 1 << 24;
 // be 0 or negative for malformed increment data; 0 for increment data
 // whose point counts add up to more than kMaxExpandedValues).
 int CountSeriesValues(int storageMethod, const CPQDIF_E_Vector* values);
+
+// Whether increment data under this storage method claims more points than
+// kMaxExpandedValues, so that CountSeriesValues refuses it.
+bool ExceedsExpansionLimit(int storageMethod, const CPQDIF_E_Vector* values);
 
 // Arrays handed to hosts are allocated and freed here only. The entries
 // of a new array are 0.0; null for count <= 0; bad_alloc when memory runs

@@ -123,18 +123,39 @@ void ExpandIncrements(const CPQDIF_E_Vector* values, double* out, int count,
 
 }  // namespace
 
-int CountSeriesValues(int storageMethod, const CPQDIF_E_Vector* values) {
-  if (values == nullptr) return 0;
+namespace {
+
+// Whether the values are increment data that expand at all.
+bool IsIncrementData(int storageMethod, const CPQDIF_E_Vector* values) {
+  return values != nullptr && !(storageMethod & ID_SERIES_METHOD_VALUES) &&
+         (storageMethod & ID_SERIES_METHOD_INCREMENT) && values->Count() > 1;
+}
+
+// The point counts of increment data added up. At most 2^30 terms of at
+// most 2^31 each: the sum cannot overflow.
+int64_t IncrementPoints(const CPQDIF_E_Vector* values) {
   const int stored = values->Count();
-  if (storageMethod & ID_SERIES_METHOD_VALUES) return stored;
-  if (!(storageMethod & ID_SERIES_METHOD_INCREMENT) || stored <= 1) return 0;
-  // At most 2^30 terms of at most 2^31 each: the sum cannot overflow.
   int64_t sum = 0;
   for (int64_t at = 1; at < stored; at += 2) {
     sum += TruncateCount(ValueAt(values, at));
   }
+  return sum;
+}
+
+}  // namespace
+
+int CountSeriesValues(int storageMethod, const CPQDIF_E_Vector* values) {
+  if (values == nullptr) return 0;
+  if (storageMethod & ID_SERIES_METHOD_VALUES) return values->Count();
+  if (!IsIncrementData(storageMethod, values)) return 0;
+  const int64_t sum = IncrementPoints(values);
   if (sum > kMaxExpandedValues) return 0;
   return sum < INT32_MIN ? INT32_MIN : int(sum);
+}
+
+bool ExceedsExpansionLimit(int storageMethod, const CPQDIF_E_Vector* values) {
+  return IsIncrementData(storageMethod, values) &&
+         IncrementPoints(values) > kMaxExpandedValues;
 }
 
 double* AllocateDoubleArray(int count) {
@@ -178,6 +199,44 @@ double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
   if (parts.values == nullptr) return nullptr;
   return DecodeSeriesValues(defnIdx, storageMethod, parts.scale, parts.offset,
                             parts.values, count);
+}
+
+SeriesSource CPQDIF_R_Observation::ResolveSeriesSource(int channel,
+                                                       int series) {
+  SeriesSource source;
+  source.channel = channel;
+  source.series = series;
+  const CPQDIF_E_Collection* instance = GetSeriesInstance(channel, series);
+  if (instance == nullptr) return source;
+  SeriesParts parts = ReadSeriesParts(*instance);
+  if (parts.sharesChannel && parts.sharesSeries) {
+    source.shares = true;
+    source.channel = parts.shareChannel;
+    source.series = parts.shareSeries;
+    instance = GetSeriesInstance(source.channel, source.series);
+    if (instance == nullptr) return source;
+    parts = ReadSeriesParts(*instance);
+  }
+  source.values = parts.values;
+  return source;
+}
+
+SeriesOutcome CPQDIF_R_Observation::ExplainMissingSeriesData(int channel,
+                                                             int series) {
+  const SeriesSource source = ResolveSeriesSource(channel, series);
+  if (source.values == nullptr) return SeriesOutcome::kNoValuesStored;
+  int defnIdx = 0;
+  int units = 0;
+  int storageMethod = ID_SERIES_METHOD_VALUES;
+  GUID valueType{};
+  GUID characteristic{};
+  if (dataSource != nullptr && GetChannelDefnIdx(source.channel, defnIdx) &&
+      GetSeriesDefnInfo(*dataSource, defnIdx, source.series, units, valueType,
+                        characteristic, storageMethod) &&
+      ExceedsExpansionLimit(storageMethod, source.values)) {
+    return SeriesOutcome::kDroppedByLimit;
+  }
+  return SeriesOutcome::kNotDecodable;
 }
 
 double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,

@@ -11,6 +11,7 @@
 #include "storage/record.h"
 #include "storage/storage_factory.h"
 #include "storage/stream_processor.h"
+#include "storage/walk_trace.h"
 #include "storage/walked_positions.h"
 #include "tags/tag_ids.h"
 
@@ -19,8 +20,11 @@ namespace corvalt {
 namespace {
 
 // The walk's fixed trace lines, one per stage.
-void Trace(std::FILE* trace, int stage) {
-  if (trace != nullptr) std::fprintf(trace, "ReadHeaders %d \n", stage);
+void Trace(WalkTrace* trace, int stage) {
+  if (trace == nullptr) return;
+  char line[32];
+  std::snprintf(line, sizeof line, "ReadHeaders %d \n", stage);
+  trace->Line(line);
 }
 
 }  // namespace
@@ -45,9 +49,22 @@ void CPQDIF_PC_FlatFile::StartOver(CPQDIF_StreamIO* newStream) {
   bodyProcessor = nullptr;
   headerProcessor = NewStreamProcessor(ID_COMP_ALG_NONE);
   bodyProcessor = NewStreamProcessor(ID_COMP_ALG_NONE);
+  compression = ContainerCompression();
+  bodyLoads.clear();
 }
 
 int CPQDIF_PC_FlatFile::ReadHeaders(std::FILE* trace) {
+  StdioWalkTrace lines(trace);
+  return WalkPath(&lines);
+}
+
+int CPQDIF_PC_FlatFile::ReadHeadersFromMemory(const void* bytes, int32_t length,
+                                              std::FILE* trace) {
+  StdioWalkTrace lines(trace);
+  return WalkMemory(bytes, length, &lines);
+}
+
+int CPQDIF_PC_FlatFile::WalkPath(WalkTrace* trace) {
   auto* file = static_cast<CPQDIF_S_FlatFile*>(NewStream(0));
   StartOver(file);
   Trace(trace, 346);
@@ -58,8 +75,8 @@ int CPQDIF_PC_FlatFile::ReadHeaders(std::FILE* trace) {
   return Walk(trace);
 }
 
-int CPQDIF_PC_FlatFile::ReadHeadersFromMemory(const void* bytes, int32_t length,
-                                              std::FILE* trace) {
+int CPQDIF_PC_FlatFile::WalkMemory(const void* bytes, int32_t length,
+                                   WalkTrace* trace) {
   auto* chunk = static_cast<CPQDIF_S_Chunk*>(NewStream(1));
   StartOver(chunk);
   Trace(trace, 346);
@@ -69,7 +86,7 @@ int CPQDIF_PC_FlatFile::ReadHeadersFromMemory(const void* bytes, int32_t length,
   return Walk(trace);
 }
 
-int CPQDIF_PC_FlatFile::Walk(std::FILE* trace) {
+int CPQDIF_PC_FlatFile::Walk(WalkTrace* trace) {
   int32_t length = 0;
   mediumLength = stream->SeekEnd() && stream->Tell(length) ? length : 0;
   bodyBudget = kBodyBytesPerFileByte * mediumLength + kBodyBytesAllowance;
@@ -84,15 +101,22 @@ int CPQDIF_PC_FlatFile::Walk(std::FILE* trace) {
 
 // Reads the first record with its body, through the pass-through header
 // processor, and lets its compression settings choose the body processor.
-int CPQDIF_PC_FlatFile::ReadFirstRecord(std::FILE* trace) {
+int CPQDIF_PC_FlatFile::ReadFirstRecord(WalkTrace* trace) {
   std::unique_ptr<CPQDIF_R_General> record(NewRecord(0));
   if (!record->ReadHeader(stream)) return kWalkNoFirstHeader;
   if (!TakeBodyBytes(record.get()) || !record->ReadBody(stream)) {
     return kWalkNoFirstBody;
   }
+  BodyLoad load;
+  load.read = true;
+  load.droppedVectors = record->DroppedVectors();
+  bodyLoads.push_back(load);
   int style = 0;
   int algorithm = 0;
   if (record->GetCompressionInfo(style, algorithm)) {
+    GUID tag{};
+    record->GetTag(tag);
+    if (tag == tagContainer) compression = {true, style, algorithm};
     if (style == ID_COMP_STYLE_TOTALFILE) return kWalkTotalFileCompression;
     if (style == ID_COMP_STYLE_RECORDLEVEL) {
       Trace(trace, 399);
@@ -156,9 +180,29 @@ CPQDIF_R_General* CPQDIF_PC_FlatFile::LoadRecord(int index) {
   CPQDIF_R_General* record = GetRecord(index);
   if (record == nullptr) return nullptr;
   if (stream == nullptr || bodyProcessor == nullptr) return record;
-  if (!TakeBodyBytes(record)) return nullptr;
+  return ReadBodyNoted(index, record) ? record : nullptr;
+}
+
+bool CPQDIF_PC_FlatFile::ReadBodyNoted(int index, CPQDIF_R_General* record) {
+  if (record->GetRoot() != nullptr) {
+    stream->SetProcessor(bodyProcessor);
+    return record->ReadBody(stream);
+  }
+  BodyLoad load;
+  load.record = index;
+  if (!TakeBodyBytes(record)) {
+    load.refused = true;
+    bodyLoads.push_back(load);
+    return false;
+  }
+  auto* zlib = dynamic_cast<CPQDIF_SP_ZLIB*>(bodyProcessor);
+  if (zlib != nullptr) zlib->ForgetLastInflate();
   stream->SetProcessor(bodyProcessor);
-  return record->ReadBody(stream) ? record : nullptr;
+  load.read = record->ReadBody(stream);
+  if (zlib != nullptr) load.inflate = zlib->LastInflate();
+  load.droppedVectors = record->DroppedVectors();
+  bodyLoads.push_back(load);
+  return load.read;
 }
 
 }  // namespace corvalt

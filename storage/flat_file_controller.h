@@ -4,14 +4,19 @@
 #define CORVALT_STORAGE_FLAT_FILE_CONTROLLER_H_
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "storage/inflate.h"
 #include "storage/persist_controller.h"
 
 namespace corvalt {
 
 class CPQDIF_StreamIO;
 class CPQDIF_StreamProcessor;
+class CPQDIF_SP_ZLIB;
+class WalkTrace;
 
 // Result codes of ReadHeaders.
 constexpr int kWalkOk = 0;
@@ -21,6 +26,23 @@ constexpr int kWalkTotalFileCompression = -3;
 constexpr int kWalkUnsupportedAlgorithm = -4;
 constexpr int kWalkNoNextLink = -5;
 constexpr int kWalkBrokenChain = -6;
+
+// The compression settings of the walked file's container record.
+struct ContainerCompression {
+  bool present = false;  // a container holding both settings as UNS_INTEGER4
+  int style = 0;
+  int algorithm = 0;
+};
+
+// What happened when one record's body was read for the first time.
+struct BodyLoad {
+  int record = 0;
+  bool refused = false;  // the body budget no longer held its stored bytes
+  bool read = false;     // the record's ReadBody succeeded
+  // How its zlib stream ended, when the body was inflated.
+  std::optional<InflateResult> inflate;
+  int droppedVectors = 0;  // vectors the body parser dropped
+};
 
 class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
  public:
@@ -42,20 +64,34 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   int ReadHeadersFromMemory(const void* bytes, int32_t length,
                             std::FILE* trace = stdout);
 
+  // The same two walks with the trace lines sent to a sink (null: none).
+  int WalkPath(WalkTrace* trace);
+  int WalkMemory(const void* bytes, int32_t length, WalkTrace* trace);
+
+  // Length of the walked file or image in bytes.
+  int64_t MediumLength() const { return mediumLength; }
+  // The container's compression settings as the walk read them.
+  const ContainerCompression& Compression() const { return compression; }
+  // Every first read of a body since the walk, in the order of reading.
+  const std::vector<BodyLoad>& BodyLoads() const { return bodyLoads; }
+
  private:
   // Drops the records, stream and processors of an earlier walk and takes
   // newStream with fresh pass-through processors.
   void StartOver(CPQDIF_StreamIO* newStream);
   // From the first record's header to the end of the chain, on the stream
   // set up by ReadHeaders or ReadHeadersFromMemory.
-  int Walk(std::FILE* trace);
-  int ReadFirstRecord(std::FILE* trace);
+  int Walk(WalkTrace* trace);
+  int ReadFirstRecord(WalkTrace* trace);
   int FollowChain();
   // Appends a record to the list; the list owns it from then on.
   void List(CPQDIF_R_General* record);
   // Takes the stored bytes that reading the record's body would take from
   // the body budget; false (nothing taken) when the budget lacks them.
   bool TakeBodyBytes(CPQDIF_R_General* record);
+  // Reads the record's body through `processor` and, when it was not read
+  // before, notes how that went.
+  bool ReadBodyNoted(int index, CPQDIF_R_General* record);
 
   std::string path;
   CPQDIF_StreamIO* stream = nullptr;
@@ -65,6 +101,8 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   // bodies may still take from it (see TakeBodyBytes).
   int64_t mediumLength = 0;
   int64_t bodyBudget = 0;
+  ContainerCompression compression;
+  std::vector<BodyLoad> bodyLoads;
 };
 
 // Bodies of one file may read at most this many times its length, plus

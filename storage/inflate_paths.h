@@ -1,26 +1,25 @@
 // How the zlib processor inflates a body into the stream's output block:
-// zlib's own inflate in passes, within a limit on the inflated size.
+// the one inflate routine (storage/inflate.h) with the processor's passes
+// and limit.
 #ifndef CORVALT_STORAGE_INFLATE_PATHS_H_
 #define CORVALT_STORAGE_INFLATE_PATHS_H_
 
 #include <cstdint>
+#include <optional>
+
+#include "storage/inflate.h"
 
 namespace corvalt {
 
 class CPQDIF_StreamIO;
 
-// Room reserved per zlib pass: 4 times the stored size, at least 32 KiB.
-int64_t InflatePassSize(int32_t storedSize);
-
-// How far one body may inflate: 64 times its stored size and at least
-// 64 MiB, within what a stream block can hold.
-int64_t InflateLimit(int32_t storedSize);
-
 // Inflates the stream's input block in passes until zlib reports anything
 // but Z_OK or the limit is reached; the output block keeps what was
 // inflated. False only when zlib cannot be set up or ended, the input is
-// empty, or output room cannot be had.
-bool InflateWithZlib(CPQDIF_StreamIO* stream);
+// empty, or output room cannot be had. How the stream ended goes to
+// `result` when it is given (untouched for an empty input).
+bool InflateWithZlib(CPQDIF_StreamIO* stream,
+                     std::optional<InflateResult>* result = nullptr);
 
 }  // namespace corvalt
 

@@ -66,7 +66,9 @@ bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO* s) {
   // An unreadable or empty body leaves the root empty; a body that stops
   // parsing part way keeps what was built.
   if (body == nullptr || n <= 0) return true;
-  PQController().ParseBody(body, n, root);
+  PQController parser;
+  parser.ParseBody(body, n, root);
+  droppedVectors = parser.DroppedVectors();
   return true;
 }
 

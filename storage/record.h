@@ -69,11 +69,15 @@ class CPQDIF_R_General : public CPQDIFRecord {
   // The 64-byte header as last read or set.
   const RecordHeader& Header() const { return header; }
 
+  // Vectors of the body that the parser dropped when it was read.
+  int DroppedVectors() const { return droppedVectors; }
+
  private:
   RecordHeader header;
   int32_t position = 0;
   CPQDIF_E_Collection* root = nullptr;
   bool modified = false;
+  int droppedVectors = 0;
 };
 
 }  // namespace corvalt

@@ -4,6 +4,9 @@
 #define CORVALT_STORAGE_STREAM_PROCESSOR_H_
 
 #include <cstdint>
+#include <optional>
+
+#include "storage/inflate.h"
 
 namespace corvalt {
 
@@ -40,6 +43,16 @@ class CPQDIF_SP_ZLIB : public CPQDIF_StreamProcessor {
  public:
   bool Encode() override;
   bool Decode() override;
+
+  // How the last Decode's stream ended; empty when that Decode had no
+  // input to inflate.
+  const std::optional<InflateResult>& LastInflate() const {
+    return lastInflate;
+  }
+  void ForgetLastInflate() { lastInflate.reset(); }
+
+ private:
+  std::optional<InflateResult> lastInflate;
 };
 
 }  // namespace corvalt

@@ -1,5 +1,5 @@
-// The record kinds list of a handle.
-#include "api/record_kinds.h"
+// The record kinds list of an opened file and the context lookup on it.
+#include "reader/record_kinds.h"
 
 #include <algorithm>
 
@@ -46,6 +46,20 @@ int RecordKinds::DataSourceBefore(int before) const {
 
 int RecordKinds::MonitorSettingsBefore(int before) const {
   return NearestBefore(monitorSettings_, before);
+}
+
+ObservationContext RecordKinds::FindContext(CPQDIF_PC_FlatFile* controller,
+                                            int index) {
+  ListFor(controller);
+  ObservationContext context;
+  const int source = DataSourceBefore(index);
+  for (int i = MonitorSettingsBefore(index);
+       i > source && context.settings == nullptr;
+       i = MonitorSettingsBefore(i)) {
+    context.settings = controller->LoadRecord(i);
+  }
+  if (source >= 0) context.dataSource = controller->LoadRecord(source);
+  return context;
 }
 
 }  // namespace corvalt

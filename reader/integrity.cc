@@ -1,0 +1,55 @@
+// The integrity report, gathered from the walked headers and the notes the
+// controller keeps of every body it read.
+#include "reader/integrity.h"
+
+#include <algorithm>
+
+#include "storage/flat_file_controller.h"
+#include "storage/record.h"
+#include "storage/record_header.h"
+
+namespace corvalt {
+namespace reader {
+
+bool Integrity::Complete() const {
+  return ChainComplete() && headersPastEnd.empty() && bodiesPastEnd.empty() &&
+         incompleteInflates.empty() && droppedVectors.empty() &&
+         refusedBodies.empty();
+}
+
+Integrity IntegrityOf(CPQDIF_PC_FlatFile& walked, int walkCode) {
+  Integrity integrity;
+  integrity.walkCode = walkCode;
+  const int count = walked.GetRecordCount();
+  if (walkCode != kWalkOk) integrity.brokenAt = count;
+  const int64_t length = walked.MediumLength();
+  for (int i = 0; i < count; ++i) {
+    const RecordHeader& header = walked.GetRecord(i)->Header();
+    int32_t position = 0;
+    walked.GetRecord(i)->GetPosition(position);
+    // 64-bit sums: stated sizes come from the file and may be anything.
+    const int64_t headerEnd =
+        int64_t(position) +
+        std::max<int64_t>(header.headerSize, kRecordHeaderSize);
+    const int64_t bodyAt = int64_t(position) + header.headerSize;
+    if (headerEnd > length) {
+      integrity.headersPastEnd.push_back(i);
+    } else if (header.bodySize > 0 && bodyAt >= 0 &&
+               int64_t(header.bodySize) > length - bodyAt) {
+      integrity.bodiesPastEnd.push_back(i);
+    }
+  }
+  for (const BodyLoad& load : walked.BodyLoads()) {
+    if (load.refused) integrity.refusedBodies.push_back(load.record);
+    if (load.inflate.has_value() && !load.inflate->Complete()) {
+      integrity.incompleteInflates.push_back({load.record, *load.inflate});
+    }
+    if (load.droppedVectors > 0) {
+      integrity.droppedVectors.push_back({load.record, load.droppedVectors});
+    }
+  }
+  return integrity;
+}
+
+}  // namespace reader
+}  // namespace corvalt

@@ -1,0 +1,58 @@
+// How complete a file was as the reader read it: whether the record chain
+// was walked to its end, and every record whose header or body lies past
+// the end of the file, whose compressed body did not inflate to its end,
+// whose body the budget refused, or whose body lost vectors in parsing.
+// Bodies are read on demand, so the report grows as bodies are read.
+#ifndef CORVALT_READER_INTEGRITY_H_
+#define CORVALT_READER_INTEGRITY_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "storage/inflate.h"
+
+namespace corvalt {
+
+class CPQDIF_PC_FlatFile;
+
+namespace reader {
+
+// A compressed body whose zlib stream did not end properly.
+struct IncompleteInflate {
+  int record = 0;
+  InflateResult result;
+};
+
+// A body of which the parser dropped vectors.
+struct DroppedVectors {
+  int record = 0;
+  int vectors = 0;
+};
+
+struct Integrity {
+  // The walk's result code (storage/flat_file_controller.h, kWalkOk when
+  // the whole chain was walked).
+  int walkCode = 0;
+  // When the walk stopped early: the index the next record would have
+  // had, which is the number of records listed; -1 when it did not.
+  int brokenAt = -1;
+  // Listed records whose stated header, or body, runs past the end.
+  std::vector<int> headersPastEnd;
+  std::vector<int> bodiesPastEnd;
+  // Bodies read so far that lost data on the way.
+  std::vector<IncompleteInflate> incompleteInflates;
+  std::vector<DroppedVectors> droppedVectors;
+  std::vector<int> refusedBodies;  // the file's body budget was spent
+
+  bool ChainComplete() const { return brokenAt < 0; }
+  // True when nothing of the file was lost as far as it was read.
+  bool Complete() const;
+};
+
+// The report of what the controller has walked and read so far.
+Integrity IntegrityOf(CPQDIF_PC_FlatFile& controller, int walkCode);
+
+}  // namespace reader
+}  // namespace corvalt
+
+#endif  // CORVALT_READER_INTEGRITY_H_

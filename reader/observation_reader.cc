@@ -1,0 +1,151 @@
+// The observation queries of the reader, in the order and with the
+// defaults that the C interface uses.
+#include "reader/observation_reader.h"
+
+#include "elements/collection.h"
+#include "elements/element_search.h"
+#include "elements/vector.h"
+#include "observation/body_access.h"
+#include "observation/data_source_access.h"
+#include "tags/tag_ids.h"
+
+namespace corvalt {
+namespace reader {
+
+ObservationReader::ObservationReader(
+    int record, std::unique_ptr<CPQDIF_R_Observation> observation)
+    : record_(record), observation_(std::move(observation)) {}
+
+ObservationReader::~ObservationReader() = default;
+
+bool ObservationReader::IsObservation() {
+  GUID tag{};
+  return observation_->GetTag(tag) && tag == tagRecObservation;
+}
+
+bool ObservationReader::HasDataSource() const {
+  return observation_->DataSource() != nullptr;
+}
+
+bool ObservationReader::HasMonitorSettings() const {
+  return observation_->MonitorSettings() != nullptr;
+}
+
+const CPQDIF_E_Collection* ObservationReader::Body() {
+  return observation_->GetRoot();
+}
+
+int ObservationReader::ChannelCount() {
+  return observation_->GetChannelCount();
+}
+
+bool ObservationReader::Info(ObservationInfo& info) {
+  info.channelCount = observation_->GetChannelCount();
+  return observation_->GetObservationInfo(info.start, info.created, info.name);
+}
+
+bool ObservationReader::Trigger(TriggerInfo& info) {
+  CPQDIF_E_Vector* channelTriggers = nullptr;
+  const bool read = observation_->GetTriggerInfo(info.method, channelTriggers,
+                                                 info.triggered);
+  info.channelTriggers = channelTriggers;
+  return read;
+}
+
+bool ObservationReader::StoredTriggerMethod(int& method) {
+  return ReadUns4(observation_->GetRoot(), tagTriggerMethodID, method);
+}
+
+bool ObservationReader::Channel(int channel, ChannelInfo& info) {
+  if (channel < 0 || channel >= observation_->GetChannelCount()) return false;
+  info.seriesCount = observation_->GetSeriesCount(channel);
+  return observation_->GetChannelInfo(channel, info.name, info.phaseId,
+                                      info.quantityType, info.quantityMeasured);
+}
+
+int ObservationReader::SeriesCount(int channel) {
+  return observation_->GetSeriesCount(channel);
+}
+
+bool ObservationReader::ChannelDefinitionIndex(int channel, int& definition) {
+  return observation_->GetChannelDefnIdx(channel, definition);
+}
+
+int ObservationReader::ChannelDefinitionCount() {
+  CPQDIF_R_General* dataSource = observation_->DataSource();
+  if (dataSource == nullptr) return 0;
+  const CPQDIF_E_Collection* definitions = GetChannelDefns(*dataSource);
+  return definitions != nullptr ? definitions->GetCount() : 0;
+}
+
+bool ObservationReader::ChannelFrequency(int channel, double& frequency) {
+  return observation_->GetChannelFrequency(channel, frequency);
+}
+
+bool ObservationReader::ChannelGroupId(int channel, int& groupId) {
+  return observation_->GetChannelGroupId(channel, groupId);
+}
+
+bool ObservationReader::Series(int channel, int series, SeriesInfo& info) {
+  return observation_->GetSeriesInfo(channel, series, info.quantityUnits,
+                                     info.characteristic, info.valueType);
+}
+
+SeriesEncoding ObservationReader::Encoding(int channel, int series) {
+  // Neither read can fail the description; each falls back to its preset
+  // when it does not succeed.
+  SeriesEncoding encoding;
+  int type = -1;
+  if (observation_->GetSeriesPhysicalType(channel, series, type)) {
+    encoding.physicalType = type;
+  }
+  double scale = 1.0;
+  double offset = 0.0;
+  if (observation_->GetSeriesScaleOffset(channel, series, scale, offset)) {
+    encoding.scale = scale;
+    encoding.offset = offset;
+  }
+  return encoding;
+}
+
+bool ObservationReader::Definition(int channel, int series,
+                                   SeriesDefinition& definition) {
+  CPQDIF_R_General* dataSource = observation_->DataSource();
+  int index = 0;
+  if (!observation_->GetChannelDefnIdx(channel, index) ||
+      dataSource == nullptr) {
+    return false;
+  }
+  int units = 0;
+  GUID valueType{};
+  GUID characteristic{};
+  const bool read =
+      GetSeriesDefnInfo(*dataSource, index, series, units, valueType,
+                        characteristic, definition.storageMethod);
+  const CPQDIF_E_Vector* text =
+      FindVector(GetSeriesDefn(*dataSource, index, series), tagValueTypeName);
+  if (text == nullptr || !text->GetText(definition.valueTypeName)) {
+    definition.valueTypeName.clear();
+  }
+  return read;
+}
+
+SeriesSource ObservationReader::Source(int channel, int series) {
+  return observation_->ResolveSeriesSource(channel, series);
+}
+
+SeriesValues ObservationReader::Values(int channel, int series) {
+  SeriesValues result;
+  int count = 0;
+  result.values.reset(observation_->GetSeriesData(channel, series, count));
+  if (result.values != nullptr) {
+    result.outcome = SeriesOutcome::kValues;
+    result.count = count;
+  } else {
+    result.outcome = observation_->ExplainMissingSeriesData(channel, series);
+  }
+  return result;
+}
+
+}  // namespace reader
+}  // namespace corvalt
