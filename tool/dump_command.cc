@@ -8,7 +8,6 @@
 #include "elements/physical_type.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
-#include "storage/record.h"
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
 #include "tool/names.h"
@@ -112,19 +111,12 @@ void DumpElement(CPQDIF_Element* element, int depth, bool all, Epoch epoch,
 
 void DumpRecord(const PqdifFile& file, int index, bool all, Epoch epoch,
                 std::ostream& out) {
-  CPQDIF_R_General* record = file.Record(index);
-  GUID tag{};
-  int32_t position = 0;
-  int32_t headerSize = 0;
-  int32_t bodySize = 0;
-  record->GetTag(tag);
-  record->GetPosition(position);
-  record->GetSizes(headerSize, bodySize);
-  out << "record " << index << ": " << TagName(tag) << " (" << FormatGuid(tag)
-      << "), position " << position << ", header " << headerSize << ", body "
-      << bodySize << '\n';
-  CPQDIF_R_General* loaded = file.LoadRecord(index);
-  CPQDIF_E_Collection* root = loaded != nullptr ? loaded->GetRoot() : nullptr;
+  const reader::RecordInfo record = file.Record(index);
+  out << "record " << index << ": " << TagName(record.tag) << " ("
+      << FormatGuid(record.tag) << "), position " << record.position
+      << ", header " << record.headerSize << ", body " << record.bodySize
+      << '\n';
+  const CPQDIF_E_Collection* root = file.RecordBody(index);
   if (root == nullptr) {
     out << "  (body cannot be read)\n";
     return;

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "elements/timestamp.h"
-#include "observation/observation_record.h"
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
 #include "tool/csv_writer.h"
@@ -36,9 +35,9 @@ bool IsTimeUnits(int units) {
 // The channels to export, read with their series values; series that do
 // not decode are reported on standard error.
 std::vector<ChannelData> ReadChannels(const PqdifFile& file,
-                                      CPQDIF_R_Observation* obs,
+                                      ObservationReader* obs,
                                       const ExportOptions& options) {
-  const int count = obs->GetChannelCount();
+  const int count = obs->ChannelCount();
   if (options.channel >= count) {
     throw ToolError("channel index " + std::to_string(options.channel) +
                     " out of range (the observation has " +
@@ -208,7 +207,7 @@ void WriteJsonExport(const PqdifFile& file, const ExportOptions& options,
 int RunExport(const ExportOptions& options, std::ostream& out) {
   PqdifFile file(options.file);
   if (!file.Warning().empty()) PrintWarning(file.Path(), file.Warning());
-  CPQDIF_R_Observation* obs = file.Observation(options.observation);
+  ObservationReader* obs = file.Observation(options.observation);
   const ObservationView view = ReadObservation(obs);
   const std::vector<ChannelData> channels = ReadChannels(file, obs, options);
 

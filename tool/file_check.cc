@@ -9,17 +9,14 @@
 #include <memory>
 #include <set>
 
-#include "elements/collection.h"
-#include "observation/data_source_access.h"
-#include "observation/observation_record.h"
+#include "reader/file_reader.h"
+#include "storage/inflate.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
-#include "tool/body_inflate.h"
 #include "tool/body_verifier.h"
 #include "tool/container_settings.h"
 #include "tool/names.h"
 #include "tool/observation_view.h"
-#include "tool/pqdif_file.h"
 #include "tool/tool_error.h"
 
 namespace corvalt {
@@ -50,8 +47,10 @@ std::string Hex(uint32_t value) {
 
 class Checker {
  public:
+  // The reader's walk gives the container's settings and, after the
+  // byte-by-byte walk, the observations.
   Checker(const std::string& path, std::FILE* file, int64_t size)
-      : path_(path), file_(file) {
+      : file_(file), reader_(reader::FileReader::Open(path)) {
     report_.fileSize = size;
   }
 
@@ -66,15 +65,15 @@ class Checker {
                      const std::vector<uint8_t>& decoded);
   void CheckStructure(const RecordReport& record, int64_t bodyStart,
                       const std::vector<uint8_t>& decoded);
-  void CheckObservation(PqdifFile& file, int number);
+  void CheckObservation(int number, int index);
   void Add(int record, int64_t offset, const std::string& message) {
     report_.problems.push_back({record, offset, message});
   }
 
-  const std::string& path_;
   std::FILE* file_;
+  std::unique_ptr<reader::FileReader> reader_;
   CheckReport report_;
-  CompressionSettings compression_;
+  ContainerCompression compression_;
   bool bodiesDecodable_ = true;
 };
 
@@ -150,7 +149,7 @@ void Checker::CheckContainer(const RecordReport& record) {
         "the first record is " + TagName(record.tag) + ", not a container");
     return;
   }
-  compression_ = ReadCompressionSettings(path_);
+  compression_ = reader_->Compression();
   if (!compression_.present) return;
   if (compression_.style == ID_COMP_STYLE_TOTALFILE) {
     Add(0, 0,
@@ -203,18 +202,23 @@ void Checker::CheckBody(RecordReport& record) {
     CheckStructure(record, bodyStart, stored);
     return;
   }
-  InflateResult inflated = InflateBody(stored.data(), int64_t(stored.size()));
-  if (!inflated.complete) {
+  // The library's own inflate, with its passes and limit, so that a body
+  // the reader cuts short is reported as such.
+  VectorInflateOutput body;
+  const int64_t size = int64_t(stored.size());
+  const InflateResult inflated =
+      InflateStored(stored.data(), size, BodyInflateBounds(size), body);
+  if (!inflated.Complete()) {
     Add(record.index, bodyStart,
-        "the body does not inflate completely: " + inflated.error + " after " +
-            std::to_string(inflated.body.size()) + " bytes of output");
-  } else if (inflated.unusedInput > 0) {
+        "the body does not inflate completely: " + InflateEndText(inflated) +
+            " after " + std::to_string(inflated.output) + " bytes of output");
+  } else if (inflated.leftover > 0) {
     Add(record.index, bodyStart,
-        std::to_string(inflated.unusedInput) +
+        std::to_string(inflated.leftover) +
             " stored bytes follow the end of the compressed stream");
   }
-  CheckChecksum(record, stored, inflated.body);
-  CheckStructure(record, bodyStart, inflated.body);
+  CheckChecksum(record, stored, body.Bytes());
+  CheckStructure(record, bodyStart, body.Bytes());
 }
 
 void Checker::CheckChecksum(RecordReport& record,
@@ -265,35 +269,31 @@ void Checker::CheckStructure(const RecordReport& record, int64_t bodyStart,
 }
 
 void Checker::CheckObservations() {
-  std::unique_ptr<PqdifFile> file;
-  try {
-    file.reset(new PqdifFile(path_));
-  } catch (const ToolError&) {
-    return;  // the walk's failure is among the problems already
-  }
-  report_.observations = file->ObservationCount();
-  for (int n = 0; n < file->ObservationCount(); ++n) {
-    CheckObservation(*file, n);
+  // A walk that listed no record has its failure among the problems.
+  const std::vector<int> observations = reader_->ObservationRecords();
+  report_.observations = int(observations.size());
+  for (size_t n = 0; n < observations.size(); ++n) {
+    CheckObservation(int(n), observations[n]);
   }
 }
 
-void Checker::CheckObservation(PqdifFile& file, int number) {
-  const int index = file.ObservationRecords()[size_t(number)];
-  int32_t position = 0;
-  file.Record(index)->GetPosition(position);
+void Checker::CheckObservation(int number, int index) {
+  reader::RecordInfo record;
+  reader_->Record(index, record);
+  const int32_t position = record.position;
   const std::string what = "observation " + std::to_string(number) + ": ";
-  CPQDIF_R_Observation* obs = nullptr;
-  try {
-    obs = file.Observation(number);
-  } catch (const ToolError&) {
+  std::unique_ptr<reader::ObservationReader> observation =
+      reader_->RequestObservation(index);
+  if (observation == nullptr) {
     Add(index, position, what + "the body cannot be read");
     return;
   }
+  ObservationReader* obs = observation.get();
   const ObservationView view = ReadObservation(obs);
   if (!view.infoRead) {
     Add(index, position, what + "its times or name have an unexpected type");
   }
-  if (obs->DataSource() == nullptr) {
+  if (!obs->HasDataSource()) {
     Add(index, position, what + "no data source record precedes it");
     return;
   }
@@ -301,8 +301,7 @@ void Checker::CheckObservation(PqdifFile& file, int number) {
     const ChannelView channel = ReadChannel(obs, c);
     const std::string where = what + "channel " + std::to_string(c);
     if (!channel.described) {
-      const CPQDIF_E_Collection* defns = GetChannelDefns(*obs->DataSource());
-      const int count = defns != nullptr ? defns->GetCount() : 0;
+      const int count = obs->ChannelDefinitionCount();
       Add(index, position,
           where + (channel.definition < 0
                        ? " has no channel definition index"

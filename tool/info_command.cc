@@ -1,8 +1,6 @@
 // corvalt info: one line per record, then one line per observation.
 #include <iostream>
 
-#include "observation/observation_record.h"
-#include "storage/record.h"
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
 #include "tool/json_output.h"
@@ -27,10 +25,11 @@ struct RecordLine {
 RecordLine DescribeRecord(const PqdifFile& file, int index) {
   RecordLine line;
   line.index = index;
-  CPQDIF_R_General* record = file.Record(index);
-  record->GetTag(line.tag);
-  record->GetSizes(line.headerSize, line.bodySize);
-  record->GetPosition(line.position);
+  const reader::RecordInfo record = file.Record(index);
+  line.tag = record.tag;
+  line.headerSize = record.headerSize;
+  line.bodySize = record.bodySize;
+  line.position = record.position;
   return line;
 }
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "elements/timestamp.h"
+#include "reader/observation_reader.h"
 #include "tags/guid.h"
 
 namespace corvalt {
-
-class CPQDIF_R_Observation;
-
 namespace tool {
+
+using reader::ObservationReader;
 
 // pqdif_observation_info and pqdif_observation_trigger_info.
 struct ObservationView {
@@ -64,23 +64,31 @@ struct SeriesView {
   double scale = 1.0;
   double offset = 0.0;
   // The instance stores values: a values vector, or a share of a series
-  // that has one. Recordings leave series of intervals without data empty;
-  // such a series does not decode, and that is no fault.
+  // that has one (as the library's decoding follows it). Recordings leave
+  // series of intervals without data empty; such a series does not
+  // decode, and that is no fault.
   bool holdsValues = false;
+  // The share that decoding follows, when the instance names one.
+  bool shares = false;
+  int shareChannel = 0;
+  int shareSeries = 0;
   bool decoded = false;  // pqdif_observation_series_data succeeded
+  // Why there are or are not values (kNoValuesStored until decoded).
+  SeriesOutcome outcome = SeriesOutcome::kNoValuesStored;
   std::vector<double> values;
 };
 
-ObservationView ReadObservation(CPQDIF_R_Observation* obs);
-ChannelView ReadChannel(CPQDIF_R_Observation* obs, int channel);
+ObservationView ReadObservation(ObservationReader* obs);
+ChannelView ReadChannel(ObservationReader* obs, int channel);
 // With withValues false, the values are not decoded (decoded stays false).
-SeriesView ReadSeries(CPQDIF_R_Observation* obs, int channel, int series,
+SeriesView ReadSeries(ObservationReader* obs, int channel, int series,
                       bool withValues);
 
 // The series' values, as pqdif_observation_series_data returns them;
-// false when it would fail.
-bool ReadSeriesValues(CPQDIF_R_Observation* obs, int channel, int series,
-                      std::vector<double>* values);
+// false when it would fail. The outcome says why, when given.
+bool ReadSeriesValues(ObservationReader* obs, int channel, int series,
+                      std::vector<double>* values,
+                      SeriesOutcome* outcome = nullptr);
 
 }  // namespace tool
 }  // namespace corvalt

@@ -1,4 +1,4 @@
-// Opening a file on a library handle without trace output, and the
+// Opening a file through the reader without trace output, and the
 // messages that tell why a walk stopped.
 #include "tool/pqdif_file.h"
 
@@ -7,9 +7,6 @@
 #include <cstring>
 #include <new>
 
-#include "api/handle.h"
-#include "storage/flat_file_controller.h"
-#include "storage/record.h"
 #include "tags/tag_ids.h"
 #include "tool/container_settings.h"
 #include "tool/tool_error.h"
@@ -31,20 +28,13 @@ long CheckReadable(const std::string& path) {
   return size;
 }
 
-bool HasTag(CPQDIF_R_General* record, const GUID& tag) {
-  GUID actual{};
-  return record != nullptr && record->GetTag(actual) && actual == tag;
-}
-
 }  // namespace
 
 PqdifFile::PqdifFile(const std::string& path) : path_(path) {
   const long size = CheckReadable(path);
-  handle_.reset(pqdif_create());
-  if (handle_ == nullptr) throw std::bad_alloc();
-  handle_->controller->SetPath(path.c_str());
   // The trace goes nowhere: standard output is for data.
-  const int code = handle_->controller->ReadHeaders(nullptr);
+  reader_ = reader::FileReader::Open(path);
+  const int code = reader_->WalkCode();
   if (code != kWalkOk) {
     std::string cause = WalkFailure(code);
     if (RecordCount() == 0) {
@@ -54,10 +44,10 @@ PqdifFile::PqdifFile(const std::string& path) : path_(path) {
     warning_ = cause + "; showing the " + std::to_string(RecordCount()) +
                " records listed before it";
   }
-  for (int i = 0; i < RecordCount(); ++i) {
-    if (HasTag(Record(i), tagRecObservation)) observations_.push_back(i);
-  }
+  observations_ = reader_->ObservationRecords();
 }
+
+PqdifFile::~PqdifFile() = default;
 
 std::string PqdifFile::WalkFailure(int code) const {
   switch (code) {
@@ -70,7 +60,7 @@ std::string PqdifFile::WalkFailure(int code) const {
              CompressionStyleName(ID_COMP_STYLE_TOTALFILE) +
              " (whole-file compression)";
     case kWalkUnsupportedAlgorithm: {
-      const CompressionSettings settings = ReadCompressionSettings(path_);
+      const ContainerCompression& settings = reader_->Compression();
       return "unsupported compression algorithm " +
              (settings.present ? CompressionAlgorithmName(settings.algorithm)
                                : std::string("(unknown)")) +
@@ -81,47 +71,45 @@ std::string PqdifFile::WalkFailure(int code) const {
   }
   // The chain broke after the last listed record.
   const int broken = RecordCount();
-  int32_t link = 0;
-  if (broken > 0) Record(broken - 1)->GetNextPosition(link);
+  const int32_t link = broken > 0 ? Record(broken - 1).nextPosition : 0;
   const std::string at =
       "record chain broken at record " + std::to_string(broken) + ": record " +
       std::to_string(broken - 1) + " links to offset " + std::to_string(link);
   for (int i = 0; i < broken; ++i) {
-    int32_t position = 0;
-    Record(i)->GetPosition(position);
-    if (position == link) {
+    if (Record(i).position == link) {
       return at + ", the header of record " + std::to_string(i) + " again";
     }
   }
   return at + ", where no record header lies";
 }
 
-int PqdifFile::RecordCount() const {
-  return handle_->controller->GetRecordCount();
+int PqdifFile::RecordCount() const { return reader_->RecordCount(); }
+
+reader::RecordInfo PqdifFile::Record(int index) const {
+  reader::RecordInfo info;
+  reader_->Record(index, info);
+  return info;
 }
 
-CPQDIF_R_General* PqdifFile::Record(int index) const {
-  return handle_->controller->GetRecord(index);
+const CPQDIF_E_Collection* PqdifFile::RecordBody(int index) const {
+  return reader_->RecordBody(index);
 }
 
-CPQDIF_R_General* PqdifFile::LoadRecord(int index) const {
-  return handle_->controller->LoadRecord(index);
-}
-
-CPQDIF_R_Observation* PqdifFile::Observation(int number) {
+reader::ObservationReader* PqdifFile::Observation(int number) {
   if (number < 0 || number >= ObservationCount()) {
     throw ToolError("observation index " + std::to_string(number) +
                     " out of range (the file has " +
                     std::to_string(ObservationCount()) + " observations)");
   }
   const int record = observations_[size_t(number)];
-  pqdif_observation obs = pqdif_request_observation(handle_.get(), record);
-  CPQDIF_R_Observation* observation = LiveObservation(handle_.get(), obs);
+  std::unique_ptr<reader::ObservationReader> observation =
+      reader_->RequestObservation(record);
   if (observation == nullptr) {
     throw ToolError("observation " + std::to_string(number) + " (record " +
                     std::to_string(record) + "): body cannot be read");
   }
-  return observation;
+  requested_.push_back(std::move(observation));
+  return requested_.back().get();
 }
 
 }  // namespace tool

@@ -1,5 +1,5 @@
-// A PQDIF file opened for the tool: the library's handle, walked without
-// trace output so that standard output carries data only, and the
+// A PQDIF file opened for the tool through the reader interface, walked
+// without trace output so that standard output carries data only, and the
 // observations requested on it.
 #ifndef CORVALT_TOOL_PQDIF_FILE_H_
 #define CORVALT_TOOL_PQDIF_FILE_H_
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "api/corvalt.h"
+#include "reader/file_reader.h"
+#include "reader/observation_reader.h"
 
 namespace corvalt {
 
-class CPQDIF_R_General;
-class CPQDIF_R_Observation;
+class CPQDIF_E_Collection;
 
 namespace tool {
 
@@ -26,16 +26,21 @@ class PqdifFile {
   explicit PqdifFile(const std::string& path);
   PqdifFile(const PqdifFile&) = delete;
   PqdifFile& operator=(const PqdifFile&) = delete;
+  ~PqdifFile();
 
   const std::string& Path() const { return path_; }
   // Empty when the whole chain was walked; otherwise why it stopped.
   const std::string& Warning() const { return warning_; }
 
+  // The reader the file is read through.
+  reader::FileReader& Reader() { return *reader_; }
+  const reader::FileReader& Reader() const { return *reader_; }
+
   int RecordCount() const;
-  // The record with its header; null out of range.
-  CPQDIF_R_General* Record(int index) const;
-  // The record with its body read; null when it cannot be read.
-  CPQDIF_R_General* LoadRecord(int index) const;
+  // The record's header; the index must be below RecordCount().
+  reader::RecordInfo Record(int index) const;
+  // The record's body; null when it cannot be read.
+  const CPQDIF_E_Collection* RecordBody(int index) const;
 
   // Record indices of the observation records, in file order; an
   // observation number counts positions in this list.
@@ -46,20 +51,18 @@ class PqdifFile {
   // it (linked to its data source and monitor settings); it lives as long
   // as this file. Throws ToolError when the number is out of range or the
   // body cannot be read.
-  CPQDIF_R_Observation* Observation(int number);
+  reader::ObservationReader* Observation(int number);
 
  private:
   // Why the walk's result code stopped it, for messages.
   std::string WalkFailure(int code) const;
 
-  struct HandleDestroy {
-    void operator()(pqdif_handle h) const { pqdif_destroy(h); }
-  };
-
   std::string path_;
   std::string warning_;
-  std::unique_ptr<pqdif_handle_cell, HandleDestroy> handle_;
+  std::unique_ptr<reader::FileReader> reader_;
   std::vector<int> observations_;
+  // Declared after the reader, so that they go before its records.
+  std::vector<std::unique_ptr<reader::ObservationReader>> requested_;
 };
 
 }  // namespace tool

@@ -1,7 +1,6 @@
 // corvalt show: an observation's channels and, for each, its series.
 #include <iostream>
 
-#include "observation/observation_record.h"
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
 #include "tool/names.h"
@@ -51,7 +50,7 @@ void WriteSeriesText(const SeriesView& s, std::ostream& out) {
   }
 }
 
-void WriteChannelText(CPQDIF_R_Observation* obs, const ChannelView& c,
+void WriteChannelText(ObservationReader* obs, const ChannelView& c,
                       std::ostream& out) {
   out << "  channel " << c.index;
   if (!c.described) {
@@ -74,7 +73,7 @@ void WriteChannelText(CPQDIF_R_Observation* obs, const ChannelView& c,
   }
 }
 
-Json ChannelWithSeriesJson(CPQDIF_R_Observation* obs, const ChannelView& c) {
+Json ChannelWithSeriesJson(ObservationReader* obs, const ChannelView& c) {
   Json item = ChannelJson(c);
   Json series = Json::array();
   for (int s = 0; s < c.seriesCount; ++s) {
@@ -89,7 +88,7 @@ Json ChannelWithSeriesJson(CPQDIF_R_Observation* obs, const ChannelView& c) {
 int RunShow(const ShowOptions& options, std::ostream& out) {
   PqdifFile file(options.file);
   if (!file.Warning().empty()) PrintWarning(file.Path(), file.Warning());
-  CPQDIF_R_Observation* obs = file.Observation(options.observation);
+  ObservationReader* obs = file.Observation(options.observation);
   const ObservationView view = ReadObservation(obs);
   if (options.json) {
     Json doc = ObservationJson(file, options.observation, view, options.epoch);
