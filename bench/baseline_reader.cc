@@ -2,16 +2,16 @@
 // still checks every offset against the body it reads.
 #include "bench/baseline_reader.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "base/coding.h"
 #include "elements/element_entry.h"
+#include "storage/inflate.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
 
@@ -37,6 +37,39 @@ struct Scratch {
     }
     return data.get();
   }
+  // Room for n bytes that keeps the first `keep` bytes held.
+  uint8_t* Grow(size_t n, size_t keep) {
+    if (n > capacity) {
+      std::unique_ptr<uint8_t[]> larger(new uint8_t[n]);
+      if (keep > 0) std::memcpy(larger.get(), data.get(), keep);
+      data = std::move(larger);
+      capacity = n;
+    }
+    return data.get();
+  }
+};
+
+// A scratch buffer as the output of the storage inflate routine; it only
+// grows, so that after the first large body one pass takes each body.
+class ScratchOutput : public InflateOutput {
+ public:
+  explicit ScratchOutput(Scratch& scratch) : scratch_(scratch) {}
+  uint8_t* Reserve(int64_t room) override {
+    const size_t need = kept_ + size_t(room);
+    if (need > scratch_.capacity) {
+      scratch_.Grow(std::max(need, 2 * scratch_.capacity), kept_);
+    }
+    return scratch_.data.get() + kept_;
+  }
+  bool Commit(int64_t used) override {
+    kept_ += size_t(used);
+    return true;
+  }
+  size_t Kept() const { return kept_; }
+
+ private:
+  Scratch& scratch_;
+  size_t kept_ = 0;
 };
 
 bool IsTag(const uint8_t* stored, const GUID& tag) {
@@ -207,15 +240,12 @@ class Baseline {
   }
 
   void ReadAll(ReadFigures& f) {
-    z_stream zs;
-    std::memset(&zs, 0, sizeof zs);
-    if (zlib_ && inflateInit(&zs) != Z_OK) return;
     for (size_t i = 1; i < listed_.size(); ++i) {
       const uint8_t* body = ReadBody(listed_[i]);
       if (body == nullptr) continue;
       int64_t size = listed_[i].bodySize;
       if (zlib_) {
-        body = Inflate(&zs, body, size, &size);
+        body = Inflate(body, size, &size);
         if (body == nullptr) continue;
       }
       f.decodedBodyBytes += size;
@@ -223,7 +253,6 @@ class Baseline {
       ++f.observations;
       BodyWalk(body, size, doubles_, f).Collection(0, 0);
     }
-    if (zlib_) inflateEnd(&zs);
   }
 
  private:
@@ -238,26 +267,17 @@ class Baseline {
     return buffer;
   }
 
-  // One inflate call into one buffer; the buffer only grows (and the call
-  // is repeated) when a body inflates to more than any before it.
-  const uint8_t* Inflate(z_stream* zs, const uint8_t* in, int64_t size,
-                         int64_t* outSize) {
-    size_t room = std::max<size_t>(inflated_.capacity, size_t(size) * 4);
-    for (;;) {
-      uint8_t* out = inflated_.Reserve(room);
-      inflateReset(zs);
-      zs->next_in = const_cast<Bytef*>(in);
-      zs->avail_in = uInt(size);
-      zs->next_out = out;
-      zs->avail_out = uInt(room);
-      const int rc = inflate(zs, Z_FINISH);
-      if (rc == Z_STREAM_END) {
-        *outSize = int64_t(zs->total_out);
-        return out;
-      }
-      if (rc != Z_BUF_ERROR || zs->avail_out != 0) return nullptr;
-      room *= 2;
-    }
+  // The storage inflate routine into one buffer that only grows: a pass
+  // as large as the buffer, at least 4 times the stored size, so that most
+  // bodies take one pass. Only a stream that ends properly counts.
+  const uint8_t* Inflate(const uint8_t* in, int64_t size, int64_t* outSize) {
+    ScratchOutput out(inflated_);
+    const InflateBounds bounds{
+        std::max<int64_t>(int64_t(inflated_.capacity), size * 4),
+        std::numeric_limits<int64_t>::max()};
+    if (!InflateStored(in, size, bounds, out).Complete()) return nullptr;
+    *outSize = int64_t(out.Kept());
+    return inflated_.data.get();
   }
 
   std::FILE* file_;

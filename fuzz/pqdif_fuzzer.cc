@@ -1,10 +1,11 @@
-// libFuzzer target: the input bytes are a PQDIF file, read the way a host
-// reads one. The bytes are opened twice: as a memory image through the
-// same record walk that pqdif_open runs, and as a file through pqdif_open
-// itself. Each time every record is described, every observation requested
-// and every observation function called on every channel and series, every
-// array freed, every observation released, and the handle closed, reused
-// and destroyed. Both reads must see the same file.
+// libFuzzer target: the input bytes are a PQDIF file, read the way the
+// front ends read one. The bytes are opened twice: as a memory image
+// through the reader interface, and as a file through pqdif_open, the C
+// interface's shell over the same reader. Each time every record is
+// described, every observation requested and every observation query made
+// on every channel and series, every array freed and every observation
+// released; the reader also reports the file's integrity, and the handle
+// is closed, reused and destroyed. Both reads must see the same file.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "api/corvalt.h"
-#include "api/handle.h"
+#include "reader/file_reader.h"
 #include "testing/host_reader.h"
+#include "testing/reader_read.h"
 
 namespace {
 
@@ -39,11 +42,15 @@ struct Read {
   HostReport report;
 };
 
+const HostReadOptions& Options() {
+  static const HostReadOptions options = FuzzOptions();
+  return options;
+}
+
 // Reads the opened handle, then closes it, with an observation left live,
 // and checks that it serves again, empty.
 Read ReadAndClose(pqdif_handle h, int opened) {
-  static const HostReadOptions options = FuzzOptions();
-  Read read{opened, corvalt::testfile::ReadAsHost(h, options)};
+  Read read{opened, corvalt::testfile::ReadAsHost(h, Options())};
   pqdif_request_observation(h, pqdif_record_count(h) - 1);
   pqdif_close(h);
   pqdif_close(h);
@@ -95,10 +102,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > size_t(std::numeric_limits<int32_t>::max())) return 0;
+  Read memory;
+  {
+    std::unique_ptr<corvalt::reader::FileReader> file =
+        corvalt::reader::FileReader::OpenMemory(data, int32_t(size));
+    memory.opened = file->Walked() ? 1 : 0;
+    memory.report = corvalt::testfile::ReadThroughReader(*file, Options());
+  }
   pqdif_handle h = pqdif_create();
   if (h == nullptr) return 0;
-  const Read memory = ReadAndClose(
-      h, corvalt::OpenHandleFromMemory(h, data, int32_t(size), nullptr));
   const int fd = MemoryFile(data, size);
   if (fd >= 0) {
     const std::string path = "/proc/self/fd/" + std::to_string(fd);

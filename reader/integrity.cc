@@ -14,7 +14,7 @@ namespace reader {
 bool Integrity::Complete() const {
   return ChainComplete() && headersPastEnd.empty() && bodiesPastEnd.empty() &&
          incompleteInflates.empty() && droppedVectors.empty() &&
-         refusedBodies.empty();
+         refusedBodies.empty() && unreadableBodies.empty();
 }
 
 Integrity IntegrityOf(CPQDIF_PC_FlatFile& walked, int walkCode) {
@@ -39,8 +39,12 @@ Integrity IntegrityOf(CPQDIF_PC_FlatFile& walked, int walkCode) {
       integrity.bodiesPastEnd.push_back(i);
     }
   }
-  for (const BodyLoad& load : walked.BodyLoads()) {
-    if (load.refused) integrity.refusedBodies.push_back(load.record);
+  for (const BodyLoad& load : walked.LossyBodyLoads()) {
+    if (load.refused) {
+      integrity.refusedBodies.push_back(load.record);
+    } else if (!load.read) {
+      integrity.unreadableBodies.push_back(load.record);
+    }
     if (load.inflate.has_value() && !load.inflate->Complete()) {
       integrity.incompleteInflates.push_back({load.record, *load.inflate});
     }

@@ -42,7 +42,8 @@ struct Integrity {
   // Bodies read so far that lost data on the way.
   std::vector<IncompleteInflate> incompleteInflates;
   std::vector<DroppedVectors> droppedVectors;
-  std::vector<int> refusedBodies;  // the file's body budget was spent
+  std::vector<int> refusedBodies;     // the file's body budget was spent
+  std::vector<int> unreadableBodies;  // the body could not be read at all
 
   bool ChainComplete() const { return brokenAt < 0; }
   // True when nothing of the file was lost as far as it was read.

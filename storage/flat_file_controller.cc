@@ -29,6 +29,11 @@ void Trace(WalkTrace* trace, int stage) {
 
 }  // namespace
 
+bool BodyLoad::Lossy() const {
+  return refused || !read || (inflate.has_value() && !inflate->Complete()) ||
+         droppedVectors > 0;
+}
+
 CPQDIF_PC_FlatFile::~CPQDIF_PC_FlatFile() {
   delete stream;
   delete headerProcessor;
@@ -50,7 +55,7 @@ void CPQDIF_PC_FlatFile::StartOver(CPQDIF_StreamIO* newStream) {
   headerProcessor = NewStreamProcessor(ID_COMP_ALG_NONE);
   bodyProcessor = NewStreamProcessor(ID_COMP_ALG_NONE);
   compression = ContainerCompression();
-  bodyLoads.clear();
+  lossyLoads.clear();
 }
 
 int CPQDIF_PC_FlatFile::ReadHeaders(std::FILE* trace) {
@@ -110,7 +115,7 @@ int CPQDIF_PC_FlatFile::ReadFirstRecord(WalkTrace* trace) {
   BodyLoad load;
   load.read = true;
   load.droppedVectors = record->DroppedVectors();
-  bodyLoads.push_back(load);
+  Note(load);
   int style = 0;
   int algorithm = 0;
   if (record->GetCompressionInfo(style, algorithm)) {
@@ -192,7 +197,7 @@ bool CPQDIF_PC_FlatFile::ReadBodyNoted(int index, CPQDIF_R_General* record) {
   load.record = index;
   if (!TakeBodyBytes(record)) {
     load.refused = true;
-    bodyLoads.push_back(load);
+    Note(load);
     return false;
   }
   auto* zlib = dynamic_cast<CPQDIF_SP_ZLIB*>(bodyProcessor);
@@ -201,8 +206,12 @@ bool CPQDIF_PC_FlatFile::ReadBodyNoted(int index, CPQDIF_R_General* record) {
   load.read = record->ReadBody(stream);
   if (zlib != nullptr) load.inflate = zlib->LastInflate();
   load.droppedVectors = record->DroppedVectors();
-  bodyLoads.push_back(load);
+  Note(load);
   return load.read;
+}
+
+void CPQDIF_PC_FlatFile::Note(const BodyLoad& load) {
+  if (load.Lossy()) lossyLoads.push_back(load);
 }
 
 }  // namespace corvalt

@@ -36,6 +36,9 @@ struct ContainerCompression {
 
 // What happened when one record's body was read for the first time.
 struct BodyLoad {
+  // Whether the read lost anything of what the file holds.
+  bool Lossy() const;
+
   int record = 0;
   bool refused = false;  // the body budget no longer held its stored bytes
   bool read = false;     // the record's ReadBody succeeded
@@ -72,8 +75,9 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   int64_t MediumLength() const { return mediumLength; }
   // The container's compression settings as the walk read them.
   const ContainerCompression& Compression() const { return compression; }
-  // Every first read of a body since the walk, in the order of reading.
-  const std::vector<BodyLoad>& BodyLoads() const { return bodyLoads; }
+  // Every first read of a body since the walk that lost data (Lossy), in
+  // the order of reading; sound reads are not kept.
+  const std::vector<BodyLoad>& LossyBodyLoads() const { return lossyLoads; }
 
  private:
   // Drops the records, stream and processors of an earlier walk and takes
@@ -92,6 +96,8 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   // Reads the record's body through `processor` and, when it was not read
   // before, notes how that went.
   bool ReadBodyNoted(int index, CPQDIF_R_General* record);
+  // Keeps the load when it lost data.
+  void Note(const BodyLoad& load);
 
   std::string path;
   CPQDIF_StreamIO* stream = nullptr;
@@ -102,7 +108,7 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   int64_t mediumLength = 0;
   int64_t bodyBudget = 0;
   ContainerCompression compression;
-  std::vector<BodyLoad> bodyLoads;
+  std::vector<BodyLoad> lossyLoads;
 };
 
 // Bodies of one file may read at most this many times its length, plus

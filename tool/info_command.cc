@@ -14,26 +14,6 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-struct RecordLine {
-  int index = 0;
-  GUID tag{};
-  int32_t headerSize = 0;
-  int32_t bodySize = 0;
-  int32_t position = 0;
-};
-
-RecordLine DescribeRecord(const PqdifFile& file, int index) {
-  RecordLine line;
-  line.index = index;
-  const reader::RecordInfo record = file.Record(index);
-  line.tag = record.tag;
-  line.headerSize = record.headerSize;
-  line.bodySize = record.bodySize;
-  line.position = record.position;
-  return line;
-}
-
-// The observation's line, or why it cannot be read.
 struct ObservationLine {
   int number = 0;
   int record = 0;
@@ -63,7 +43,7 @@ void WriteText(PqdifFile& file, Epoch epoch, std::ostream& out) {
   out << "records: " << file.RecordCount() << '\n';
   TextTable records({">index", "kind", "tag", ">header", ">body", ">position"});
   for (int i = 0; i < file.RecordCount(); ++i) {
-    const RecordLine r = DescribeRecord(file, i);
+    const reader::RecordInfo r = file.Record(i);
     records.AddRow({std::to_string(r.index), TagName(r.tag), FormatGuid(r.tag),
                     std::to_string(r.headerSize), std::to_string(r.bodySize),
                     std::to_string(r.position)});
@@ -96,7 +76,7 @@ void WriteJsonListing(PqdifFile& file, Epoch epoch, std::ostream& out) {
   doc["epoch"] = EpochName(epoch);
   Json records = Json::array();
   for (int i = 0; i < file.RecordCount(); ++i) {
-    const RecordLine r = DescribeRecord(file, i);
+    const reader::RecordInfo r = file.Record(i);
     records.push_back({{"index", r.index},
                        {"kind", TagName(r.tag)},
                        {"tag", FormatGuid(r.tag)},

@@ -1,0 +1,129 @@
+// The reader's integrity report on small damaged files: a broken chain, a
+// header or body past the end, a compressed body cut short, vectors the
+// parser dropped.
+#include "reader/integrity.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "reader/file_reader.h"
+#include "storage/record_header.h"
+#include "tags/tag_ids.h"
+#include "testing/file_builder.h"
+#include "testing/file_damage.h"
+#include "testing/sample_files.h"
+
+namespace corvalt {
+namespace reader {
+namespace {
+
+namespace tf = testfile;
+
+constexpr int kObservation = 3;
+
+tf::BuiltFile Sample(bool compressed) {
+  tf::FileLayout layout = tf::StandardSampleLayout();
+  if (compressed) {
+    layout.container = tf::ZlibContainer();
+    layout.compressBodies = false;
+  }
+  tf::BuiltFile built = tf::Build(layout);
+  EXPECT_TRUE(built.ok);
+  return compressed ? tf::Deflated(built) : built;
+}
+
+// Opens the image and reads every observation's body.
+Integrity ReadAll(const std::vector<uint8_t>& bytes) {
+  std::unique_ptr<FileReader> file =
+      FileReader::OpenMemory(bytes.data(), int32_t(bytes.size()));
+  for (int index : file->ObservationRecords()) {
+    file->RequestObservation(index);
+  }
+  return file->CheckIntegrity();
+}
+
+TEST(Integrity, ASoundFileIsComplete) {
+  for (bool compressed : {false, true}) {
+    const Integrity integrity = ReadAll(Sample(compressed).bytes);
+    EXPECT_TRUE(integrity.Complete()) << compressed;
+    EXPECT_TRUE(integrity.ChainComplete());
+    EXPECT_EQ(integrity.walkCode, kWalkOk);
+  }
+}
+
+TEST(Integrity, NamesTheRecordWhereTheChainBroke) {
+  tf::BuiltFile file = Sample(false);
+  // Record 1 links past the end of the file.
+  tf::PutWord(file, file.recordOffsets[1] + kHeaderNextPositionOffset,
+              uint32_t(file.bytes.size() + 100));
+  const Integrity integrity = ReadAll(file.bytes);
+  EXPECT_FALSE(integrity.Complete());
+  EXPECT_EQ(integrity.walkCode, kWalkBrokenChain);
+  EXPECT_EQ(integrity.brokenAt, 2);
+}
+
+TEST(Integrity, ListsABodyThatRunsPastTheEnd) {
+  tf::BuiltFile file = Sample(false);
+  file.bytes.resize(file.bytes.size() - 8);
+  const Integrity integrity = ReadAll(file.bytes);
+  EXPECT_TRUE(integrity.ChainComplete());
+  EXPECT_FALSE(integrity.Complete());
+  EXPECT_EQ(integrity.bodiesPastEnd, std::vector<int>{kObservation});
+  EXPECT_TRUE(integrity.headersPastEnd.empty());
+}
+
+TEST(Integrity, ListsAHeaderThatRunsPastTheEnd) {
+  tf::BuiltFile file = Sample(false);
+  tf::PutWord(file, file.recordOffsets[kObservation] + kHeaderHeaderSizeOffset,
+              uint32_t(file.bytes.size()));
+  const Integrity integrity = ReadAll(file.bytes);
+  EXPECT_EQ(integrity.headersPastEnd, std::vector<int>{kObservation});
+  EXPECT_FALSE(integrity.Complete());
+}
+
+TEST(Integrity, ListsACompressedBodyCutShort) {
+  tf::BuiltFile file = Sample(true);
+  std::vector<uint8_t> body = tf::StoredBody(file, kObservation);
+  body.resize(body.size() / 2);
+  const Integrity integrity =
+      ReadAll(tf::WithBody(file, kObservation, body).bytes);
+  ASSERT_EQ(integrity.incompleteInflates.size(), 1u);
+  EXPECT_EQ(integrity.incompleteInflates[0].record, kObservation);
+  EXPECT_EQ(integrity.incompleteInflates[0].result.end,
+            InflateEnd::kInputEnded);
+  EXPECT_GT(integrity.incompleteInflates[0].result.output, 0);
+  EXPECT_FALSE(integrity.Complete());
+}
+
+TEST(Integrity, CountsVectorsThatTheParserDropped) {
+  tf::BuiltFile file = Sample(false);
+  const std::vector<tf::PathStep> path = {{tagChannelInstances, 0},
+                                          {tagOneChannelInst, 0},
+                                          {tagSeriesInstances, 0},
+                                          {tagOneSeriesInstance, 0},
+                                          {tagSeriesValues, 0}};
+  const size_t entry = tf::EntryAt(file, kObservation, path);
+  tf::PutWord(file, tf::LinkedItem(file, kObservation, entry), 0x7fffffff);
+  const Integrity integrity = ReadAll(file.bytes);
+  ASSERT_EQ(integrity.droppedVectors.size(), 1u);
+  EXPECT_EQ(integrity.droppedVectors[0].record, kObservation);
+  EXPECT_EQ(integrity.droppedVectors[0].vectors, 1);
+  EXPECT_FALSE(integrity.Complete());
+}
+
+TEST(Integrity, BodiesNotReadYetAreNotJudged) {
+  tf::BuiltFile file = Sample(true);
+  std::vector<uint8_t> body = tf::StoredBody(file, kObservation);
+  body.resize(body.size() / 2);
+  const tf::BuiltFile damaged = tf::WithBody(file, kObservation, body);
+  std::unique_ptr<FileReader> reader = FileReader::OpenMemory(
+      damaged.bytes.data(), int32_t(damaged.bytes.size()));
+  EXPECT_TRUE(reader->CheckIntegrity().Complete());
+  reader->RequestObservation(kObservation);
+  EXPECT_FALSE(reader->CheckIntegrity().Complete());
+}
+
+}  // namespace
+}  // namespace reader
+}  // namespace corvalt

@@ -1,0 +1,175 @@
+// The observation reader's series results: values, no values stored,
+// values not decodable and values dropped by the expansion limit, and the
+// share that decoding follows.
+#include "reader/observation_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "reader/file_reader.h"
+#include "tags/tag_ids.h"
+#include "testing/file_builder.h"
+
+namespace corvalt {
+namespace reader {
+namespace {
+
+namespace tf = testfile;
+
+// A data source of one channel with two series definitions, and an
+// observation whose one channel instance holds the two given series.
+tf::FileLayout TwoSeriesFile(const tf::ChannelDefn& defn,
+                             std::vector<tf::SeriesInstance> series) {
+  tf::DataSource source;
+  source.channels.push_back(defn);
+  tf::ChannelInstance channel;
+  channel.series = std::move(series);
+  tf::Observation observation;
+  observation.channels.push_back(channel);
+  tf::FileLayout layout;
+  layout.records = {tf::DataSourceRecord(source),
+                    tf::ObservationRecord(observation)};
+  return layout;
+}
+
+tf::ChannelDefn TwoDefinitions(uint32_t storageMethod) {
+  tf::ChannelDefn defn;
+  tf::SeriesDefn series;
+  series.storageMethod = storageMethod;
+  defn.series = {series, series};
+  return defn;
+}
+
+tf::SeriesInstance WithValues(std::vector<double> values) {
+  tf::SeriesInstance instance;
+  instance.values = tf::Array(ID_PHYS_TYPE_REAL8, values);
+  return instance;
+}
+
+tf::SeriesInstance SharingWith(uint32_t channel, uint32_t series) {
+  tf::SeriesInstance instance;
+  instance.shareChannelIdx = tf::Uns4(channel);
+  instance.shareSeriesIdx = tf::Uns4(series);
+  return instance;
+}
+
+struct Opened {
+  std::vector<uint8_t> bytes;
+  std::unique_ptr<FileReader> file;
+  std::unique_ptr<ObservationReader> obs;
+};
+
+Opened Open(const tf::FileLayout& layout) {
+  Opened opened;
+  tf::BuiltFile built = tf::Build(layout);
+  EXPECT_TRUE(built.ok);
+  opened.bytes = built.bytes;
+  opened.file =
+      FileReader::OpenMemory(opened.bytes.data(), int32_t(opened.bytes.size()));
+  opened.obs = opened.file->RequestObservation(2);
+  EXPECT_NE(opened.obs, nullptr);
+  return opened;
+}
+
+TEST(ObservationReader, SeriesResultSaysWhatHappened) {
+  const uint32_t kValues = ID_SERIES_METHOD_VALUES;
+  const uint32_t kIncrement = ID_SERIES_METHOD_INCREMENT;
+  tf::ChannelDefn noPhase = TwoDefinitions(kValues);
+  noPhase.phaseId.reset();
+  struct Case {
+    const char* what;
+    tf::ChannelDefn defn;
+    tf::SeriesInstance second;
+    SeriesOutcome outcome;
+    int count;
+  };
+  const Case cases[] = {
+      {"values", TwoDefinitions(kValues), WithValues({1, 2, 3}),
+       SeriesOutcome::kValues, 3},
+      {"empty instance", TwoDefinitions(kValues), tf::SeriesInstance{},
+       SeriesOutcome::kNoValuesStored, 0},
+      {"channel without phase", noPhase, WithValues({1, 2, 3}),
+       SeriesOutcome::kNotDecodable, 0},
+      {"increments of no points", TwoDefinitions(kIncrement),
+       WithValues({1, 0, 1.0}), SeriesOutcome::kNotDecodable, 0},
+      {"increments past the limit", TwoDefinitions(kIncrement),
+       WithValues({1, double(kMaxExpandedValues) + 1, 1.0}),
+       SeriesOutcome::kDroppedByLimit, 0},
+      {"share of a series with values", TwoDefinitions(kValues),
+       SharingWith(0, 0), SeriesOutcome::kValues, 2},
+      {"share of itself", TwoDefinitions(kValues), SharingWith(0, 1),
+       SeriesOutcome::kNoValuesStored, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Opened opened = Open(TwoSeriesFile(c.defn, {WithValues({7, 8}), c.second}));
+    const SeriesValues values = opened.obs->Values(0, 1);
+    EXPECT_EQ(values.outcome, c.outcome);
+    EXPECT_EQ(values.count, c.count);
+    EXPECT_EQ(values.values != nullptr, c.outcome == SeriesOutcome::kValues);
+  }
+}
+
+TEST(ObservationReader, SourceIsTheShareThatDecodingFollows) {
+  Opened opened = Open(TwoSeriesFile(TwoDefinitions(ID_SERIES_METHOD_VALUES),
+                                     {WithValues({7, 8}), SharingWith(0, 0)}));
+  const SeriesSource own = opened.obs->Source(0, 0);
+  EXPECT_FALSE(own.shares);
+  EXPECT_NE(own.values, nullptr);
+  const SeriesSource shared = opened.obs->Source(0, 1);
+  EXPECT_TRUE(shared.shares);
+  EXPECT_EQ(shared.channel, 0);
+  EXPECT_EQ(shared.series, 0);
+  EXPECT_EQ(shared.values, own.values);
+  const SeriesValues values = opened.obs->Values(0, 1);
+  ASSERT_EQ(values.count, 2);
+  EXPECT_EQ(values.values[0], 7);
+  EXPECT_EQ(values.values[1], 8);
+}
+
+TEST(ObservationReader, ShareOfAShareIsNotDecodable) {
+  // Series 1 shares series 0, which shares series 1 in turn but also holds
+  // values: decoding follows one share only.
+  tf::SeriesInstance first = WithValues({7, 8});
+  first.shareChannelIdx = tf::Uns4(0);
+  first.shareSeriesIdx = tf::Uns4(1);
+  Opened opened = Open(TwoSeriesFile(TwoDefinitions(ID_SERIES_METHOD_VALUES),
+                                     {first, SharingWith(0, 0)}));
+  EXPECT_EQ(opened.obs->Values(0, 1).outcome, SeriesOutcome::kNotDecodable);
+}
+
+TEST(ObservationReader, EncodingFallsBackLikeTheCInterface) {
+  tf::SeriesInstance scaled = WithValues({1, 2});
+  scaled.scale = tf::Real8(0.5);
+  scaled.offset = tf::Real8(-1.0);
+  Opened opened = Open(TwoSeriesFile(TwoDefinitions(ID_SERIES_METHOD_VALUES),
+                                     {scaled, tf::SeriesInstance{}}));
+  const SeriesEncoding read = opened.obs->Encoding(0, 0);
+  EXPECT_EQ(read.physicalType, ID_PHYS_TYPE_REAL8);
+  EXPECT_EQ(read.scale, 0.5);
+  EXPECT_EQ(read.offset, -1.0);
+  const SeriesEncoding missing = opened.obs->Encoding(0, 5);
+  EXPECT_EQ(missing.physicalType, -1);
+  EXPECT_EQ(missing.scale, 1.0);
+  EXPECT_EQ(missing.offset, 0.0);
+  SeriesDefinition definition;
+  EXPECT_TRUE(opened.obs->Definition(0, 1, definition));
+  EXPECT_EQ(definition.storageMethod, ID_SERIES_METHOD_VALUES);
+}
+
+TEST(ObservationReader, ChannelOutsideTheInstancesIsRefused) {
+  Opened opened = Open(TwoSeriesFile(TwoDefinitions(ID_SERIES_METHOD_VALUES),
+                                     {WithValues({1}), WithValues({2})}));
+  ChannelInfo info;
+  EXPECT_FALSE(opened.obs->Channel(-1, info));
+  EXPECT_FALSE(opened.obs->Channel(1, info));
+  ASSERT_TRUE(opened.obs->Channel(0, info));
+  EXPECT_EQ(info.seriesCount, 2);
+  EXPECT_EQ(info.name, "V1");
+  EXPECT_EQ(opened.obs->ChannelDefinitionCount(), 1);
+}
+
+}  // namespace
+}  // namespace reader
+}  // namespace corvalt
