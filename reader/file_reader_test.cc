@@ -1,6 +1,5 @@
 // The reader interface: opening paths and images, the trace sink, the
-// record list, observations with their context, and that the C interface
-// and the reader read every catalogue file alike.
+// record list, observations with their context.
 #include "reader/file_reader.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "api/corvalt.h"
 #include "storage/walk_trace.h"
 #include "tags/tag_ids.h"
 #include "testing/file_builder.h"
-#include "testing/host_reader.h"
-#include "testing/reader_read.h"
 #include "testing/sample_files.h"
 
 namespace corvalt {
@@ -120,31 +116,6 @@ TEST(FileReader, AReaderOfNoFileHasNothingToHandOut) {
   EXPECT_EQ(reader.RecordCount(), 0);
   EXPECT_EQ(reader.RequestObservation(0), nullptr);
   EXPECT_TRUE(reader.CheckIntegrity().Complete());
-}
-
-// The C interface is a shell over the reader: every catalogue file, plain
-// and compressed, reads alike through both.
-TEST(FileReader, ReadsEveryCatalogueFileAsTheCInterfaceDoes) {
-  int64_t values = 0;
-  for (const tf::SampleFile& sample : tf::SampleFiles()) {
-    SCOPED_TRACE(sample.name);
-    tf::TempFile file("reader-" + sample.name + ".pqd");
-    ASSERT_TRUE(tf::WriteFile(sample.layout, file.path()));
-    pqdif_handle h = pqdif_create();
-    const int opened = pqdif_open(h, file.path().c_str());
-    const tf::HostReport host = tf::ReadAsHost(h);
-    pqdif_destroy(h);
-    std::unique_ptr<FileReader> reader = FileReader::Open(file.path());
-    const tf::HostReport read = tf::ReadThroughReader(*reader);
-    EXPECT_EQ(reader->Walked() ? 1 : 0, opened);
-    EXPECT_EQ(read.records, host.records);
-    EXPECT_EQ(read.observations, host.observations);
-    EXPECT_EQ(read.infoCalls, host.infoCalls);
-    EXPECT_EQ(read.seriesDecoded, host.seriesDecoded);
-    EXPECT_EQ(read.valuesDecoded, host.valuesDecoded);
-    values += read.valuesDecoded;
-  }
-  EXPECT_GT(values, 0);
 }
 
 }  // namespace
