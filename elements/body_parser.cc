@@ -136,7 +136,10 @@ bool BodyParser::ParseCollection() {
     // An entry cut short by the end of the body ends the block, as does
     // the end of the budget.
     const uint8_t* entry = reader.At(offset, kEntrySize);
-    if (entry == nullptr || !Spend(kEntrySize)) break;
+    if (entry == nullptr || !Spend(kEntrySize)) {
+      controller->NoteStoppedBlock();
+      break;
+    }
     Step step = Step::kNext;
     switch (entry[kEntryElementTypeOffset]) {
       case kElementCollection:
@@ -151,7 +154,10 @@ bool BodyParser::ParseCollection() {
       default:
         break;  // not an element type: the entry is skipped
     }
-    if (step == Step::kStop) break;
+    if (step == Step::kStop) {
+      controller->NoteStoppedBlock();
+      break;
+    }
   }
   return result;
 }

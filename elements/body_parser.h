@@ -33,9 +33,15 @@ class PQController {
   // Vectors that NewVector refused for their size so far: data the file
   // holds that the tree does not.
   int DroppedVectors() const { return droppedVectors_; }
+  // Collection blocks whose entries stopped being read part way (an entry
+  // or item outside the body, too deep a nesting, the work budget spent):
+  // the entries after the stop are not in the tree.
+  int StoppedBlocks() const { return stoppedBlocks_; }
+  void NoteStoppedBlock() { ++stoppedBlocks_; }
 
  private:
   int droppedVectors_ = 0;
+  int stoppedBlocks_ = 0;
 };
 
 // The work limit of parsing a body of this size, in bytes of entries and

@@ -13,7 +13,7 @@ namespace reader {
 
 bool Integrity::Complete() const {
   return ChainComplete() && headersPastEnd.empty() && bodiesPastEnd.empty() &&
-         incompleteInflates.empty() && droppedVectors.empty() &&
+         incompleteInflates.empty() && parseLosses.empty() &&
          refusedBodies.empty() && unreadableBodies.empty();
 }
 
@@ -48,8 +48,9 @@ Integrity IntegrityOf(CPQDIF_PC_FlatFile& walked, int walkCode) {
     if (load.inflate.has_value() && !load.inflate->Complete()) {
       integrity.incompleteInflates.push_back({load.record, *load.inflate});
     }
-    if (load.droppedVectors > 0) {
-      integrity.droppedVectors.push_back({load.record, load.droppedVectors});
+    if (load.droppedVectors > 0 || load.stoppedBlocks > 0) {
+      integrity.parseLosses.push_back(
+          {load.record, load.droppedVectors, load.stoppedBlocks});
     }
   }
   return integrity;

@@ -1,7 +1,7 @@
 // How complete a file was as the reader read it: whether the record chain
 // was walked to its end, and every record whose header or body lies past
 // the end of the file, whose compressed body did not inflate to its end,
-// whose body the budget refused, or whose body lost vectors in parsing.
+// whose body the budget refused, or whose body lost part in parsing.
 // Bodies are read on demand, so the report grows as bodies are read.
 #ifndef CORVALT_READER_INTEGRITY_H_
 #define CORVALT_READER_INTEGRITY_H_
@@ -23,10 +23,12 @@ struct IncompleteInflate {
   InflateResult result;
 };
 
-// A body of which the parser dropped vectors.
-struct DroppedVectors {
+// A body of which the parser lost part: vectors it dropped, collection
+// blocks whose entries it stopped reading part way.
+struct ParseLoss {
   int record = 0;
-  int vectors = 0;
+  int droppedVectors = 0;
+  int stoppedBlocks = 0;
 };
 
 struct Integrity {
@@ -41,7 +43,7 @@ struct Integrity {
   std::vector<int> bodiesPastEnd;
   // Bodies read so far that lost data on the way.
   std::vector<IncompleteInflate> incompleteInflates;
-  std::vector<DroppedVectors> droppedVectors;
+  std::vector<ParseLoss> parseLosses;
   std::vector<int> refusedBodies;     // the file's body budget was spent
   std::vector<int> unreadableBodies;  // the body could not be read at all
 

@@ -1,10 +1,11 @@
 // The reader's integrity report on small damaged files: a broken chain, a
-// header or body past the end, a compressed body cut short, vectors the
-// parser dropped.
+// header or body past the end, a compressed body cut short, what the
+// parser lost.
 #include "reader/integrity.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "reader/file_reader.h"
@@ -96,20 +97,46 @@ TEST(Integrity, ListsACompressedBodyCutShort) {
   EXPECT_FALSE(integrity.Complete());
 }
 
+const std::vector<tf::PathStep> kFirstValues = {{tagChannelInstances, 0},
+                                                {tagOneChannelInst, 0},
+                                                {tagSeriesInstances, 0},
+                                                {tagOneSeriesInstance, 0},
+                                                {tagSeriesValues, 0}};
+
 TEST(Integrity, CountsVectorsThatTheParserDropped) {
   tf::BuiltFile file = Sample(false);
-  const std::vector<tf::PathStep> path = {{tagChannelInstances, 0},
-                                          {tagOneChannelInst, 0},
-                                          {tagSeriesInstances, 0},
-                                          {tagOneSeriesInstance, 0},
-                                          {tagSeriesValues, 0}};
-  const size_t entry = tf::EntryAt(file, kObservation, path);
+  const size_t entry = tf::EntryAt(file, kObservation, kFirstValues);
+  // A negative count.
+  tf::PutWord(file, tf::LinkedItem(file, kObservation, entry), 0xffffffff);
+  const Integrity integrity = ReadAll(file.bytes);
+  ASSERT_EQ(integrity.parseLosses.size(), 1u);
+  EXPECT_EQ(integrity.parseLosses[0].record, kObservation);
+  EXPECT_EQ(integrity.parseLosses[0].droppedVectors, 1);
+  EXPECT_EQ(integrity.parseLosses[0].stoppedBlocks, 0);
+  EXPECT_FALSE(integrity.Complete());
+}
+
+TEST(Integrity, CountsBlocksThatTheParserStoppedReading) {
+  tf::BuiltFile file = Sample(false);
+  const size_t entry = tf::EntryAt(file, kObservation, kFirstValues);
+  // Values that would run past the end of the body.
   tf::PutWord(file, tf::LinkedItem(file, kObservation, entry), 0x7fffffff);
   const Integrity integrity = ReadAll(file.bytes);
-  ASSERT_EQ(integrity.droppedVectors.size(), 1u);
-  EXPECT_EQ(integrity.droppedVectors[0].record, kObservation);
-  EXPECT_EQ(integrity.droppedVectors[0].vectors, 1);
+  ASSERT_EQ(integrity.parseLosses.size(), 1u);
+  EXPECT_EQ(integrity.parseLosses[0].record, kObservation);
+  EXPECT_EQ(integrity.parseLosses[0].stoppedBlocks, 1);
   EXPECT_FALSE(integrity.Complete());
+}
+
+TEST(Integrity, TheRealRecordingIsComplete) {
+  const std::string path =
+      std::string(CORVALT_SHARED_DIR) + "/fixtures/real/meter-trend-day.pqd";
+  std::unique_ptr<FileReader> file = FileReader::Open(path);
+  if (file->RecordCount() == 0) GTEST_SKIP() << "no real recording at " << path;
+  for (int index : file->ObservationRecords()) {
+    ASSERT_NE(file->RequestObservation(index), nullptr);
+  }
+  EXPECT_TRUE(file->CheckIntegrity().Complete());
 }
 
 TEST(Integrity, BodiesNotReadYetAreNotJudged) {

@@ -75,8 +75,9 @@ Opened Open(const tf::FileLayout& layout) {
 TEST(ObservationReader, SeriesResultSaysWhatHappened) {
   const uint32_t kValues = ID_SERIES_METHOD_VALUES;
   const uint32_t kIncrement = ID_SERIES_METHOD_INCREMENT;
-  tf::ChannelDefn noPhase = TwoDefinitions(kValues);
-  noPhase.phaseId.reset();
+  // Series 1 has values but no series definition.
+  tf::ChannelDefn oneDefinition = TwoDefinitions(kValues);
+  oneDefinition.series.pop_back();
   struct Case {
     const char* what;
     tf::ChannelDefn defn;
@@ -89,7 +90,7 @@ TEST(ObservationReader, SeriesResultSaysWhatHappened) {
        SeriesOutcome::kValues, 3},
       {"empty instance", TwoDefinitions(kValues), tf::SeriesInstance{},
        SeriesOutcome::kNoValuesStored, 0},
-      {"channel without phase", noPhase, WithValues({1, 2, 3}),
+      {"no series definition", oneDefinition, WithValues({1, 2, 3}),
        SeriesOutcome::kNotDecodable, 0},
       {"increments of no points", TwoDefinitions(kIncrement),
        WithValues({1, 0, 1.0}), SeriesOutcome::kNotDecodable, 0},

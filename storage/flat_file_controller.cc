@@ -31,7 +31,7 @@ void Trace(WalkTrace* trace, int stage) {
 
 bool BodyLoad::Lossy() const {
   return refused || !read || (inflate.has_value() && !inflate->Complete()) ||
-         droppedVectors > 0;
+         droppedVectors > 0 || stoppedBlocks > 0;
 }
 
 CPQDIF_PC_FlatFile::~CPQDIF_PC_FlatFile() {
@@ -115,6 +115,7 @@ int CPQDIF_PC_FlatFile::ReadFirstRecord(WalkTrace* trace) {
   BodyLoad load;
   load.read = true;
   load.droppedVectors = record->DroppedVectors();
+  load.stoppedBlocks = record->StoppedBlocks();
   Note(load);
   int style = 0;
   int algorithm = 0;
@@ -206,6 +207,7 @@ bool CPQDIF_PC_FlatFile::ReadBodyNoted(int index, CPQDIF_R_General* record) {
   load.read = record->ReadBody(stream);
   if (zlib != nullptr) load.inflate = zlib->LastInflate();
   load.droppedVectors = record->DroppedVectors();
+  load.stoppedBlocks = record->StoppedBlocks();
   Note(load);
   return load.read;
 }

@@ -45,6 +45,7 @@ struct BodyLoad {
   // How its zlib stream ended, when the body was inflated.
   std::optional<InflateResult> inflate;
   int droppedVectors = 0;  // vectors the body parser dropped
+  int stoppedBlocks = 0;   // collection blocks it stopped reading part way
 };
 
 class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {

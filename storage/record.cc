@@ -69,6 +69,7 @@ bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO* s) {
   PQController parser;
   parser.ParseBody(body, n, root);
   droppedVectors = parser.DroppedVectors();
+  stoppedBlocks = parser.StoppedBlocks();
   return true;
 }
 

@@ -69,8 +69,10 @@ class CPQDIF_R_General : public CPQDIFRecord {
   // The 64-byte header as last read or set.
   const RecordHeader& Header() const { return header; }
 
-  // Vectors of the body that the parser dropped when it was read.
+  // What the parser lost of the body when it was read: vectors dropped,
+  // collection blocks whose entries stopped part way.
   int DroppedVectors() const { return droppedVectors; }
+  int StoppedBlocks() const { return stoppedBlocks; }
 
  private:
   RecordHeader header;
@@ -78,6 +80,7 @@ class CPQDIF_R_General : public CPQDIFRecord {
   CPQDIF_E_Collection* root = nullptr;
   bool modified = false;
   int droppedVectors = 0;
+  int stoppedBlocks = 0;
 };
 
 }  // namespace corvalt
