@@ -103,29 +103,29 @@ const std::vector<tf::PathStep> kFirstValues = {{tagChannelInstances, 0},
                                                 {tagOneSeriesInstance, 0},
                                                 {tagSeriesValues, 0}};
 
-TEST(Integrity, CountsVectorsThatTheParserDropped) {
-  tf::BuiltFile file = Sample(false);
-  const size_t entry = tf::EntryAt(file, kObservation, kFirstValues);
-  // A negative count.
-  tf::PutWord(file, tf::LinkedItem(file, kObservation, entry), 0xffffffff);
-  const Integrity integrity = ReadAll(file.bytes);
-  ASSERT_EQ(integrity.parseLosses.size(), 1u);
-  EXPECT_EQ(integrity.parseLosses[0].record, kObservation);
-  EXPECT_EQ(integrity.parseLosses[0].droppedVectors, 1);
-  EXPECT_EQ(integrity.parseLosses[0].stoppedBlocks, 0);
-  EXPECT_FALSE(integrity.Complete());
-}
-
-TEST(Integrity, CountsBlocksThatTheParserStoppedReading) {
-  tf::BuiltFile file = Sample(false);
-  const size_t entry = tf::EntryAt(file, kObservation, kFirstValues);
-  // Values that would run past the end of the body.
-  tf::PutWord(file, tf::LinkedItem(file, kObservation, entry), 0x7fffffff);
-  const Integrity integrity = ReadAll(file.bytes);
-  ASSERT_EQ(integrity.parseLosses.size(), 1u);
-  EXPECT_EQ(integrity.parseLosses[0].record, kObservation);
-  EXPECT_EQ(integrity.parseLosses[0].stoppedBlocks, 1);
-  EXPECT_FALSE(integrity.Complete());
+TEST(Integrity, CountsWhatTheParserLost) {
+  struct Case {
+    const char* what;
+    uint32_t count;  // stored as the first values vector's count
+    int droppedVectors;
+    int stoppedBlocks;
+  };
+  const Case cases[] = {
+      {"a negative count drops the vector", 0xffffffff, 1, 0},
+      {"values past the end of the body stop the block", 0x7fffffff, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tf::BuiltFile file = Sample(false);
+    const size_t entry = tf::EntryAt(file, kObservation, kFirstValues);
+    tf::PutWord(file, tf::LinkedItem(file, kObservation, entry), c.count);
+    const Integrity integrity = ReadAll(file.bytes);
+    ASSERT_EQ(integrity.parseLosses.size(), 1u);
+    EXPECT_EQ(integrity.parseLosses[0].record, kObservation);
+    EXPECT_EQ(integrity.parseLosses[0].droppedVectors, c.droppedVectors);
+    EXPECT_EQ(integrity.parseLosses[0].stoppedBlocks, c.stoppedBlocks);
+    EXPECT_FALSE(integrity.Complete());
+  }
 }
 
 TEST(Integrity, TheRealRecordingIsComplete) {
