@@ -3,6 +3,7 @@
 // subcommand alike.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,15 +126,61 @@ TEST(CommandLine, UnsupportedCompressionIsNamed) {
   }
 }
 
-TEST(CommandLine, ObservationIndexOutOfRangeIsNamed) {
+TEST(CommandLine, ObservationNumberOutOfRangeSaysWhatIsExpected) {
+  // `export` takes a last argument that is no number for a file name.
   for (const char* command : {"show", "export"}) {
-    const RunResult run = RunTool({command, kSample, "2"});
-    EXPECT_EQ(run.status, 1) << command;
-    EXPECT_TRUE(run.out.empty()) << command;
-    EXPECT_EQ(run.err, "corvalt: " + kSample +
-                           ": observation index 2 out of range (the file has "
-                           "2 observations)\n")
-        << command;
+    for (const char* number : {"2", "-1", "zero"}) {
+      if (std::string(command) == "export" && number[0] == 'z') continue;
+      const RunResult run = RunTool({command, kSample, number});
+      EXPECT_EQ(run.status, 2) << command << " " << number;
+      EXPECT_TRUE(run.out.empty()) << command;
+      EXPECT_EQ(run.err, "corvalt: " + kSample +
+                             ": OBS must be an observation number 0..1, got " +
+                             number + "\n")
+          << command;
+    }
+  }
+}
+
+TEST(CommandLine, UsageErrorsAreOneLineWithThePrefix) {
+  const RunResult unknown = RunTool({"frobnicate", kSample});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err,
+            "corvalt: unknown subcommand \"frobnicate\"; the subcommands are "
+            "info, show, export, dump, check\n");
+  const std::vector<std::vector<std::string>> kCases = {
+      {},
+      {"info"},
+      {"export", kSample, "0", "--format", "xml"},
+      {"export", kSample, "0", "--channel", "-2"},
+      {"info", kSample, "--no-such-option"},
+      {"export", kSample},
+      {"export", kSample, kSample, "1"},
+      {"export", kSample, "0", "--format", "comtrade"},
+  };
+  for (const std::vector<std::string>& args : kCases) {
+    const RunResult run = RunTool(args);
+    std::string shown;
+    for (const std::string& a : args) shown += a + " ";
+    EXPECT_EQ(run.status, 2) << shown;
+    EXPECT_EQ(run.err.rfind("corvalt: ", 0), 0u) << shown << run.err;
+    EXPECT_EQ(Lines(run.err).size(), 1u) << shown << run.err;
+  }
+}
+
+TEST(CommandLine, FailedWriteNamesTheSystemsReason) {
+  if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::vector<std::vector<std::string>> kCases = {
+      {"export", kSample, "0", "-o", "/dev/full"},
+      {"export", kSample, "0", "--format", "json", "-o", "/dev/full"},
+      {"export", kSample, kSample, "-o", "/dev/full"},
+  };
+  for (const std::vector<std::string>& args : kCases) {
+    const RunResult run = RunTool(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "corvalt: " + std::string(args[2] == "0" ? kSample + ": " : "") +
+                  "cannot write /dev/full: No space left on device\n");
   }
 }
 

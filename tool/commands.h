@@ -7,7 +7,9 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "tool/selection.h"
 #include "tool/time_format.h"
 
 namespace corvalt {
@@ -22,18 +24,23 @@ int RunInfo(const InfoOptions& options, std::ostream& out);
 
 struct ShowOptions {
   std::string file;
-  int observation = 0;
+  std::string observation;  // checked against the file
+  Selection selection;
   bool json = false;
   Epoch epoch = Epoch::k18991230;
 };
 int RunShow(const ShowOptions& options, std::ostream& out);
 
 struct ExportOptions {
-  std::string file;
-  int observation = 0;
-  int channel = -1;  // every channel
-  std::string format = "csv";
-  std::string output;  // standard output when empty or "-"
+  // FILE... and, after one file, OBS: "day1.pqd day2.pqd" or "day1.pqd 3".
+  std::vector<std::string> inputs;
+  Selection selection;
+  std::string format = "csv";  // csv, json or comtrade
+  // Standard output when empty or "-"; a directory for the CSV files of
+  // every observation of one file; the record's name for COMTRADE.
+  std::string output;
+  bool timeline = false;    // one timeline also from one file
+  bool binaryData = false;  // COMTRADE .dat in binary
   Epoch epoch = Epoch::k18991230;
 };
 int RunExport(const ExportOptions& options, std::ostream& out);

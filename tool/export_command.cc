@@ -1,238 +1,260 @@
-// corvalt export: the values of an observation's series as CSV (one row
-// per sample, a time column where a channel has a seconds series) or as
-// JSON (an object per channel with metadata and value arrays).
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <memory>
+// corvalt export: the values of one observation, of every observation of
+// a file, or of every observation of several files as one timeline; as
+// CSV, JSON or (for a waveform observation) COMTRADE.
+#include <sys/stat.h>
 
-#include "elements/timestamp.h"
-#include "tags/tag_ids.h"
+#include <cerrno>
+#include <iostream>
+
+#include "observation/observation_record.h"
 #include "tool/commands.h"
-#include "tool/csv_writer.h"
-#include "tool/names.h"
-#include "tool/number_format.h"
-#include "tool/observation_json.h"
+#include "tool/comtrade_export.h"
+#include "tool/json_export.h"
+#include "tool/observation_csv.h"
+#include "tool/observation_number.h"
 #include "tool/pqdif_file.h"
 #include "tool/progress.h"
+#include "tool/timeline_merge.h"
 #include "tool/tool_error.h"
-#include "tool/value_format.h"
 
 namespace corvalt {
 namespace tool {
 namespace {
 
-struct ChannelData {
-  ChannelView channel;
-  std::vector<SeriesView> series;
+struct Inputs {
+  std::vector<std::string> files;
+  std::string observation;  // empty: every observation
 };
 
-bool IsTimeUnits(int units) {
-  return units == ID_QU_SECONDS || units == ID_QU_TIMESTAMP;
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
 }
 
-// The channels to export, read with their series values; series that do
-// not decode are reported on standard error.
-std::vector<ChannelData> ReadChannels(const PqdifFile& file,
-                                      ObservationReader* obs,
-                                      const ExportOptions& options) {
-  const int count = obs->ChannelCount();
-  if (options.channel >= count) {
-    throw ToolError("channel index " + std::to_string(options.channel) +
-                    " out of range (the observation has " +
-                    std::to_string(count) + " channels)");
-  }
-  const int first = options.channel >= 0 ? options.channel : 0;
-  const int last = options.channel >= 0 ? options.channel + 1 : count;
-  std::vector<ChannelData> channels;
-  Progress progress("reading channels", last - first);
-  for (int c = first; c < last; ++c) {
-    ChannelData data;
-    data.channel = ReadChannel(obs, c);
-    for (int s = 0; s < data.channel.seriesCount; ++s) {
-      data.series.push_back(ReadSeries(obs, c, s, true));
-      const SeriesView& series = data.series.back();
-      if (series.holdsValues && !series.decoded) {
-        PrintWarning(file.Path(), "channel " + std::to_string(c) + " series " +
-                                      std::to_string(s) +
-                                      " does not decode; left out");
-      }
-    }
-    channels.push_back(std::move(data));
-    progress.Update(c - first + 1);
-  }
-  return channels;
-}
-
-std::string ChannelName(const ChannelView& c) {
-  return c.described && !c.name.empty() ? c.name
-                                        : "channel " + std::to_string(c.index);
-}
-
-// The channel's name, with its index where another exported channel has
-// the same name (recordings name all harmonic channels of a phase alike).
-std::string ChannelLabel(const std::vector<ChannelData>& channels,
-                         const ChannelView& c) {
-  const std::string name = ChannelName(c);
-  for (const ChannelData& other : channels) {
-    if (other.channel.index != c.index && ChannelName(other.channel) == name) {
-      return name + " #" + std::to_string(c.index);
+// A last argument that reads as a number and names no file is OBS.
+Inputs SplitInputs(const std::vector<std::string>& args) {
+  Inputs inputs;
+  inputs.files = args;
+  if (args.size() >= 2 && LooksLikeNumber(args.back()) &&
+      !Exists(args.back())) {
+    inputs.observation = args.back();
+    inputs.files.pop_back();
+    if (inputs.files.size() > 1) {
+      throw UsageError(
+          "OBS goes with one FILE only; without OBS every "
+          "observation of every FILE is exported");
     }
   }
+  return inputs;
+}
+
+// Opened files keep one line of warning each; the exit status is 1 when
+// any file's record chain broke.
+struct OpenFile {
+  explicit OpenFile(const std::string& path) : file(path) {
+    if (!file.Warning().empty()) PrintWarning(file.Path(), file.Warning());
+  }
+  PqdifFile file;
+};
+
+// The observation's selected channels (no values), or empty when the
+// selection matches nothing; `offer` learns what there was.
+std::vector<ChannelData> SelectedChannels(CPQDIF_R_Observation* obs,
+                                          const Selection& selection,
+                                          SelectionOffer* offer) {
+  std::vector<ChannelData> channels = DescribeChannels(obs);
+  if (selection.Empty()) return channels;
+  offer->Add(channels);
+  return Select(selection, std::move(channels));
+}
+
+void ThrowIfNothing(bool any, const Selection& selection,
+                    const SelectionOffer& offer, const std::string& where) {
+  if (!any && !selection.Empty()) {
+    throw ToolError(NoMatchMessage(selection, offer, where));
+  }
+}
+
+// The observation, or null with a warning when its body cannot be read, so
+// that an export of everything goes on past it.
+CPQDIF_R_Observation* TryObservation(PqdifFile& file, int number, int* status) {
+  try {
+    return file.Observation(number);
+  } catch (const ToolError& e) {
+    PrintWarning(file.Path(), std::string(e.what()) + "; left out");
+    *status = 1;
+    return nullptr;
+  }
+}
+
+std::string Stem(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
   return name;
 }
 
-std::string SeriesLabel(const SeriesView& s) {
-  // The writer's own name for the value type wins over the dictionary's.
-  const std::string valueType =
-      !s.valueTypeName.empty() ? s.valueTypeName
-      : IsKnownGuidIdentifier(s.valueType)
-          ? ShortName(GuidIdentifierName(s.valueType), "ID_SERIES_VALUE_TYPE_")
-          : std::string();
-  const std::string kind = s.described && !valueType.empty()
-                               ? valueType
-                               : "series " + std::to_string(s.index);
-  return kind + " [" +
-         ShortName(IntIdentifierName(tagQuantityUnitsID, s.units), "ID_QU_") +
-         "]";
+int ExportOne(const ExportOptions& options, const std::string& path,
+              const std::string& number, std::ostream& out) {
+  OpenFile open(path);
+  PqdifFile& file = open.file;
+  const int n = ParseObservationNumber(number, file.ObservationCount());
+  CPQDIF_R_Observation* obs = file.Observation(n);
+  SelectionOffer offer;
+  std::vector<ChannelData> channels =
+      SelectedChannels(obs, options.selection, &offer);
+  ThrowIfNothing(!channels.empty(), options.selection, offer,
+                 "observation " + std::to_string(n));
+  if (options.format == "comtrade") {
+    ExportComtrade(file, n, obs, std::move(channels), options);
+    return file.Warning().empty() ? 0 : 1;
+  }
+  OutputTarget target(options.output, out);
+  if (options.format == "json") {
+    JsonStream json(target.Stream());
+    StreamObservationJson(json, file, n, obs, std::move(channels),
+                          options.epoch, target);
+    json.Finish();
+  } else {
+    for (ChannelData& data : channels) LoadValues(obs, file.Path(), &data);
+    WriteObservationCsv(channels, ReadObservation(obs), options.epoch, target);
+  }
+  target.Finish();
+  return file.Warning().empty() ? 0 : 1;
 }
 
-// One column of the CSV: stored numbers, or absolute times computed from a
-// time series.
-struct Column {
-  enum class Kind { kNumber, kSecondsAsTime, kDaysAsTime };
-  std::string header;
-  const std::vector<double>* values;
-  Kind kind;
-};
-
-std::vector<Column> PlanColumns(const std::vector<ChannelData>& channels,
-                                const ObservationView& view) {
-  std::vector<Column> columns;
-  const std::vector<double>* timeBase = nullptr;
-  for (const ChannelData& data : channels) {
-    const std::string label = ChannelLabel(channels, data.channel);
-    // The channel's first time series becomes the time column, unless it
-    // repeats the time column already written (channels that share one).
-    const SeriesView* time = nullptr;
-    for (const SeriesView& s : data.series) {
-      if (s.decoded && IsTimeUnits(s.units)) {
-        time = &s;
-        break;
-      }
-    }
-    if (time != nullptr && (timeBase == nullptr || *timeBase != time->values)) {
-      timeBase = &time->values;
-      columns.push_back(
-          {label + "/" + SeriesLabel(*time), timeBase, Column::Kind::kNumber});
-      if (time->units == ID_QU_TIMESTAMP) {
-        columns.push_back(
-            {label + "/time [iso 8601]", timeBase, Column::Kind::kDaysAsTime});
-      } else if (view.infoRead) {
-        columns.push_back({label + "/time [iso 8601]", timeBase,
-                           Column::Kind::kSecondsAsTime});
-      }
-    }
-    for (const SeriesView& s : data.series) {
-      if (!s.decoded || &s == time) continue;
-      columns.push_back(
-          {label + "/" + SeriesLabel(s), &s.values, Column::Kind::kNumber});
-    }
+// One CSV per observation, DIR/<file name>-obs<N>.csv.
+int ExportEachToDirectory(const ExportOptions& options, const std::string& path,
+                          std::ostream& out) {
+  if (options.output.empty() || options.output == "-") {
+    throw UsageError("export of every observation of " + path +
+                     " writes one CSV per observation: give -o DIR (or OBS, "
+                     "or --timeline for one CSV)");
   }
-  return columns;
+  if (mkdir(options.output.c_str(), 0777) != 0 && errno != EEXIST) {
+    throw WriteFailure(options.output, errno);
+  }
+  OpenFile open(path);
+  PqdifFile& file = open.file;
+  SelectionOffer offer;
+  bool any = false;
+  int status = file.Warning().empty() ? 0 : 1;
+  for (int n = 0; n < file.ObservationCount(); ++n) {
+    CPQDIF_R_Observation* obs = TryObservation(file, n, &status);
+    if (obs == nullptr) continue;
+    std::vector<ChannelData> channels =
+        SelectedChannels(obs, options.selection, &offer);
+    if (channels.empty() && !options.selection.Empty()) continue;
+    any = true;
+    for (ChannelData& data : channels) LoadValues(obs, file.Path(), &data);
+    OutputTarget target(
+        options.output + "/" + Stem(path) + "-obs" + std::to_string(n) + ".csv",
+        out);
+    WriteObservationCsv(channels, ReadObservation(obs), options.epoch, target);
+    target.Finish();
+  }
+  ThrowIfNothing(any, options.selection, offer, "the file");
+  return status;
 }
 
-void WriteCsv(const std::vector<ChannelData>& channels,
-              const ObservationView& view, Epoch epoch, std::ostream& out) {
-  const std::vector<Column> columns = PlanColumns(channels, view);
-  CsvWriter csv(out);
-  size_t rows = 0;
-  for (const Column& column : columns) {
-    csv.Cell(column.header);
-    rows = std::max(rows, column.values->size());
-  }
-  csv.EndRow();
-  Progress progress("writing rows", int(std::min<size_t>(rows, INT32_MAX)));
-  std::string cell;
-  for (size_t r = 0; r < rows; ++r) {
-    for (const Column& column : columns) {
-      if (r >= column.values->size()) {
-        csv.Cell("");
-        continue;
+// Every observation of every file in one JSON document.
+int ExportJsonDocument(const ExportOptions& options,
+                       const std::vector<std::string>& paths,
+                       std::ostream& out) {
+  OutputTarget target(options.output, out);
+  JsonStream json(target.Stream());
+  SelectionOffer offer;
+  bool any = false;
+  int status = 0;
+  json.BeginObject();
+  json.Key("files");
+  json.BeginArray();
+  for (const std::string& path : paths) {
+    InFile(path, [&] {
+      OpenFile open(path);
+      PqdifFile& file = open.file;
+      if (!file.Warning().empty()) status = 1;
+      json.BeginObject();
+      json.Key("file");
+      json.Value(file.Path());
+      json.Key("observations");
+      json.BeginArray();
+      for (int n = 0; n < file.ObservationCount(); ++n) {
+        CPQDIF_R_Observation* obs = TryObservation(file, n, &status);
+        if (obs == nullptr) continue;
+        std::vector<ChannelData> channels =
+            SelectedChannels(obs, options.selection, &offer);
+        if (channels.empty() && !options.selection.Empty()) continue;
+        any = true;
+        StreamObservationJson(json, file, n, obs, std::move(channels),
+                              options.epoch, target);
       }
-      const double v = (*column.values)[r];
-      switch (column.kind) {
-        case Column::Kind::kNumber:
-          cell.clear();
-          AppendDouble(cell, v);
-          csv.Cell(cell);
-          break;
-        case Column::Kind::kSecondsAsTime:
-          csv.Cell(FormatTimestampPlus(view.start, v, epoch));
-          break;
-        case Column::Kind::kDaysAsTime:
-          csv.Cell(FormatFractionalDays(v, epoch));
-          break;
-      }
-    }
-    csv.EndRow();
-    if (r % 4096 == 0) progress.Update(int(std::min<size_t>(r, INT32_MAX)));
+      json.EndArray();
+      json.EndObject();
+    });
   }
+  json.EndArray();
+  json.EndObject();
+  json.Finish();
+  ThrowIfNothing(any, options.selection, offer,
+                 paths.size() == 1 ? "the file" : "every file");
+  target.Finish();
+  return status;
 }
 
-void WriteJsonExport(const PqdifFile& file, const ExportOptions& options,
-                     const ObservationView& view,
-                     const std::vector<ChannelData>& channels,
-                     std::ostream& out) {
-  Json doc = ObservationJson(file, options.observation, view, options.epoch);
-  Json items = Json::array();
-  for (const ChannelData& data : channels) {
-    Json channel = ChannelJson(data.channel);
-    Json series = Json::array();
-    for (const SeriesView& s : data.series) {
-      Json item = SeriesJson(s);
-      if (s.decoded) item["values"] = s.values;
-      series.push_back(item);
-    }
-    channel["series"] = series;
-    items.push_back(channel);
+int ExportTimeline(const ExportOptions& options,
+                   const std::vector<std::string>& paths, std::ostream& out) {
+  Timeline timeline;
+  SelectionOffer offer;
+  bool any = false;
+  int status = 0;
+  Progress progress("reading files", int(paths.size()));
+  for (size_t i = 0; i < paths.size(); ++i) {
+    InFile(paths[i], [&] {
+      OpenFile open(paths[i]);
+      PqdifFile& file = open.file;
+      if (!file.Warning().empty()) status = 1;
+      for (int n = 0; n < file.ObservationCount(); ++n) {
+        CPQDIF_R_Observation* obs = TryObservation(file, n, &status);
+        if (obs == nullptr) continue;
+        std::vector<ChannelData> channels =
+            SelectedChannels(obs, options.selection, &offer);
+        if (channels.empty()) continue;
+        any = true;
+        for (ChannelData& data : channels) LoadValues(obs, file.Path(), &data);
+        timeline.Add(file.Path(), n, ReadObservation(obs), channels);
+      }
+    });
+    progress.Update(int(i + 1));
   }
-  doc["channels"] = items;
-  WriteJsonDocument(out, doc);
+  ThrowIfNothing(any, options.selection, offer,
+                 paths.size() == 1 ? "the file" : "every file");
+  OutputTarget target(options.output, out);
+  timeline.WriteCsv(options.epoch, target);
+  target.Finish();
+  return status;
 }
 
 }  // namespace
 
 int RunExport(const ExportOptions& options, std::ostream& out) {
-  PqdifFile file(options.file);
-  if (!file.Warning().empty()) PrintWarning(file.Path(), file.Warning());
-  ObservationReader* obs = file.Observation(options.observation);
-  const ObservationView view = ReadObservation(obs);
-  const std::vector<ChannelData> channels = ReadChannels(file, obs, options);
-
-  std::ofstream outputFile;
-  std::ostream* target = &out;
-  if (!options.output.empty() && options.output != "-") {
-    outputFile.open(options.output, std::ios::binary);
-    if (!outputFile) {
-      throw ToolError("cannot write " + options.output + ": " +
-                      std::strerror(errno));
-    }
-    target = &outputFile;
+  const Inputs inputs = SplitInputs(options.inputs);
+  if (!inputs.observation.empty()) {
+    return ExportOne(options, inputs.files[0], inputs.observation, out);
+  }
+  if (options.format == "comtrade") {
+    throw UsageError(
+        "--format comtrade exports one waveform observation: "
+        "give FILE OBS");
   }
   if (options.format == "json") {
-    WriteJsonExport(file, options, view, channels, *target);
-  } else {
-    WriteCsv(channels, view, options.epoch, *target);
+    return ExportJsonDocument(options, inputs.files, out);
   }
-  target->flush();
-  if (!*target) {
-    throw ToolError("cannot write " + (target == &out
-                                           ? std::string("the output")
-                                           : options.output));
+  if (inputs.files.size() > 1 || options.timeline) {
+    return ExportTimeline(options, inputs.files, out);
   }
-  return file.Warning().empty() ? 0 : 1;
+  return ExportEachToDirectory(options, inputs.files[0], out);
 }
 
 }  // namespace tool

@@ -1,11 +1,14 @@
 // corvalt: looks into PQDIF files and gets their data out. This file only
 // wires the command line (CLI11) to the subcommands.
 #include <CLI/CLI.hpp>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "api/corvalt.h"
 #include "tool/commands.h"
+#include "tool/observation_number.h"
 #include "tool/time_format.h"
 #include "tool/tool_error.h"
 
@@ -26,6 +29,47 @@ void AddEpochOption(CLI::App* command, Epoch* epoch) {
           "Day 0 of stored timestamps: 1899-12-30 (the count writers in the "
           "field use; default) or 1900-01-01 (the format's text)")
       ->check(CLI::IsMember({"1899-12-30", "1900-01-01"}));
+}
+
+// The options that choose channels and series, on `show` and `export`.
+void AddSelectionOptions(CLI::App* command,
+                         corvalt::tool::Selection* selection) {
+  command
+      ->add_option("--channel", selection->channels,
+                   "Only these channels: an index, a name or a glob of names "
+                   "(\"Va*\"); repeat for more")
+      ->allow_extra_args(false);
+  command->add_option("--phase", selection->phase,
+                      "Only channels of this phase (AN, BN, ...)");
+  command->add_option("--quantity", selection->quantity,
+                      "Only channels of this quantity (voltage, current, ...)");
+  command->add_option("--value-type", selection->valueType,
+                      "Only series of this value type (AVG, MIN, MAX, ...)");
+  command->add_option("--characteristic", selection->characteristic,
+                      "Only series of this characteristic (RMS, ...)");
+}
+
+constexpr const char* kSubcommands[] = {"info", "show", "export", "dump",
+                                        "check"};
+
+// The first argument that is no option must name a subcommand.
+bool UnknownSubcommand(int argc, char** argv, std::string* name) {
+  if (argc < 2 || argv[1][0] == '-') return false;
+  for (const char* known : kSubcommands) {
+    if (std::strcmp(argv[1], known) == 0) return false;
+  }
+  *name = argv[1];
+  return true;
+}
+
+// The file an error names: the command's one file, or none when it has
+// several (their errors name their file themselves).
+std::string ExportSubject(const std::vector<std::string>& inputs) {
+  if (inputs.size() == 1 ||
+      (inputs.size() == 2 && corvalt::tool::LooksLikeNumber(inputs[1]))) {
+    return inputs[0];
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -53,30 +97,36 @@ int main(int argc, char** argv) {
   showCommand
       ->add_option("OBS", show.observation,
                    "Observation number, as `corvalt info` lists it")
-      ->required()
-      ->check(CLI::NonNegativeNumber);
+      ->required();
+  AddSelectionOptions(showCommand, &show.selection);
   showCommand->add_flag("--json", show.json, "Write the description as JSON");
   AddEpochOption(showCommand, &show.epoch);
 
   corvalt::tool::ExportOptions exportOptions;
   CLI::App* exportCommand = app.add_subcommand(
-      "export", "Write the series values of one observation as CSV or JSON");
-  exportCommand->add_option("FILE", exportOptions.file, "The PQDIF file")
+      "export",
+      "Write series values as CSV, JSON or COMTRADE: of observation OBS of "
+      "FILE, of every observation of FILE, or of several files as one "
+      "timeline");
+  exportCommand
+      ->add_option("FILE", exportOptions.inputs,
+                   "The PQDIF file or files; after one file, OBS: the "
+                   "observation number as `corvalt info` lists it")
       ->required();
+  AddSelectionOptions(exportCommand, &exportOptions.selection);
   exportCommand
-      ->add_option("OBS", exportOptions.observation,
-                   "Observation number, as `corvalt info` lists it")
-      ->required()
-      ->check(CLI::NonNegativeNumber);
-  exportCommand
-      ->add_option("--channel", exportOptions.channel,
-                   "Only this channel (default: every channel)")
-      ->check(CLI::NonNegativeNumber);
-  exportCommand
-      ->add_option("--format", exportOptions.format, "csv (default) or json")
-      ->check(CLI::IsMember({"csv", "json"}));
-  exportCommand->add_option("-o,--output", exportOptions.output,
-                            "Write to this file instead of standard output");
+      ->add_option("--format", exportOptions.format,
+                   "csv (default), json, or comtrade (a waveform observation)")
+      ->check(CLI::IsMember({"csv", "json", "comtrade"}));
+  exportCommand->add_option(
+      "-o,--output", exportOptions.output,
+      "Write to this file instead of standard output; a directory for the "
+      "CSV of every observation of one file; NAME for NAME.cfg and NAME.dat");
+  exportCommand->add_flag(
+      "--timeline", exportOptions.timeline,
+      "One CSV timeline of every observation, also for a single file");
+  exportCommand->add_flag("--binary", exportOptions.binaryData,
+                          "COMTRADE data in binary (default: ASCII)");
   AddEpochOption(exportCommand, &exportOptions.epoch);
 
   corvalt::tool::DumpOptions dump;
@@ -96,12 +146,28 @@ int main(int argc, char** argv) {
   checkCommand->add_option("FILE", check.file, "The PQDIF file")->required();
   checkCommand->add_flag("--json", check.json, "Write the report as JSON");
 
+  std::string unknown;
+  if (UnknownSubcommand(argc, argv, &unknown)) {
+    std::string list;
+    for (const char* known : kSubcommands) {
+      list += list.empty() ? known : std::string(", ") + known;
+    }
+    corvalt::tool::PrintError(
+        std::string(),
+        "unknown subcommand \"" + unknown + "\"; the subcommands are " + list);
+    return kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
+    // One line, as every other message of the tool.
+    std::string what = e.what();
+    for (char& c : what) {
+      if (c == '\n') c = ' ';
+    }
+    corvalt::tool::PrintError(std::string(), what + " (see corvalt --help)");
     return kExitUsage;
   }
 
@@ -116,7 +182,7 @@ int main(int argc, char** argv) {
       return corvalt::tool::RunShow(show, std::cout);
     }
     if (*exportCommand) {
-      file = exportOptions.file;
+      file = ExportSubject(exportOptions.inputs);
       return corvalt::tool::RunExport(exportOptions, std::cout);
     }
     if (*dumpCommand) {
@@ -125,8 +191,11 @@ int main(int argc, char** argv) {
     }
     file = check.file;
     return corvalt::tool::RunCheck(check, std::cout);
+  } catch (const corvalt::tool::UsageError& e) {
+    corvalt::tool::PrintError(e.File().empty() ? file : e.File(), e.what());
+    return kExitUsage;
   } catch (const corvalt::tool::ToolError& e) {
-    corvalt::tool::PrintError(file, e.what());
+    corvalt::tool::PrintError(e.File().empty() ? file : e.File(), e.what());
   } catch (const std::bad_alloc&) {
     corvalt::tool::PrintError(file, "out of memory");
   } catch (const std::exception& e) {

@@ -1,11 +1,14 @@
 // corvalt show: an observation's channels and, for each, its series.
 #include <iostream>
 
+#include "observation/observation_record.h"
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
 #include "tool/names.h"
 #include "tool/number_format.h"
+#include "tool/observation_data.h"
 #include "tool/observation_json.h"
+#include "tool/observation_number.h"
 #include "tool/observation_view.h"
 #include "tool/pqdif_file.h"
 #include "tool/series_stats.h"
@@ -50,15 +53,17 @@ void WriteSeriesText(const SeriesView& s, std::ostream& out) {
   }
 }
 
-void WriteChannelText(ObservationReader* obs, const ChannelView& c,
-                      std::ostream& out) {
+void WriteChannelText(const ChannelData& data, std::ostream& out) {
+  const ChannelView& c = data.channel;
   out << "  channel " << c.index;
   if (!c.described) {
     out << ": (no channel definition";
     if (c.definition >= 0) out << " at definition index " << c.definition;
     out << ")\n";
   } else {
-    out << ": " << QuoteText(c.name) << '\n'
+    out << ": " << QuoteText(c.name);
+    if (data.label != c.name) out << " (" << data.label << ")";
+    out << '\n'
         << "    phase: " << IntIdentifierName(tagPhaseID, c.phase) << '\n'
         << "    quantity measured: "
         << IntIdentifierName(tagQuantityMeasuredID, c.quantityMeasured) << '\n'
@@ -68,17 +73,14 @@ void WriteChannelText(ObservationReader* obs, const ChannelView& c,
       << (c.hasFrequency ? FormatDouble(c.frequency) : std::string("-")) << '\n'
       << "    group: " << (c.hasGroup ? std::to_string(c.group) : "-") << '\n'
       << "    series: " << c.seriesCount << '\n';
-  for (int s = 0; s < c.seriesCount; ++s) {
-    WriteSeriesText(ReadSeries(obs, c.index, s, true), out);
-  }
+  for (const SeriesView& s : data.series) WriteSeriesText(s, out);
 }
 
-Json ChannelWithSeriesJson(ObservationReader* obs, const ChannelView& c) {
-  Json item = ChannelJson(c);
+Json ChannelWithSeriesJson(const ChannelData& data) {
+  Json item = ChannelJson(data.channel);
+  item["label"] = data.label;
   Json series = Json::array();
-  for (int s = 0; s < c.seriesCount; ++s) {
-    series.push_back(SeriesJson(ReadSeries(obs, c.index, s, true)));
-  }
+  for (const SeriesView& s : data.series) series.push_back(SeriesJson(s));
   item["series"] = series;
   return item;
 }
@@ -88,19 +90,37 @@ Json ChannelWithSeriesJson(ObservationReader* obs, const ChannelView& c) {
 int RunShow(const ShowOptions& options, std::ostream& out) {
   PqdifFile file(options.file);
   if (!file.Warning().empty()) PrintWarning(file.Path(), file.Warning());
-  ObservationReader* obs = file.Observation(options.observation);
+  const int number =
+      ParseObservationNumber(options.observation, file.ObservationCount());
+  CPQDIF_R_Observation* obs = file.Observation(number);
   const ObservationView view = ReadObservation(obs);
-  if (options.json) {
-    Json doc = ObservationJson(file, options.observation, view, options.epoch);
-    Json channels = Json::array();
-    for (int c = 0; c < view.channelCount; ++c) {
-      channels.push_back(ChannelWithSeriesJson(obs, ReadChannel(obs, c)));
+  std::vector<ChannelData> channels = DescribeChannels(obs);
+  if (!options.selection.Empty()) {
+    SelectionOffer offer;
+    offer.Add(channels);
+    channels = Select(options.selection, std::move(channels));
+    if (channels.empty()) {
+      throw ToolError(NoMatchMessage(options.selection, offer,
+                                     "observation " + std::to_string(number)));
     }
-    doc["channels"] = channels;
+  }
+  // A series that does not decode is told in its own lines, not warned of.
+  for (ChannelData& data : channels) {
+    for (SeriesView& s : data.series) {
+      s.decoded = ReadSeriesValues(obs, s.channel, s.index, &s.values);
+    }
+  }
+  if (options.json) {
+    Json doc = ObservationJson(file, number, view, options.epoch);
+    Json items = Json::array();
+    for (const ChannelData& data : channels) {
+      items.push_back(ChannelWithSeriesJson(data));
+    }
+    doc["channels"] = items;
     WriteJsonDocument(out, doc);
   } else {
-    out << "observation " << options.observation << " (record "
-        << file.ObservationRecords()[size_t(options.observation)] << ")";
+    out << "observation " << number << " (record "
+        << file.ObservationRecords()[size_t(number)] << ")";
     if (view.infoRead) {
       out << ": " << QuoteText(view.name) << '\n'
           << "  start: " << FormatTimestamp(view.start, options.epoch) << '\n';
@@ -116,9 +136,7 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
     }
     out << '\n';
     out << "  channels: " << view.channelCount << '\n';
-    for (int c = 0; c < view.channelCount; ++c) {
-      WriteChannelText(obs, ReadChannel(obs, c), out);
-    }
+    for (const ChannelData& data : channels) WriteChannelText(data, out);
   }
   return file.Warning().empty() ? 0 : 1;
 }

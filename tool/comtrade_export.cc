@@ -1,0 +1,181 @@
+// From the observation's channels to a ComtradeRecord: the waveform
+// channels on one time base, station and device from the data source.
+#include "tool/comtrade_export.h"
+
+#include <iostream>
+
+#include "observation/observation_record.h"
+#include "tags/tag_ids.h"
+#include "tool/comtrade_writer.h"
+#include "tool/output_target.h"
+#include "tool/pqdif_file.h"
+#include "tool/series_labels.h"
+#include "tool/source_view.h"
+#include "tool/tool_error.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+std::string PhaseCode(int phase) {
+  switch (phase) {
+    case ID_PHASE_AN:
+      return "A";
+    case ID_PHASE_BN:
+      return "B";
+    case ID_PHASE_CN:
+      return "C";
+    case ID_PHASE_NG:
+      return "N";
+    case ID_PHASE_AB:
+      return "AB";
+    case ID_PHASE_BC:
+      return "BC";
+    case ID_PHASE_CA:
+      return "CA";
+    default:
+      return std::string();
+  }
+}
+
+std::string UnitsCode(int units) {
+  switch (units) {
+    case ID_QU_VOLTS:
+      return "V";
+    case ID_QU_AMPS:
+      return "A";
+    case ID_QU_WATTS:
+      return "W";
+    case ID_QU_VA:
+      return "VA";
+    case ID_QU_VARS:
+      return "var";
+    case ID_QU_OHMS:
+      return "Ohm";
+    case ID_QU_HERTZ:
+      return "Hz";
+    case ID_QU_PERCENT:
+      return "%";
+    case ID_QU_DEGREES:
+      return "deg";
+    case ID_QU_SECONDS:
+      return "s";
+    default:
+      return UnitsShort(units);
+  }
+}
+
+// NAME for "NAME", "NAME.cfg" or "NAME.dat".
+std::string RecordBase(const std::string& output) {
+  for (const char* suffix : {".cfg", ".dat", ".CFG", ".DAT"}) {
+    const std::string s = suffix;
+    if (output.size() > s.size() &&
+        output.compare(output.size() - s.size(), s.size(), s) == 0) {
+      return output.substr(0, output.size() - s.size());
+    }
+  }
+  return output;
+}
+
+std::string Stem(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void ExportComtrade(const PqdifFile& file, int number,
+                    CPQDIF_R_Observation* obs,
+                    std::vector<ChannelData> channels,
+                    const ExportOptions& options) {
+  if (options.output.empty() || options.output == "-") {
+    throw UsageError(
+        "--format comtrade writes NAME.cfg and NAME.dat: give -o NAME");
+  }
+  std::vector<ChannelData> waveforms;
+  for (ChannelData& data : channels) {
+    if (data.channel.described && data.channel.quantityType == ID_QT_WAVEFORM) {
+      waveforms.push_back(std::move(data));
+    }
+  }
+  const std::string where = "observation " + std::to_string(number);
+  if (waveforms.empty()) {
+    throw ToolError(where +
+                    " holds no waveform channel; COMTRADE records waveforms");
+  }
+  for (ChannelData& data : waveforms) LoadValues(obs, file.Path(), &data);
+
+  const SeriesView* base = TimeSeries(waveforms.front());
+  if (base == nullptr) {
+    throw ToolError(where + " " + waveforms.front().label +
+                    ": no time series to give the sampling times");
+  }
+  ComtradeRecord record;
+  record.seconds = &base->values;
+  for (const ChannelData& data : waveforms) {
+    const SeriesView* time = TimeSeries(data);
+    if (time == nullptr || time->values != base->values) {
+      throw ToolError(where + " " + data.label +
+                      ": its time base differs from " +
+                      waveforms.front().label +
+                      "'s; COMTRADE holds one (select channels with "
+                      "--channel)");
+    }
+    int valueSeries = 0;
+    for (const SeriesView& s : data.series) {
+      if (s.decoded && &s != time) ++valueSeries;
+    }
+    for (const SeriesView& s : data.series) {
+      if (!s.decoded || &s == time) continue;
+      if (s.values.size() != base->values.size()) {
+        throw ToolError(where + " " + data.label + "/" + SeriesLabel(s) + ": " +
+                        std::to_string(s.values.size()) + " values for " +
+                        std::to_string(base->values.size()) +
+                        " sampling times");
+      }
+      ComtradeAnalog analog;
+      analog.id =
+          valueSeries > 1 ? data.label + " " + ValueTypeShort(s) : data.label;
+      analog.phase = PhaseCode(data.channel.phase);
+      analog.circuit = QuantityMeasuredShort(data.channel.quantityMeasured);
+      analog.units = UnitsCode(s.units);
+      analog.values = &s.values;
+      if ((s.storageMethod & ID_SERIES_METHOD_SCALED) != 0) {
+        analog.storedOffset = s.offset;
+      }
+      record.analogs.push_back(analog);
+    }
+  }
+  if (record.analogs.empty()) {
+    throw ToolError(where + ": the waveform channels hold no values");
+  }
+  if (waveforms.front().channel.hasFrequency) {
+    record.lineFrequency = waveforms.front().channel.frequency;
+  }
+
+  const SourceView source = ReadSource(obs->DataSource());
+  record.station = !source.name.empty() ? source.name : Stem(file.Path());
+  record.device = source.hasEquipment ? IdentifierText(source.equipment)
+                  : source.hasVendor  ? IdentifierText(source.vendor)
+                                      : std::string();
+  const ObservationView view = ReadObservation(obs);
+  record.firstSampleTime = ComtradeTime(
+      FormatTimestampPlus(view.start, base->values.front(), options.epoch));
+  record.triggerTime =
+      view.triggerRead
+          ? ComtradeTime(FormatTimestamp(view.triggered, options.epoch))
+          : record.firstSampleTime;
+  if (record.firstSampleTime.empty() || record.triggerTime.empty()) {
+    throw ToolError(where + ": its times cannot be written as COMTRADE dates");
+  }
+
+  const std::string name = RecordBase(options.output);
+  OutputTarget cfg(name + ".cfg", std::cout);
+  OutputTarget dat(name + ".dat", std::cout);
+  WriteComtrade(record, options.binaryData, cfg.Stream(), dat.Stream());
+  cfg.Finish();
+  dat.Finish();
+}
+
+}  // namespace tool
+}  // namespace corvalt

@@ -1,0 +1,31 @@
+// `corvalt export --format json`: observations with their channels, series
+// and values, written as they are decoded, one series at a time.
+#ifndef CORVALT_TOOL_JSON_EXPORT_H_
+#define CORVALT_TOOL_JSON_EXPORT_H_
+
+#include <vector>
+
+#include "tool/json_stream.h"
+#include "tool/observation_data.h"
+#include "tool/output_target.h"
+#include "tool/time_format.h"
+
+namespace corvalt {
+
+class CPQDIF_R_Observation;
+
+namespace tool {
+
+class PqdifFile;
+
+// One observation object: its description, then each of `channels` (as
+// selected, values not yet loaded) with its series and their values.
+void StreamObservationJson(JsonStream& json, const PqdifFile& file, int number,
+                           CPQDIF_R_Observation* obs,
+                           std::vector<ChannelData> channels, Epoch epoch,
+                           OutputTarget& target);
+
+}  // namespace tool
+}  // namespace corvalt
+
+#endif  // CORVALT_TOOL_JSON_EXPORT_H_

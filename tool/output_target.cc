@@ -1,0 +1,95 @@
+// Writes go straight to the descriptor in 64 KiB blocks; the first errno
+// of a failed write is the reason reported.
+#include "tool/output_target.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+
+#include "tool/tool_error.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+
+}  // namespace
+
+DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd), buffer_(kBufferSize) {
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+DescriptorBuffer::~DescriptorBuffer() { Drain(); }
+
+bool DescriptorBuffer::Drain() {
+  const char* p = pbase();
+  size_t left = size_t(pptr() - pbase());
+  while (left > 0 && error_ == 0) {
+    const ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      break;
+    }
+    p += n;
+    left -= size_t(n);
+  }
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return error_ == 0;
+}
+
+DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
+  if (!Drain()) return traits_type::eof();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+int DescriptorBuffer::sync() { return Drain() ? 0 : -1; }
+
+OutputTarget::OutputTarget(const std::string& path, std::ostream& standardOut)
+    : name_(path), own_(nullptr), stream_(&standardOut) {
+  if (path.empty() || path == "-") {
+    name_ = "the output";
+    if (&standardOut != &std::cout) return;
+    std::cout.flush();
+    buffer_ = new DescriptorBuffer(STDOUT_FILENO);
+  } else {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw WriteFailure(path, errno);
+    buffer_ = new DescriptorBuffer(fd_);
+  }
+  own_.rdbuf(buffer_);
+  stream_ = &own_;
+}
+
+OutputTarget::~OutputTarget() {
+  own_.rdbuf(nullptr);
+  delete buffer_;
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void OutputTarget::Check() {
+  if (buffer_ != nullptr && buffer_->Error() != 0) {
+    throw WriteFailure(name_, buffer_->Error());
+  }
+  if (!*stream_) throw WriteFailure(name_, 0);
+}
+
+void OutputTarget::Finish() {
+  stream_->flush();
+  Check();
+  if (fd_ >= 0) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw WriteFailure(name_, errno);
+  }
+}
+
+}  // namespace tool
+}  // namespace corvalt
