@@ -57,25 +57,45 @@ bool Reproduces(const std::vector<double>& values, double a, double b,
   return true;
 }
 
-// The lattice step a for offset b, found from the value farthest from b
-// and the smallest distance between two values, then tried to the last
-// bit.
+// The spacing of the lattice through b that holds every value: the
+// smallest distance between two values, or a whole fraction of it, that
+// every value's distance from b is a whole multiple of; 0 when none is.
+double LatticeStep(const std::vector<double>& sorted, double b) {
+  double smallest = 0.0;
+  for (size_t i = 1; i < sorted.size(); ++i) {
+    const double d = sorted[i] - sorted[i - 1];
+    if (d > 0.0 && (smallest == 0.0 || d < smallest)) smallest = d;
+  }
+  if (smallest == 0.0) return sorted.front() != b ? sorted.front() - b : 0.0;
+  for (int parts = 1; parts <= 64; ++parts) {
+    const double step = smallest / parts;
+    bool whole = true;
+    for (double u : sorted) {
+      const double q = (u - b) / step;
+      if (!(std::fabs(q) <= kSampleLimit) ||
+          std::fabs(q - std::nearbyint(q)) > 1e-6) {
+        whole = false;
+        break;
+      }
+    }
+    if (whole) return step;
+  }
+  return 0.0;
+}
+
+// The multiplier a for offset b: the lattice step, found from the value
+// farthest from b, tried to the last bit.
 bool FindLattice(const std::vector<double>& values,
                  const std::vector<double>& sorted, double b,
                  AnalogScaling* scaling) {
-  double step = 0.0;
-  for (size_t i = 1; i < sorted.size(); ++i) {
-    const double d = sorted[i] - sorted[i - 1];
-    if (d > 0.0 && (step == 0.0 || d < step)) step = d;
-  }
-  const double far =
-      std::fabs(sorted.front() - b) > std::fabs(sorted.back() - b)
-          ? sorted.front()
-          : sorted.back();
-  const double steps =
-      step > 0.0 ? std::nearbyint((far - b) / step) : (far != b ? 1.0 : 0.0);
-  if (steps == 0.0 || !(std::fabs(steps) <= kSampleLimit)) return false;
-  double a = (far - b) / steps;
+  const double step = LatticeStep(sorted, b);
+  if (step == 0.0) return false;
+  const double far = std::fabs(sorted.front() - b) > std::fabs(sorted.back() - b)
+                         ? sorted.front()
+                         : sorted.back();
+  const double steps = std::nearbyint((far - b) / step);
+  if (steps == 0.0) return false;
+  double a = std::fabs((far - b) / steps);
   for (int i = 0; i < 3; ++i) a = std::nextafter(a, 0.0);
   for (int i = 0; i < 7; ++i, a = std::nextafter(a, HUGE_VAL)) {
     if (Reproduces(values, a, b, &scaling->samples)) {

@@ -5,10 +5,14 @@
 #include "tool/commands.h"
 #include "tool/json_output.h"
 #include "tool/names.h"
+#include "tool/observation_summary.h"
 #include "tool/observation_view.h"
 #include "tool/pqdif_file.h"
+#include "tool/series_labels.h"
+#include "tool/source_view.h"
 #include "tool/text_table.h"
 #include "tool/tool_error.h"
+#include "tool/value_format.h"
 
 namespace corvalt {
 namespace tool {
@@ -19,6 +23,7 @@ struct ObservationLine {
   int record = 0;
   std::string error;
   ObservationView view;
+  std::string holds;
 };
 
 ObservationLine DescribeObservation(PqdifFile& file, int number) {
@@ -26,11 +31,30 @@ ObservationLine DescribeObservation(PqdifFile& file, int number) {
   line.number = number;
   line.record = file.ObservationRecords()[size_t(number)];
   try {
-    line.view = ReadObservation(file.Observation(number));
+    CPQDIF_R_Observation* obs = file.Observation(number);
+    line.view = ReadObservation(obs);
+    line.holds = SummarizeObservation(obs);
   } catch (const ToolError& e) {
     line.error = e.what();
   }
   return line;
+}
+
+struct SourceLine {
+  int record = 0;
+  SourceView view;
+};
+
+// Every data source record whose body can be read.
+std::vector<SourceLine> DescribeSources(const PqdifFile& file) {
+  std::vector<SourceLine> lines;
+  for (int i = 0; i < file.RecordCount(); ++i) {
+    GUID tag{};
+    if (!file.Record(i)->GetTag(tag) || tag != tagRecDataSource) continue;
+    const SourceView view = ReadSource(file.LoadRecord(i));
+    if (view.present) lines.push_back({i, view});
+  }
+  return lines;
 }
 
 std::string TriggerName(const ObservationView& view) {
@@ -49,10 +73,22 @@ void WriteText(PqdifFile& file, Epoch epoch, std::ostream& out) {
                     std::to_string(r.position)});
   }
   records.Write(out, 2);
+  const std::vector<SourceLine> sources = DescribeSources(file);
+  if (!sources.empty()) {
+    out << "data sources: " << sources.size() << '\n';
+    TextTable table({">record", "name", "vendor", "equipment"});
+    for (const SourceLine& line : sources) {
+      table.AddRow({std::to_string(line.record), QuoteText(line.view.name),
+                    line.view.hasVendor ? IdentifierText(line.view.vendor) : "-",
+                    line.view.hasEquipment ? IdentifierText(line.view.equipment)
+                                           : "-"});
+    }
+    table.Write(out, 2);
+  }
   out << "observations: " << file.ObservationCount() << '\n';
   if (file.ObservationCount() == 0) return;
   TextTable observations(
-      {">index", ">record", "name", "start", ">channels", "trigger"});
+      {">index", ">record", "name", "start", ">channels", "trigger", "holds"});
   for (int n = 0; n < file.ObservationCount(); ++n) {
     const ObservationLine o = DescribeObservation(file, n);
     if (!o.error.empty()) {
@@ -63,7 +99,7 @@ void WriteText(PqdifFile& file, Epoch epoch, std::ostream& out) {
     observations.AddRow(
         {std::to_string(n), std::to_string(o.record), o.view.name,
          o.view.infoRead ? FormatTimestamp(o.view.start, epoch) : "-",
-         std::to_string(o.view.channelCount), TriggerName(o.view)});
+         std::to_string(o.view.channelCount), TriggerName(o.view), o.holds});
   }
   observations.Write(out, 2);
 }
@@ -85,6 +121,20 @@ void WriteJsonListing(PqdifFile& file, Epoch epoch, std::ostream& out) {
                        {"position", r.position}});
   }
   doc["records"] = records;
+  Json sources = Json::array();
+  for (const SourceLine& line : DescribeSources(file)) {
+    Json item = {{"record", line.record}, {"name", line.view.name}};
+    if (line.view.hasVendor) {
+      item["vendor"] = FormatGuid(line.view.vendor);
+      item["vendor_name"] = KnownIdentifierName(line.view.vendor);
+    }
+    if (line.view.hasEquipment) {
+      item["equipment"] = FormatGuid(line.view.equipment);
+      item["equipment_name"] = KnownIdentifierName(line.view.equipment);
+    }
+    sources.push_back(item);
+  }
+  doc["data_sources"] = sources;
   Json observations = Json::array();
   for (int n = 0; n < file.ObservationCount(); ++n) {
     const ObservationLine o = DescribeObservation(file, n);
@@ -99,6 +149,7 @@ void WriteJsonListing(PqdifFile& file, Epoch epoch, std::ostream& out) {
         item["start_days"] = JsonNumber(o.view.startDays);
       }
       item["channels"] = o.view.channelCount;
+      item["holds"] = o.holds;
       if (o.view.hasTriggerMethod) {
         item["trigger_method"] = o.view.triggerMethod;
         item["trigger_method_name"] = TriggerName(o.view);

@@ -4,6 +4,7 @@
 #include "observation/observation_record.h"
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
+#include "tool/event_view.h"
 #include "tool/names.h"
 #include "tool/number_format.h"
 #include "tool/observation_data.h"
@@ -11,7 +12,9 @@
 #include "tool/observation_number.h"
 #include "tool/observation_view.h"
 #include "tool/pqdif_file.h"
+#include "tool/series_labels.h"
 #include "tool/series_stats.h"
+#include "tool/source_view.h"
 #include "tool/tool_error.h"
 #include "tool/value_format.h"
 
@@ -19,8 +22,24 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-void WriteSeriesText(const SeriesView& s, std::ostream& out) {
+// The base and nominal quantities a series stores, as "key: value" pairs.
+std::vector<std::pair<std::string, std::string>> SeriesQuantities(
+    CPQDIF_R_Observation* obs, const SeriesView& s, Epoch epoch) {
+  std::vector<std::pair<std::string, std::string>> items;
+  const std::string base = SeriesBaseQuantity(obs, s.channel, s.index, epoch);
+  if (!base.empty()) items.emplace_back("base quantity", base);
+  const std::string nominal =
+      SeriesNominalQuantity(obs, s.channel, s.index, epoch);
+  if (!nominal.empty()) items.emplace_back("nominal quantity", nominal);
+  return items;
+}
+
+void WriteSeriesText(CPQDIF_R_Observation* obs, const SeriesView& s,
+                     Epoch epoch, std::ostream& out) {
   out << "    series " << s.index << '\n';
+  for (const auto& item : SeriesQuantities(obs, s, epoch)) {
+    out << "      " << item.first << ": " << item.second << '\n';
+  }
   if (!s.described) {
     out << "      (no series definition)\n";
     return;
@@ -53,7 +72,8 @@ void WriteSeriesText(const SeriesView& s, std::ostream& out) {
   }
 }
 
-void WriteChannelText(const ChannelData& data, std::ostream& out) {
+void WriteChannelText(CPQDIF_R_Observation* obs, const ChannelData& data,
+                      Epoch epoch, std::ostream& out) {
   const ChannelView& c = data.channel;
   out << "  channel " << c.index;
   if (!c.described) {
@@ -73,16 +93,72 @@ void WriteChannelText(const ChannelData& data, std::ostream& out) {
       << (c.hasFrequency ? FormatDouble(c.frequency) : std::string("-")) << '\n'
       << "    group: " << (c.hasGroup ? std::to_string(c.group) : "-") << '\n'
       << "    series: " << c.seriesCount << '\n';
-  for (const SeriesView& s : data.series) WriteSeriesText(s, out);
+  for (const SeriesView& s : data.series) WriteSeriesText(obs, s, epoch, out);
 }
 
-Json ChannelWithSeriesJson(const ChannelData& data) {
+Json ChannelWithSeriesJson(CPQDIF_R_Observation* obs, const ChannelData& data,
+                           Epoch epoch) {
   Json item = ChannelJson(data.channel);
   item["label"] = data.label;
   Json series = Json::array();
-  for (const SeriesView& s : data.series) series.push_back(SeriesJson(s));
+  for (const SeriesView& s : data.series) {
+    Json one = SeriesJson(s);
+    for (const auto& q : SeriesQuantities(obs, s, epoch)) {
+      std::string key = q.first;
+      for (char& c : key) c = c == ' ' ? '_' : c;
+      one[key] = q.second;
+    }
+    series.push_back(one);
+  }
   item["series"] = series;
   return item;
+}
+
+// "channel 2", with the channel's name when it has one.
+std::string Where(const StoredCharacteristic& c) {
+  if (c.channel < 0) return "observation";
+  std::string where = "channel " + std::to_string(c.channel);
+  if (c.series >= 0) where += " series " + std::to_string(c.series);
+  return where;
+}
+
+void WriteEventText(const EventView& event,
+                    const std::vector<std::string>& labels, std::ostream& out) {
+  if (event.hasCategory) {
+    out << "  disturbance category: " << IdentifierText(event.category)
+        << '\n';
+  }
+  if (event.hasTriggerChannels) {
+    out << "  trigger channels:";
+    for (size_t i = 0; i < event.triggerChannels.size(); ++i) {
+      const int c = event.triggerChannels[i];
+      out << (i > 0 ? ", " : " ") << c;
+      if (c >= 0 && size_t(c) < labels.size()) out << " (" << labels[size_t(c)] << ")";
+    }
+    out << '\n';
+  }
+  if (event.characteristics.empty()) return;
+  out << "  characteristics: " << event.characteristics.size() << '\n';
+  for (const StoredCharacteristic& c : event.characteristics) {
+    out << "    " << Where(c) << ": " << TagName(c.tag) << " = " << c.value
+        << '\n';
+  }
+}
+
+void AddEventJson(const EventView& event, Json* doc) {
+  if (event.hasCategory) {
+    (*doc)["disturbance_category"] = FormatGuid(event.category);
+    (*doc)["disturbance_category_name"] = KnownIdentifierName(event.category);
+  }
+  if (event.hasTriggerChannels) (*doc)["trigger_channels"] = event.triggerChannels;
+  Json items = Json::array();
+  for (const StoredCharacteristic& c : event.characteristics) {
+    Json item = {{"where", Where(c)}, {"tag", TagName(c.tag)}, {"value", c.value}};
+    if (c.channel >= 0) item["channel"] = c.channel;
+    if (c.series >= 0) item["series"] = c.series;
+    items.push_back(item);
+  }
+  (*doc)["characteristics"] = items;
 }
 
 }  // namespace
@@ -95,6 +171,8 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
   CPQDIF_R_Observation* obs = file.Observation(number);
   const ObservationView view = ReadObservation(obs);
   std::vector<ChannelData> channels = DescribeChannels(obs);
+  std::vector<std::string> labels;
+  for (const ChannelData& data : channels) labels.push_back(data.label);
   if (!options.selection.Empty()) {
     SelectionOffer offer;
     offer.Add(channels);
@@ -114,8 +192,9 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
     Json doc = ObservationJson(file, number, view, options.epoch);
     Json items = Json::array();
     for (const ChannelData& data : channels) {
-      items.push_back(ChannelWithSeriesJson(data));
+      items.push_back(ChannelWithSeriesJson(obs, data, options.epoch));
     }
+    AddEventJson(ReadEvent(obs, options.epoch), &doc);
     doc["channels"] = items;
     WriteJsonDocument(out, doc);
   } else {
@@ -135,8 +214,11 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
       out << " at " << FormatTimestamp(view.triggered, options.epoch);
     }
     out << '\n';
+    WriteEventText(ReadEvent(obs, options.epoch), labels, out);
     out << "  channels: " << view.channelCount << '\n';
-    for (const ChannelData& data : channels) WriteChannelText(data, out);
+    for (const ChannelData& data : channels) {
+      WriteChannelText(obs, data, options.epoch, out);
+    }
   }
   return file.Warning().empty() ? 0 : 1;
 }

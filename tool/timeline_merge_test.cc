@@ -1,0 +1,163 @@
+// corvalt export of several files: a month of daily trend files becomes
+// one CSV timeline of the chosen channel and value type, sorted by time,
+// each row naming its file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/file_builder.h"
+#include "tool/tool_fixtures.h"
+#include "tool/tool_runner.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = line.find(',', start);
+    cells.push_back(line.substr(start, comma - start));
+    if (comma == std::string::npos) return cells;
+    start = comma + 1;
+  }
+}
+
+// The month's daily files, written once for the suite.
+class Month : public ::testing::Test {
+ protected:
+  static constexpr int kDays = 30;
+  static void SetUpTestSuite() {
+    files_ = new std::vector<std::unique_ptr<testfile::TempFile>>();
+    for (int day = 0; day < kDays; ++day) {
+      files_->push_back(std::make_unique<testfile::TempFile>(
+          "day" + std::to_string(day) + ".pqd"));
+      ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(day),
+                                      files_->back()->path()));
+    }
+  }
+  static void TearDownTestSuite() {
+    delete files_;
+    files_ = nullptr;
+  }
+  static const std::string& Path(int day) {
+    return (*files_)[size_t(day)]->path();
+  }
+  static std::vector<std::string>* Args(std::vector<std::string> options) {
+    static std::vector<std::string> args;
+    args = {"export"};
+    // Given out of order: the timeline sorts.
+    for (int day = kDays - 1; day >= 0; day -= 2) args.push_back(Path(day));
+    for (int day = 0; day < kDays; day += 2) args.push_back(Path(day));
+    args.insert(args.end(), options.begin(), options.end());
+    return &args;
+  }
+  static std::vector<std::unique_ptr<testfile::TempFile>>* files_;
+};
+std::vector<std::unique_ptr<testfile::TempFile>>* Month::files_ = nullptr;
+
+TEST_F(Month, BecomesOneSortedTimelineOfTheChosenChannel) {
+  const RunResult run =
+      RunTool(*Args({"--channel", "Va RMS", "--value-type", "AVG"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), size_t(1 + kDays * fixtures::kTrendValues));
+  EXPECT_EQ(lines[0], "time [iso 8601],file,observation,Va RMS/avg [volts]");
+  EXPECT_EQ(Cells(lines[1])[0], "2022-09-21T00:00:00.000000");
+  EXPECT_EQ(Cells(lines.back())[0], "2022-10-20T23:50:00.000000");
+  for (int day = 0; day < kDays; ++day) {
+    for (int k = 0; k < fixtures::kTrendValues; ++k) {
+      const std::vector<std::string> cells =
+          Cells(lines[size_t(1 + day * fixtures::kTrendValues + k)]);
+      ASSERT_EQ(cells.size(), 4u);
+      ASSERT_EQ(cells[1], Path(day)) << "day " << day << " value " << k;
+      ASSERT_EQ(cells[2], "0");
+      ASSERT_EQ(std::strtod(cells[3].c_str(), nullptr),
+                fixtures::TrendAverage(0, day, k))
+          << "day " << day << " value " << k;
+    }
+  }
+  // Strictly increasing times: the ISO text sorts as the time does.
+  for (size_t r = 2; r < lines.size(); ++r) {
+    ASSERT_LT(Cells(lines[r - 1])[0], Cells(lines[r])[0]) << "row " << r;
+  }
+}
+
+TEST_F(Month, PutsTheValuesOfOneTimeInOneRow) {
+  const RunResult run = RunTool(*Args({"--channel", "V? RMS"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), size_t(1 + kDays * fixtures::kTrendValues));
+  EXPECT_EQ(lines[0],
+            "time [iso 8601],file,observation,Va RMS/min [volts],Va RMS/avg "
+            "[volts],Va RMS/max [volts],Vb RMS/min [volts],Vb RMS/avg "
+            "[volts],Vb RMS/max [volts]");
+  const std::vector<std::string> first = Cells(lines[1]);
+  ASSERT_EQ(first.size(), 9u);
+  EXPECT_EQ(std::strtod(first[7].c_str(), nullptr),
+            fixtures::TrendAverage(1, 0, 0));
+}
+
+TEST_F(Month, OneFileGivesOneTimelineWhenAskedAndOneCsvPerObservationElse) {
+  const RunResult timeline =
+      RunTool({"export", Path(3), "--timeline", "--phase", "BN"});
+  ASSERT_EQ(timeline.status, 0) << timeline.err;
+  EXPECT_EQ(Lines(timeline.out).size(), size_t(1 + fixtures::kTrendValues));
+  EXPECT_EQ(Lines(timeline.out)[0],
+            "time [iso 8601],file,observation,Vb RMS/min [volts],Vb RMS/avg "
+            "[volts],Vb RMS/max [volts]");
+
+  testfile::TempFile dir("each-observation");
+  const RunResult each = RunTool({"export", Path(3), "-o", dir.path()});
+  ASSERT_EQ(each.status, 0) << each.err;
+  EXPECT_TRUE(each.out.empty());
+  std::string stem = Path(3).substr(Path(3).find_last_of('/') + 1);
+  stem.resize(stem.size() - 4);  // ".pqd"
+  const std::string written = dir.path() + "/" + stem + "-obs0.csv";
+  const std::string single = RunTool({"export", Path(3), "0"}).out;
+  EXPECT_FALSE(single.empty());
+  EXPECT_TRUE(ReadWholeFile(written) == single) << written;
+  std::remove(written.c_str());
+  rmdir(dir.path().c_str());
+}
+
+TEST_F(Month, SelectionMatchingNothingNamesWhatExists) {
+  const RunResult run = RunTool(*Args({"--channel", "Vx*"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.out.empty());
+  EXPECT_EQ(run.err,
+            "corvalt: nothing matches --channel \"Vx*\"; every file has "
+            "channels Va RMS, Vb RMS; phases AN, BN; quantities voltage; "
+            "value types min, avg, max; characteristics " +
+                std::string(RunTool({"export", Path(0), "0", "--channel",
+                                     "Vx*"})
+                                .err.find("characteristics rms") !=
+                                    std::string::npos
+                                ? "rms"
+                                : "none") +
+                "\n");
+}
+
+TEST(Timeline, NamesTheFileThatCannotBeRead) {
+  testfile::TempFile day("day.pqd");
+  ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(0), day.path()));
+  const std::string missing = "/nonexistent-dir/day2.pqd";
+  const RunResult run = RunTool({"export", day.path(), missing});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.out.empty());
+  EXPECT_EQ(run.err,
+            "corvalt: " + missing + ": cannot open: No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace tool
+}  // namespace corvalt
