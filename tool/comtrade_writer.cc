@@ -90,9 +90,10 @@ bool FindLattice(const std::vector<double>& values,
                  AnalogScaling* scaling) {
   const double step = LatticeStep(sorted, b);
   if (step == 0.0) return false;
-  const double far = std::fabs(sorted.front() - b) > std::fabs(sorted.back() - b)
-                         ? sorted.front()
-                         : sorted.back();
+  const double far =
+      std::fabs(sorted.front() - b) > std::fabs(sorted.back() - b)
+          ? sorted.front()
+          : sorted.back();
   const double steps = std::nearbyint((far - b) / step);
   if (steps == 0.0) return false;
   double a = std::fabs((far - b) / steps);

@@ -74,14 +74,14 @@ void Collect(const CPQDIF_E_Collection* parent, int channel, int series,
   for (int i = 0; i < parent->GetCount(); ++i) {
     CPQDIF_Element* child = parent->GetAt(i);
     if (child == nullptr || !IsCharacteristicTag(child->GetTag())) continue;
-    out->push_back({channel, series, child->GetTag(), ElementText(child, epoch)});
+    out->push_back(
+        {channel, series, child->GetTag(), ElementText(child, epoch)});
   }
 }
 
 std::string NumberOf(const CPQDIF_E_Collection* parent, const GUID& tag,
                      Epoch epoch) {
-  CPQDIF_Element* element =
-      parent != nullptr ? parent->Find(tag, 2) : nullptr;
+  CPQDIF_Element* element = parent != nullptr ? parent->Find(tag, 2) : nullptr;
   return element != nullptr ? ElementText(element, epoch) : std::string();
 }
 
@@ -91,8 +91,8 @@ EventView ReadEvent(CPQDIF_R_Observation* obs, Epoch epoch) {
   EventView view;
   const CPQDIF_E_Collection* root = obs->GetRoot();
   uint8_t bytes[kScalarValueSize];
-  view.hasCategory = GetScalarOfType(root, tagDisturbanceCategoryID,
-                                     ID_PHYS_TYPE_GUID, bytes);
+  view.hasCategory =
+      GetScalarOfType(root, tagDisturbanceCategoryID, ID_PHYS_TYPE_GUID, bytes);
   if (view.hasCategory) view.category = GuidFromBytes(bytes);
   const CPQDIF_E_Vector* triggers = FindVector(root, tagChannelTriggerIdx);
   if (triggers != nullptr &&
@@ -110,8 +110,7 @@ EventView ReadEvent(CPQDIF_R_Observation* obs, Epoch epoch) {
     Collect(obs->GetChannelInstance(c), c, -1, epoch, &view.characteristics);
     const int series = obs->GetSeriesCount(c);
     for (int s = 0; s < series; ++s) {
-      Collect(obs->GetSeriesInstance(c, s), c, s, epoch,
-              &view.characteristics);
+      Collect(obs->GetSeriesInstance(c, s), c, s, epoch, &view.characteristics);
     }
   }
   return view;

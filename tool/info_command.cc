@@ -78,10 +78,10 @@ void WriteText(PqdifFile& file, Epoch epoch, std::ostream& out) {
     out << "data sources: " << sources.size() << '\n';
     TextTable table({">record", "name", "vendor", "equipment"});
     for (const SourceLine& line : sources) {
-      table.AddRow({std::to_string(line.record), QuoteText(line.view.name),
-                    line.view.hasVendor ? IdentifierText(line.view.vendor) : "-",
-                    line.view.hasEquipment ? IdentifierText(line.view.equipment)
-                                           : "-"});
+      table.AddRow(
+          {std::to_string(line.record), QuoteText(line.view.name),
+           line.view.hasVendor ? IdentifierText(line.view.vendor) : "-",
+           line.view.hasEquipment ? IdentifierText(line.view.equipment) : "-"});
     }
     table.Write(out, 2);
   }

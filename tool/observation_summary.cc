@@ -70,10 +70,11 @@ std::string SummarizeObservation(CPQDIF_R_Observation* obs) {
   bool allWaveform = true;
   for (const ChannelData& data : channels) {
     const ChannelView& c = data.channel;
-    const std::string kind = c.described ? QuantityTypeShort(c.quantityType)
-                                         : std::string();
+    const std::string kind =
+        c.described ? QuantityTypeShort(c.quantityType) : std::string();
     AddOnce(&kinds, kind == "valuelog" ? "trend" : kind);
-    allWaveform = allWaveform && c.described && c.quantityType == ID_QT_WAVEFORM;
+    allWaveform =
+        allWaveform && c.described && c.quantityType == ID_QT_WAVEFORM;
     AddOnce(&names, ChannelName(c));
     for (const SeriesView& s : data.series) {
       if (!s.described || IsTimeSeries(s)) continue;

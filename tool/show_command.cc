@@ -34,8 +34,17 @@ std::vector<std::pair<std::string, std::string>> SeriesQuantities(
   return items;
 }
 
-void WriteSeriesText(CPQDIF_R_Observation* obs, const SeriesView& s,
+// The series with its values decoded, for its statistics; one series at a
+// time, so that show needs no more memory than its largest series. A
+// series that does not decode is told in its own lines, not warned of.
+SeriesView WithValues(CPQDIF_R_Observation* obs, SeriesView s) {
+  s.decoded = ReadSeriesValues(obs, s.channel, s.index, &s.values);
+  return s;
+}
+
+void WriteSeriesText(CPQDIF_R_Observation* obs, const SeriesView& described,
                      Epoch epoch, std::ostream& out) {
+  const SeriesView s = WithValues(obs, described);
   out << "    series " << s.index << '\n';
   for (const auto& item : SeriesQuantities(obs, s, epoch)) {
     out << "      " << item.first << ": " << item.second << '\n';
@@ -102,7 +111,7 @@ Json ChannelWithSeriesJson(CPQDIF_R_Observation* obs, const ChannelData& data,
   item["label"] = data.label;
   Json series = Json::array();
   for (const SeriesView& s : data.series) {
-    Json one = SeriesJson(s);
+    Json one = SeriesJson(WithValues(obs, s));
     for (const auto& q : SeriesQuantities(obs, s, epoch)) {
       std::string key = q.first;
       for (char& c : key) c = c == ' ' ? '_' : c;
@@ -125,15 +134,15 @@ std::string Where(const StoredCharacteristic& c) {
 void WriteEventText(const EventView& event,
                     const std::vector<std::string>& labels, std::ostream& out) {
   if (event.hasCategory) {
-    out << "  disturbance category: " << IdentifierText(event.category)
-        << '\n';
+    out << "  disturbance category: " << IdentifierText(event.category) << '\n';
   }
   if (event.hasTriggerChannels) {
     out << "  trigger channels:";
     for (size_t i = 0; i < event.triggerChannels.size(); ++i) {
       const int c = event.triggerChannels[i];
       out << (i > 0 ? ", " : " ") << c;
-      if (c >= 0 && size_t(c) < labels.size()) out << " (" << labels[size_t(c)] << ")";
+      if (c >= 0 && size_t(c) < labels.size())
+        out << " (" << labels[size_t(c)] << ")";
     }
     out << '\n';
   }
@@ -150,10 +159,12 @@ void AddEventJson(const EventView& event, Json* doc) {
     (*doc)["disturbance_category"] = FormatGuid(event.category);
     (*doc)["disturbance_category_name"] = KnownIdentifierName(event.category);
   }
-  if (event.hasTriggerChannels) (*doc)["trigger_channels"] = event.triggerChannels;
+  if (event.hasTriggerChannels)
+    (*doc)["trigger_channels"] = event.triggerChannels;
   Json items = Json::array();
   for (const StoredCharacteristic& c : event.characteristics) {
-    Json item = {{"where", Where(c)}, {"tag", TagName(c.tag)}, {"value", c.value}};
+    Json item = {
+        {"where", Where(c)}, {"tag", TagName(c.tag)}, {"value", c.value}};
     if (c.channel >= 0) item["channel"] = c.channel;
     if (c.series >= 0) item["series"] = c.series;
     items.push_back(item);
@@ -180,12 +191,6 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
     if (channels.empty()) {
       throw ToolError(NoMatchMessage(options.selection, offer,
                                      "observation " + std::to_string(number)));
-    }
-  }
-  // A series that does not decode is told in its own lines, not warned of.
-  for (ChannelData& data : channels) {
-    for (SeriesView& s : data.series) {
-      s.decoded = ReadSeriesValues(obs, s.channel, s.index, &s.values);
     }
   }
   if (options.json) {

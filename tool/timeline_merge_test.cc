@@ -2,7 +2,6 @@
 // one CSV timeline of the chosen channel and value type, sorted by time,
 // each row naming its file.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -134,17 +133,17 @@ TEST_F(Month, SelectionMatchingNothingNamesWhatExists) {
   const RunResult run = RunTool(*Args({"--channel", "Vx*"}));
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.out.empty());
-  EXPECT_EQ(run.err,
-            "corvalt: nothing matches --channel \"Vx*\"; every file has "
-            "channels Va RMS, Vb RMS; phases AN, BN; quantities voltage; "
-            "value types min, avg, max; characteristics " +
-                std::string(RunTool({"export", Path(0), "0", "--channel",
-                                     "Vx*"})
-                                .err.find("characteristics rms") !=
-                                    std::string::npos
-                                ? "rms"
-                                : "none") +
-                "\n");
+  EXPECT_EQ(
+      run.err,
+      "corvalt: nothing matches --channel \"Vx*\"; every file has "
+      "channels Va RMS, Vb RMS; phases AN, BN; quantities voltage; "
+      "value types min, avg, max; characteristics " +
+          std::string(RunTool({"export", Path(0), "0", "--channel", "Vx*"})
+                                  .err.find("characteristics rms") !=
+                              std::string::npos
+                          ? "rms"
+                          : "none") +
+          "\n");
 }
 
 TEST(Timeline, NamesTheFileThatCannotBeRead) {
@@ -154,8 +153,8 @@ TEST(Timeline, NamesTheFileThatCannotBeRead) {
   const RunResult run = RunTool({"export", day.path(), missing});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.out.empty());
-  EXPECT_EQ(run.err,
-            "corvalt: " + missing + ": cannot open: No such file or directory\n");
+  EXPECT_EQ(run.err, "corvalt: " + missing +
+                         ": cannot open: No such file or directory\n");
 }
 
 }  // namespace

@@ -31,12 +31,10 @@ constexpr GUID kAvg = MakeGuid(0x67F6AF9A, 0xF753, 0x11CF, 0x9D, 0x89, 0x00,
                                0x80, 0xC7, 0x2E, 0x70, 0xA3);
 constexpr GUID kRms = MakeGuid(0xA6B31AE5, 0xB451, 0x11D1, 0xAE, 0x17, 0x00,
                                0x60, 0x08, 0x3A, 0x26, 0x28);
-constexpr GUID kInstantaneous = MakeGuid(0xA6B31ADD, 0xB451, 0x11D1, 0xAE,
-                                         0x17, 0x00, 0x60, 0x08, 0x3A, 0x26,
-                                         0x28);
-constexpr GUID kHarmonicGroup = MakeGuid(0x53BE6BA8, 0x0789, 0x455B, 0x9A,
-                                         0x95, 0xDA, 0x12, 0x86, 0x83, 0xDD,
-                                         0xA7);
+constexpr GUID kInstantaneous = MakeGuid(0xA6B31ADD, 0xB451, 0x11D1, 0xAE, 0x17,
+                                         0x00, 0x60, 0x08, 0x3A, 0x26, 0x28);
+constexpr GUID kHarmonicGroup = MakeGuid(0x53BE6BA8, 0x0789, 0x455B, 0x9A, 0x95,
+                                         0xDA, 0x12, 0x86, 0x83, 0xDD, 0xA7);
 // ID_DISTURB_1159_SHORTDUR_INSTANT_SAG
 constexpr GUID kSag = MakeGuid(0xDD56EF6A, 0x7EDD, 0x11D2, 0xB3, 0x0A, 0x00,
                                0x60, 0x97, 0x89, 0xD1, 0x93);
@@ -162,8 +160,8 @@ inline testfile::FileLayout WaveformEventFile() {
     testfile::ChannelDefn defn;
     defn.name = names[c];
     defn.phaseId = uint32_t(ID_PHASE_AN + c);
-    testfile::SeriesDefn time = Series(ID_QU_SECONDS, kTimeValue,
-                                       kInstantaneous, "time");
+    testfile::SeriesDefn time =
+        Series(ID_QU_SECONDS, kTimeValue, kInstantaneous, "time");
     time.storageMethod = uint32_t(ID_SERIES_METHOD_INCREMENT);
     testfile::SeriesDefn value =
         Series(ID_QU_VOLTS, ID_SERIES_VALUE_TYPE_VAL, kInstantaneous, "val");
@@ -186,9 +184,9 @@ inline testfile::FileLayout WaveformEventFile() {
     channel.frequency = 60.0;
     testfile::SeriesInstance time;
     if (c == 0) {
-      time.values = testfile::Array(
-          ID_PHYS_TYPE_REAL8,
-          {2, kEventFast, 1.0 / 12800, kEventSlow, 1.0 / 6400});
+      time.values =
+          testfile::Array(ID_PHYS_TYPE_REAL8,
+                          {2, kEventFast, 1.0 / 12800, kEventSlow, 1.0 / 6400});
     } else {
       time.shareChannelIdx = testfile::Uns4(0);
       time.shareSeriesIdx = testfile::Uns4(0);
