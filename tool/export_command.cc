@@ -87,6 +87,21 @@ CPQDIF_R_Observation* TryObservation(PqdifFile& file, int number, int* status) {
   }
 }
 
+// Calls work(number, obs, channels) for every observation of the file that
+// the selection keeps something of, in order.
+template <typename Work>
+void ForEachSelected(PqdifFile& file, const Selection& selection,
+                     SelectionOffer* offer, int* status, bool* any, Work work) {
+  for (int n = 0; n < file.ObservationCount(); ++n) {
+    CPQDIF_R_Observation* obs = TryObservation(file, n, status);
+    if (obs == nullptr) continue;
+    std::vector<ChannelData> channels = SelectedChannels(obs, selection, offer);
+    if (channels.empty() && !selection.Empty()) continue;
+    *any = true;
+    work(n, obs, std::move(channels));
+  }
+}
+
 std::string Stem(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -140,20 +155,17 @@ int ExportEachToDirectory(const ExportOptions& options, const std::string& path,
   SelectionOffer offer;
   bool any = false;
   int status = file.Warning().empty() ? 0 : 1;
-  for (int n = 0; n < file.ObservationCount(); ++n) {
-    CPQDIF_R_Observation* obs = TryObservation(file, n, &status);
-    if (obs == nullptr) continue;
-    std::vector<ChannelData> channels =
-        SelectedChannels(obs, options.selection, &offer);
-    if (channels.empty() && !options.selection.Empty()) continue;
-    any = true;
-    for (ChannelData& data : channels) LoadValues(obs, file.Path(), &data);
-    OutputTarget target(
-        options.output + "/" + Stem(path) + "-obs" + std::to_string(n) + ".csv",
-        out);
-    WriteObservationCsv(channels, ReadObservation(obs), options.epoch, target);
-    target.Finish();
-  }
+  ForEachSelected(
+      file, options.selection, &offer, &status, &any,
+      [&](int n, CPQDIF_R_Observation* obs, std::vector<ChannelData> channels) {
+        for (ChannelData& data : channels) LoadValues(obs, file.Path(), &data);
+        OutputTarget target(options.output + "/" + Stem(path) + "-obs" +
+                                std::to_string(n) + ".csv",
+                            out);
+        WriteObservationCsv(channels, ReadObservation(obs), options.epoch,
+                            target);
+        target.Finish();
+      });
   ThrowIfNothing(any, options.selection, offer, "the file");
   return status;
 }
@@ -180,16 +192,13 @@ int ExportJsonDocument(const ExportOptions& options,
       json.Value(file.Path());
       json.Key("observations");
       json.BeginArray();
-      for (int n = 0; n < file.ObservationCount(); ++n) {
-        CPQDIF_R_Observation* obs = TryObservation(file, n, &status);
-        if (obs == nullptr) continue;
-        std::vector<ChannelData> channels =
-            SelectedChannels(obs, options.selection, &offer);
-        if (channels.empty() && !options.selection.Empty()) continue;
-        any = true;
-        StreamObservationJson(json, file, n, obs, std::move(channels),
-                              options.epoch, target);
-      }
+      ForEachSelected(file, options.selection, &offer, &status, &any,
+                      [&](int n, CPQDIF_R_Observation* obs,
+                          std::vector<ChannelData> channels) {
+                        StreamObservationJson(json, file, n, obs,
+                                              std::move(channels),
+                                              options.epoch, target);
+                      });
       json.EndArray();
       json.EndObject();
     });
@@ -215,16 +224,15 @@ int ExportTimeline(const ExportOptions& options,
       OpenFile open(paths[i]);
       PqdifFile& file = open.file;
       if (!file.Warning().empty()) status = 1;
-      for (int n = 0; n < file.ObservationCount(); ++n) {
-        CPQDIF_R_Observation* obs = TryObservation(file, n, &status);
-        if (obs == nullptr) continue;
-        std::vector<ChannelData> channels =
-            SelectedChannels(obs, options.selection, &offer);
-        if (channels.empty()) continue;
-        any = true;
-        for (ChannelData& data : channels) LoadValues(obs, file.Path(), &data);
-        timeline.Add(file.Path(), n, ReadObservation(obs), channels);
-      }
+      ForEachSelected(file, options.selection, &offer, &status, &any,
+                      [&](int n, CPQDIF_R_Observation* obs,
+                          std::vector<ChannelData> channels) {
+                        for (ChannelData& data : channels) {
+                          LoadValues(obs, file.Path(), &data);
+                        }
+                        timeline.Add(file.Path(), n, ReadObservation(obs),
+                                     channels);
+                      });
     });
     progress.Update(int(i + 1));
   }

@@ -24,17 +24,6 @@ struct SampleObservation {
 };
 const SampleObservation kObservations[] = {{0, 3, 6, 2}, {1, 4, 3, 4}};
 
-std::vector<std::string> SplitCsv(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = line.find(',', start);
-    cells.push_back(line.substr(start, comma - start));
-    if (comma == std::string::npos) return cells;
-    start = comma + 1;
-  }
-}
-
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The numeric columns of a CSV export (the ISO 8601 column left out), in
@@ -44,7 +33,7 @@ std::vector<std::vector<double>> NumericColumns(
   const std::vector<std::string> lines = Lines(csv);
   std::vector<std::vector<double>> columns;
   if (lines.empty()) return columns;
-  const std::vector<std::string> header = SplitCsv(lines[0]);
+  const std::vector<std::string> header = CsvCells(lines[0]);
   std::vector<size_t> numeric;
   for (size_t c = 0; c < header.size(); ++c) {
     if (header[c].find("[iso 8601]") != std::string::npos) continue;
@@ -53,7 +42,7 @@ std::vector<std::vector<double>> NumericColumns(
   }
   columns.resize(numeric.size());
   for (size_t r = 1; r < lines.size(); ++r) {
-    const std::vector<std::string> cells = SplitCsv(lines[r]);
+    const std::vector<std::string> cells = CsvCells(lines[r]);
     for (size_t i = 0; i < numeric.size(); ++i) {
       const std::string& cell = cells.at(numeric[i]);
       if (!cell.empty())
@@ -129,9 +118,9 @@ TEST(ExportCommand, CsvOfAllChannelsWritesOneSharedTimeColumn) {
             "Va/time [seconds],Va/time [iso 8601],Va/val [volts],"
             "Vb/val [volts],Vc/val [volts],Ia/val [amps],Ib/val [amps],"
             "Ic/val [amps]");
-  EXPECT_EQ(SplitCsv(lines[1])[0], "0");
-  EXPECT_EQ(SplitCsv(lines[1])[1], "2024-03-14T09:26:53.120000");
-  EXPECT_EQ(SplitCsv(lines[384])[1], "2024-03-14T09:26:53.179844");
+  EXPECT_EQ(CsvCells(lines[1])[0], "0");
+  EXPECT_EQ(CsvCells(lines[1])[1], "2024-03-14T09:26:53.120000");
+  EXPECT_EQ(CsvCells(lines[384])[1], "2024-03-14T09:26:53.179844");
 }
 
 TEST(ExportCommand, EpochMovesTheAbsoluteTimes) {
@@ -140,7 +129,7 @@ TEST(ExportCommand, EpochMovesTheAbsoluteTimes) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(SplitCsv(lines[2])[1], "2024-03-16T09:01:00.000000");
+  EXPECT_EQ(CsvCells(lines[2])[1], "2024-03-16T09:01:00.000000");
 }
 
 TEST(ExportCommand, WritesToTheOutputFileOnly) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/file_builder.h"
+#include "tool/tool_fixtures.h"
 #include "tool/tool_runner.h"
 
 namespace corvalt {
@@ -26,7 +28,7 @@ TEST(InfoCommand, ListsEveryRecordThenEveryObservation) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.err.empty());
   const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 11u) << run.out;
+  ASSERT_EQ(lines.size(), 14u) << run.out;
   EXPECT_EQ(lines[0], "records: 5");
   EXPECT_EQ(Words(lines[1]),
             (std::vector<std::string>{"index", "kind", "tag", "header", "body",
@@ -51,18 +53,23 @@ TEST(InfoCommand, ListsEveryRecordThenEveryObservation) {
     EXPECT_EQ(w[5], std::to_string(position));
     position += 64 + std::stol(w[4]);
   }
-  EXPECT_EQ(lines[7], "observations: 2");
-  EXPECT_EQ(Words(lines[8]),
+  EXPECT_EQ(lines[7], "data sources: 1");
+  EXPECT_EQ(Words(lines[8]), (std::vector<std::string>{"record", "name",
+                                                       "vendor", "equipment"}));
+  EXPECT_EQ(lines[10], "observations: 2");
+  EXPECT_EQ(Words(lines[11]),
             (std::vector<std::string>{"index", "record", "name", "start",
-                                      "channels", "trigger"}));
-  EXPECT_EQ(Words(lines[9]),
-            (std::vector<std::string>{"0", "3", "Voltage", "sag", "on", "phase",
-                                      "A", "2024-03-14T09:26:53.120000", "6",
-                                      "ID_TRIGGER_METH_CHANNEL"}));
-  EXPECT_EQ(Words(lines[10]),
-            (std::vector<std::string>{"1", "4", "RMS", "voltage,", "1",
-                                      "minute", "2024-03-14T09:00:00.000000",
-                                      "3", "ID_TRIGGER_METH_PERIODIC"}));
+                                      "channels", "trigger", "holds"}));
+  EXPECT_EQ(Words(lines[12]),
+            (std::vector<std::string>{
+                "0", "3", "Voltage", "sag", "on", "phase", "A",
+                "2024-03-14T09:26:53.120000", "6", "ID_TRIGGER_METH_CHANNEL",
+                "waveform", "6", "ch,", "6400", "S/s,", "0.06", "s"}));
+  EXPECT_EQ(Words(lines[13]),
+            (std::vector<std::string>{
+                "1", "4", "RMS", "voltage,", "1", "minute",
+                "2024-03-14T09:00:00.000000", "3", "ID_TRIGGER_METH_PERIODIC",
+                "waveform", "3", "ch,", "0.01667", "S/s,", "3600", "s"}));
 }
 
 TEST(InfoCommand, EpochOptionCountsDaysFrom1900) {
@@ -94,6 +101,32 @@ TEST(InfoCommand, JsonHoldsTheSameListing) {
   EXPECT_EQ(event["trigger_method"], 1);
   EXPECT_EQ(event["trigger_method_name"], "ID_TRIGGER_METH_CHANNEL");
   EXPECT_EQ(event["time_triggered"], "2024-03-14T09:26:53.140000");
+}
+
+TEST(InfoCommand, SaysWhatEachObservationHoldsAndWhoRecordedIt) {
+  const RunResult sample = RunTool({"info", kSample});
+  ASSERT_EQ(sample.status, 0) << sample.err;
+  EXPECT_NE(sample.out.find("ID_TRIGGER_METH_CHANNEL   waveform 6 ch, 6400 "
+                            "S/s, 0.06 s\n"),
+            std::string::npos)
+      << sample.out;
+  EXPECT_TRUE(HasLine(sample.out, "data sources: 1")) << sample.out;
+  EXPECT_TRUE(HasLine(sample.out,
+                      "       1  \"Feeder 7 substation monitor\"  -       -"))
+      << sample.out;
+
+  testfile::TempFile file("trend.pqd");
+  ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(0), file.path()));
+  const RunResult trend = RunTool({"info", file.path()});
+  ASSERT_EQ(trend.status, 0) << trend.err;
+  EXPECT_NE(trend.out.find("Va RMS, Vb RMS (2 ch): "), std::string::npos)
+      << trend.out;
+  EXPECT_NE(trend.out.find(" (min/avg/max)\n"), std::string::npos) << trend.out;
+  const nlohmann::json doc =
+      nlohmann::json::parse(RunTool({"info", kSample, "--json"}).out);
+  EXPECT_EQ(doc["observations"][0]["holds"], "waveform 6 ch, 6400 S/s, 0.06 s");
+  EXPECT_EQ(doc["data_sources"][0]["name"], "Feeder 7 substation monitor");
+  EXPECT_EQ(doc["data_sources"][0]["record"], 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/file_builder.h"
+#include "tool/tool_fixtures.h"
 #include "tool/tool_runner.h"
 
 namespace corvalt {
@@ -141,6 +143,39 @@ TEST(ShowCommand, NamesEveryIdentifierAndMarksTheUnrecognised) {
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_NE(Lines(csv.out).at(0).find("avg [volts]"), std::string::npos)
       << csv.out;
+}
+
+TEST(ShowCommand, ShowsTheDisturbanceItsTriggerAndItsCharacteristics) {
+  testfile::TempFile file("field-event.pqd");
+  ASSERT_TRUE(testfile::WriteFile(fixtures::WaveformEventFile(), file.path()));
+  const RunResult run = RunTool({"show", file.path(), "0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(
+      HasLine(run.out,
+              "  disturbance category: ID_DISTURB_1159_SHORTDUR_INSTANT_SAG") ||
+      HasLine(run.out,
+              "  disturbance category: dd56ef6a-7edd-11d2-b30a-00609789d193"))
+      << run.out;
+  for (const char* line : {
+           "  trigger channels: 1 (Vb)",
+           "  characteristics: 3",
+           "    observation: tagCharactMagnitude = 0.62",
+           "    observation: tagCharactDuration = 0.045",
+           "    channel 1: tagCharactDisturbDirection = 2",
+           "      base quantity: 230",
+       }) {
+    EXPECT_TRUE(HasLine(run.out, line)) << line << "\n" << run.out;
+  }
+  const nlohmann::json doc =
+      nlohmann::json::parse(RunTool({"show", file.path(), "0", "--json"}).out);
+  EXPECT_EQ(doc["disturbance_category"],
+            "dd56ef6a-7edd-11d2-b30a-00609789d193");
+  EXPECT_EQ(doc["trigger_channels"], nlohmann::json::array({1}));
+  ASSERT_EQ(doc["characteristics"].size(), 3u);
+  EXPECT_EQ(doc["characteristics"][2]["where"], "channel 1");
+  EXPECT_EQ(doc["characteristics"][2]["channel"], 1);
+  EXPECT_EQ(doc["characteristics"][2]["tag"], "tagCharactDisturbDirection");
+  EXPECT_EQ(doc["channels"][0]["series"][1]["base_quantity"], "230");
 }
 
 }  // namespace

@@ -19,17 +19,6 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = line.find(',', start);
-    cells.push_back(line.substr(start, comma - start));
-    if (comma == std::string::npos) return cells;
-    start = comma + 1;
-  }
-}
-
 // The month's daily files, written once for the suite.
 class Month : public ::testing::Test {
  protected:
@@ -71,12 +60,12 @@ TEST_F(Month, BecomesOneSortedTimelineOfTheChosenChannel) {
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), size_t(1 + kDays * fixtures::kTrendValues));
   EXPECT_EQ(lines[0], "time [iso 8601],file,observation,Va RMS/avg [volts]");
-  EXPECT_EQ(Cells(lines[1])[0], "2022-09-21T00:00:00.000000");
-  EXPECT_EQ(Cells(lines.back())[0], "2022-10-20T23:50:00.000000");
+  EXPECT_EQ(CsvCells(lines[1])[0], "2022-09-21T00:00:00.000000");
+  EXPECT_EQ(CsvCells(lines.back())[0], "2022-10-20T23:50:00.000000");
   for (int day = 0; day < kDays; ++day) {
     for (int k = 0; k < fixtures::kTrendValues; ++k) {
       const std::vector<std::string> cells =
-          Cells(lines[size_t(1 + day * fixtures::kTrendValues + k)]);
+          CsvCells(lines[size_t(1 + day * fixtures::kTrendValues + k)]);
       ASSERT_EQ(cells.size(), 4u);
       ASSERT_EQ(cells[1], Path(day)) << "day " << day << " value " << k;
       ASSERT_EQ(cells[2], "0");
@@ -87,7 +76,7 @@ TEST_F(Month, BecomesOneSortedTimelineOfTheChosenChannel) {
   }
   // Strictly increasing times: the ISO text sorts as the time does.
   for (size_t r = 2; r < lines.size(); ++r) {
-    ASSERT_LT(Cells(lines[r - 1])[0], Cells(lines[r])[0]) << "row " << r;
+    ASSERT_LT(CsvCells(lines[r - 1])[0], CsvCells(lines[r])[0]) << "row " << r;
   }
 }
 
@@ -100,7 +89,7 @@ TEST_F(Month, PutsTheValuesOfOneTimeInOneRow) {
             "time [iso 8601],file,observation,Va RMS/min [volts],Va RMS/avg "
             "[volts],Va RMS/max [volts],Vb RMS/min [volts],Vb RMS/avg "
             "[volts],Vb RMS/max [volts]");
-  const std::vector<std::string> first = Cells(lines[1]);
+  const std::vector<std::string> first = CsvCells(lines[1]);
   ASSERT_EQ(first.size(), 9u);
   EXPECT_EQ(std::strtod(first[7].c_str(), nullptr),
             fixtures::TrendAverage(1, 0, 0));

@@ -59,6 +59,18 @@ inline testfile::SeriesDefn Series(uint32_t units, const GUID& valueType,
   return s;
 }
 
+// A file as a field monitor writes one: record-level zlib, the data
+// source, monitor settings, the observation.
+inline testfile::FileLayout FieldLayout(const testfile::DataSource& source,
+                                        const testfile::Observation& obs) {
+  testfile::FileLayout layout;
+  layout.container = testfile::ZlibContainer();
+  layout.records = {testfile::DataSourceRecord(source),
+                    testfile::MonitorSettingsRecord({}),
+                    testfile::ObservationRecord(obs)};
+  return layout;
+}
+
 // A day of trend values: observation "Basic Trend" with channels "Va RMS"
 // (AN) and "Vb RMS" (BN), each with a seconds series and min, avg, max.
 inline testfile::FileLayout DailyTrendFile(int day) {
@@ -97,12 +109,7 @@ inline testfile::FileLayout DailyTrendFile(int day) {
     }
     obs.channels.push_back(channel);
   }
-  testfile::FileLayout layout;
-  layout.container = testfile::ZlibContainer();
-  layout.records = {testfile::DataSourceRecord(source),
-                    testfile::MonitorSettingsRecord({}),
-                    testfile::ObservationRecord(obs)};
-  return layout;
+  return FieldLayout(source, obs);
 }
 
 // Harmonic channels "Va HD" of groups 1 to `groups`, each with a seconds
@@ -208,12 +215,7 @@ inline testfile::FileLayout WaveformEventFile() {
     }
     obs.channels.push_back(channel);
   }
-  testfile::FileLayout layout;
-  layout.container = testfile::ZlibContainer();
-  layout.records = {testfile::DataSourceRecord(source),
-                    testfile::MonitorSettingsRecord({}),
-                    testfile::ObservationRecord(obs)};
-  return layout;
+  return FieldLayout(source, obs);
 }
 
 }  // namespace fixtures

@@ -84,6 +84,18 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The cells of a CSV line that quotes none.
+inline std::vector<std::string> CsvCells(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = line.find(',', start);
+    cells.push_back(line.substr(start, comma - start));
+    if (comma == std::string::npos) return cells;
+    start = comma + 1;
+  }
+}
+
 inline bool HasLine(const std::string& text, const std::string& line) {
   for (const std::string& l : Lines(text)) {
     if (l == line) return true;
