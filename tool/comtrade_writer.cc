@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "storage/coding.h"
+#include "base/coding.h"
 #include "tool/number_format.h"
 #include "tool/tool_error.h"
 

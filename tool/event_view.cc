@@ -3,12 +3,13 @@
 // place them at the level they describe.
 #include "tool/event_view.h"
 
+#include "base/coding.h"
 #include "elements/collection.h"
 #include "elements/element_search.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
+#include "observation/data_source_access.h"
 #include "observation/observation_record.h"
-#include "storage/coding.h"
 #include "storage/record.h"
 #include "tags/tag_ids.h"
 #include "tool/series_labels.h"
@@ -129,7 +130,7 @@ std::string SeriesNominalQuantity(CPQDIF_R_Observation* obs, int channel,
       !obs->GetChannelDefnIdx(channel, definition)) {
     return std::string();
   }
-  return NumberOf(obs->DataSource()->GetSeriesDefn(definition, series),
+  return NumberOf(GetSeriesDefn(*obs->DataSource(), definition, series),
                   tagSeriesNominalQuantity, epoch);
 }
 
