@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof name, "/day-%02d.pqd", day + 1);
     if (!corvalt::testfile::WriteFile(
             corvalt::tool::fixtures::DailyTrendFile(day), dir + name)) {
-      std::fprintf(stderr, "make_trend_days: cannot write %s%s\n",
-                   dir.c_str(), name);
+      std::fprintf(stderr, "make_trend_days: cannot write %s%s\n", dir.c_str(),
+                   name);
       return 1;
     }
   }

@@ -66,9 +66,9 @@ TEST(ReadmeExamples, ToolSectionRunsAsShown) {
                ShellQuote(CORVALT_MAKE_TREND_DAYS_PATH));
     ReplaceAll(&command, "build/tool/make_sample",
                ShellQuote(CORVALT_MAKE_SAMPLE_PATH));
-    const RunResult run = RunProgram(
-        "/bin/sh", {"-c", "cd " + ShellQuote(CORVALT_SOURCE_DIR) + " && (" +
-                              command + ") 2>&1"});
+    const RunResult run =
+        RunProgram("/bin/sh", {"-c", "cd " + ShellQuote(CORVALT_SOURCE_DIR) +
+                                         " && (" + command + ") 2>&1"});
     EXPECT_EQ(run.out, example.output) << "$ " << example.command;
   }
 }

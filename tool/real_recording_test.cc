@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/file_builder.h"
 #include "tool/tool_runner.h"
 
 namespace corvalt {
@@ -103,6 +104,39 @@ TEST_F(RealRecording, ExportGivesBackTheHostValuesExactly) {
           << "series " << s << " value " << i;
     }
   }
+}
+
+TEST_F(RealRecording, OneTimelineOfThePhaseVoltagesOfTheDay) {
+  // Observations 0 to 2 hold "Va", "Vb" and "Vc", 144 values each.
+  const RunResult run =
+      RunTool({"export", kRecording, "--timeline", "--channel", "V?"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 1u + 3 * 144);
+  EXPECT_EQ(lines[0].rfind("time [iso 8601],file,observation,Va/", 0), 0u)
+      << lines[0];
+  EXPECT_EQ(CsvCells(lines[1])[0], "2022-09-21T00:00:00.000000");
+  EXPECT_EQ(CsvCells(lines[1])[2], "0");
+  EXPECT_EQ(CsvCells(lines[2])[2], "1");
+  EXPECT_EQ(CsvCells(lines[3])[2], "2");
+  for (size_t r = 2; r < lines.size(); ++r) {
+    ASSERT_LE(CsvCells(lines[r - 1])[0], CsvCells(lines[r])[0]) << r;
+  }
+}
+
+TEST_F(RealRecording, InfoSaysWhatEachTrendHoldsAndComtradeRefusesIt) {
+  const RunResult info = RunTool({"info", kRecording});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("Va HD (63 ch)"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("\"CPDIS_11KV_OSS0037_412693DX\""),
+            std::string::npos);
+  testfile::TempFile base("real");
+  const RunResult comtrade = RunTool(
+      {"export", kRecording, "0", "--format", "comtrade", "-o", base.path()});
+  EXPECT_EQ(comtrade.status, 1);
+  EXPECT_NE(comtrade.err.find("observation 0 holds no waveform channel"),
+            std::string::npos)
+      << comtrade.err;
 }
 
 TEST_F(RealRecording, HostExampleReadsIt) {
