@@ -119,9 +119,10 @@ TEST(InfoCommand, SaysWhatEachObservationHoldsAndWhoRecordedIt) {
   ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(0), file.path()));
   const RunResult trend = RunTool({"info", file.path()});
   ASSERT_EQ(trend.status, 0) << trend.err;
-  EXPECT_NE(trend.out.find("Va RMS, Vb RMS (2 ch): "), std::string::npos)
+  EXPECT_NE(trend.out.find("ID_TRIGGER_METH_PERIODIC  trend Va RMS, Vb RMS (2 "
+                           "ch): RMS (min/avg/max)\n"),
+            std::string::npos)
       << trend.out;
-  EXPECT_NE(trend.out.find(" (min/avg/max)\n"), std::string::npos) << trend.out;
   const nlohmann::json doc =
       nlohmann::json::parse(RunTool({"info", kSample, "--json"}).out);
   EXPECT_EQ(doc["observations"][0]["holds"], "waveform 6 ch, 6400 S/s, 0.06 s");

@@ -127,9 +127,17 @@ TEST_F(RealRecording, OneTimelineOfThePhaseVoltagesOfTheDay) {
 TEST_F(RealRecording, InfoSaysWhatEachTrendHoldsAndComtradeRefusesIt) {
   const RunResult info = RunTool({"info", kRecording});
   ASSERT_EQ(info.status, 0) << info.err;
-  EXPECT_NE(info.out.find("Va HD (63 ch)"), std::string::npos) << info.out;
-  EXPECT_NE(info.out.find("\"CPDIS_11KV_OSS0037_412693DX\""),
-            std::string::npos);
+  EXPECT_NE(info.out.find("ID_TRIGGER_METH_PERIODIC  trend Va: RMS "
+                          "(avg/max/min)\n"),
+            std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("trend Va HD (63 ch): SPECTRA_HGROUP (avg/max/min)"),
+            std::string::npos)
+      << info.out;
+  EXPECT_TRUE(HasLine(info.out,
+                      "       1  \"CPDIS_11KV_OSS0037_412693DX\"  "
+                      "ID_VENDOR_PML  ID_EQUIP_PML_VIP"))
+      << info.out;
   testfile::TempFile base("real");
   const RunResult comtrade = RunTool(
       {"export", kRecording, "0", "--format", "comtrade", "-o", base.path()});

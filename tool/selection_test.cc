@@ -53,6 +53,22 @@ TEST(Selection, ChoosesChannelsAndSeriesForExport) {
   }
 }
 
+TEST(Selection, ChoosesSeriesByCharacteristic) {
+  testfile::TempFile file("trend.pqd");
+  ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(0), file.path()));
+  const RunResult rms =
+      RunTool({"export", file.path(), "0", "--characteristic", "RMS", "--phase",
+               "BN", "--value-type", "max"});
+  ASSERT_EQ(rms.status, 0) << rms.err;
+  EXPECT_EQ(Header(rms),
+            "Vb RMS/time [seconds],Vb RMS/time [iso 8601],Vb RMS/max [volts]");
+  const RunResult none = RunTool(
+      {"export", file.path(), "0", "--characteristic", "ID_QC_TOTAL_THD"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("; characteristics rms\n"), std::string::npos)
+      << none.err;
+}
+
 TEST(Selection, ShowListsOnlyTheChosenChannelsAndSeries) {
   const RunResult run = RunTool(
       {"show", kSample, "1", "--channel", "Va*", "--value-type", "avg"});
@@ -104,11 +120,12 @@ TEST(Selection, GroupsNameChannelsThatShareAName) {
 TEST(Selection, RealRecordingHarmonicsAreNamedByGroup) {
   if (!std::ifstream(kRecording)) GTEST_SKIP() << kRecording << " absent";
   // Observation 19 holds 63 channels "Va HD", groups 1 to 63.
-  const RunResult run =
-      RunTool({"export", kRecording, "19", "--channel", "Va HD h2"});
+  const RunResult run = RunTool({"export", kRecording, "19", "--channel",
+                                 "Va HD h2", "--value-type", "AVG"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Header(run).rfind("Va HD h2/", 0), 0u) << Header(run);
-  EXPECT_NE(Header(run).find(",Va HD h2/"), std::string::npos) << Header(run);
+  EXPECT_EQ(Header(run),
+            "Va HD h2/time [seconds],Va HD h2/time [iso 8601],Va HD h2/avg "
+            "[percent]");
   EXPECT_EQ(Lines(run.out).size(), 145u);
 }
 

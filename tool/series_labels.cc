@@ -57,10 +57,8 @@ std::string GroupLabel(const ChannelView& channel,
 }  // namespace
 
 std::string KnownIdentifierName(const GUID& value) {
-  // Only dictionary names start with the family prefix; anything else is
-  // the fallback text for a value the dictionary lacks.
-  const std::string name = GuidIdentifierName(value);
-  return name.compare(0, 3, "ID_") == 0 ? name : std::string();
+  return IsKnownGuidIdentifier(value) ? GuidIdentifierName(value)
+                                      : std::string();
 }
 
 std::string PhaseShort(int phase) {

@@ -150,13 +150,8 @@ TEST(ShowCommand, ShowsTheDisturbanceItsTriggerAndItsCharacteristics) {
   ASSERT_TRUE(testfile::WriteFile(fixtures::WaveformEventFile(), file.path()));
   const RunResult run = RunTool({"show", file.path(), "0"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(
-      HasLine(run.out,
-              "  disturbance category: ID_DISTURB_1159_SHORTDUR_INSTANT_SAG") ||
-      HasLine(run.out,
-              "  disturbance category: dd56ef6a-7edd-11d2-b30a-00609789d193"))
-      << run.out;
   for (const char* line : {
+           "  disturbance category: ID_DISTURB_1159_SHORTDUR_INSTANT_SAG",
            "  trigger channels: 1 (Vb)",
            "  characteristics: 3",
            "    observation: tagCharactMagnitude = 0.62",
@@ -170,6 +165,8 @@ TEST(ShowCommand, ShowsTheDisturbanceItsTriggerAndItsCharacteristics) {
       nlohmann::json::parse(RunTool({"show", file.path(), "0", "--json"}).out);
   EXPECT_EQ(doc["disturbance_category"],
             "dd56ef6a-7edd-11d2-b30a-00609789d193");
+  EXPECT_EQ(doc["disturbance_category_name"],
+            "ID_DISTURB_1159_SHORTDUR_INSTANT_SAG");
   EXPECT_EQ(doc["trigger_channels"], nlohmann::json::array({1}));
   ASSERT_EQ(doc["characteristics"].size(), 3u);
   EXPECT_EQ(doc["characteristics"][2]["where"], "channel 1");

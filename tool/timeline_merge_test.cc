@@ -122,17 +122,10 @@ TEST_F(Month, SelectionMatchingNothingNamesWhatExists) {
   const RunResult run = RunTool(*Args({"--channel", "Vx*"}));
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.out.empty());
-  EXPECT_EQ(
-      run.err,
-      "corvalt: nothing matches --channel \"Vx*\"; every file has "
-      "channels Va RMS, Vb RMS; phases AN, BN; quantities voltage; "
-      "value types min, avg, max; characteristics " +
-          std::string(RunTool({"export", Path(0), "0", "--channel", "Vx*"})
-                                  .err.find("characteristics rms") !=
-                              std::string::npos
-                          ? "rms"
-                          : "none") +
-          "\n");
+  EXPECT_EQ(run.err,
+            "corvalt: nothing matches --channel \"Vx*\"; every file has "
+            "channels Va RMS, Vb RMS; phases AN, BN; quantities voltage; "
+            "value types min, avg, max; characteristics rms\n");
 }
 
 TEST(Timeline, NamesTheFileThatCannotBeRead) {
