@@ -13,23 +13,23 @@ namespace {
 
 // The characteristics whose channel groups count harmonic orders, and
 // those that count interharmonic groups.
-const char* const kHarmonicCharacteristics[] = {
-    "a6b31adc-b451-11d1-ae17-0060083a2628",  // ID_QC_HRMS
-    "a6b31ae9-b451-11d1-ae17-0060083a2628",  // ID_QC_SPECTRA
-    "53be6ba8-0789-455b-9a95-da128683dda7",  // ID_QC_SPECTRA_HGROUP
-    "b82b5c80-55c7-11d5-a4b3-444553540000",  // ID_QC_P_HARMONIC
-    "b82b5c81-55c7-11d5-a4b3-444553540000",  // ID_QC_P_HARMONIC_UNSIGNED
+constexpr GUID kHarmonicCharacteristics[] = {
+    GuidLiteral("a6b31adc-b451-11d1-ae17-0060083a2628"),  // ID_QC_HRMS
+    GuidLiteral("a6b31ae9-b451-11d1-ae17-0060083a2628"),  // ID_QC_SPECTRA
+    GuidLiteral("53be6ba8-0789-455b-9a95-da128683dda7"),  // _SPECTRA_HGROUP
+    GuidLiteral("b82b5c80-55c7-11d5-a4b3-444553540000"),  // ID_QC_P_HARMONIC
+    GuidLiteral(
+        "b82b5c81-55c7-11d5-a4b3-444553540000"),  // _P_HARMONIC_UNSIGNED
 };
-const char* const kInterharmonicCharacteristics[] = {
-    "f3d216e5-2aa5-11d5-a4b3-444553540000",  // ID_QC_IHRMS
-    "5e51e006-9c95-4c5e-878f-7ca87c0d2a0e",  // ID_QC_SPECTRA_IGROUP
+constexpr GUID kInterharmonicCharacteristics[] = {
+    GuidLiteral("f3d216e5-2aa5-11d5-a4b3-444553540000"),  // ID_QC_IHRMS
+    GuidLiteral("5e51e006-9c95-4c5e-878f-7ca87c0d2a0e"),  // _SPECTRA_IGROUP
 };
 
 template <size_t N>
-bool IsOneOf(const GUID& value, const char* const (&list)[N]) {
-  const std::string text = FormatGuid(value);
-  for (const char* item : list) {
-    if (text == item) return true;
+bool IsOneOf(const GUID& value, const GUID (&list)[N]) {
+  for (const GUID& item : list) {
+    if (value == item) return true;
   }
   return false;
 }

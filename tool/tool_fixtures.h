@@ -19,25 +19,18 @@ namespace tool {
 namespace fixtures {
 
 // Identifier values as the field writes them.
-constexpr GUID kValueLog = MakeGuid(0x67F6AF82, 0xF753, 0x11CF, 0x9D, 0x89,
-                                    0x00, 0x80, 0xC7, 0x2E, 0x70, 0xA3);
-constexpr GUID kTimeValue = MakeGuid(0xC690E862, 0xF755, 0x11CF, 0x9D, 0x89,
-                                     0x00, 0x80, 0xC7, 0x2E, 0x70, 0xA3);
-constexpr GUID kMin = MakeGuid(0x67F6AF98, 0xF753, 0x11CF, 0x9D, 0x89, 0x00,
-                               0x80, 0xC7, 0x2E, 0x70, 0xA3);
-constexpr GUID kMax = MakeGuid(0x67F6AF99, 0xF753, 0x11CF, 0x9D, 0x89, 0x00,
-                               0x80, 0xC7, 0x2E, 0x70, 0xA3);
-constexpr GUID kAvg = MakeGuid(0x67F6AF9A, 0xF753, 0x11CF, 0x9D, 0x89, 0x00,
-                               0x80, 0xC7, 0x2E, 0x70, 0xA3);
-constexpr GUID kRms = MakeGuid(0xA6B31AE5, 0xB451, 0x11D1, 0xAE, 0x17, 0x00,
-                               0x60, 0x08, 0x3A, 0x26, 0x28);
-constexpr GUID kInstantaneous = MakeGuid(0xA6B31ADD, 0xB451, 0x11D1, 0xAE, 0x17,
-                                         0x00, 0x60, 0x08, 0x3A, 0x26, 0x28);
-constexpr GUID kHarmonicGroup = MakeGuid(0x53BE6BA8, 0x0789, 0x455B, 0x9A, 0x95,
-                                         0xDA, 0x12, 0x86, 0x83, 0xDD, 0xA7);
+constexpr GUID kValueLog = GuidLiteral("67f6af82-f753-11cf-9d89-0080c72e70a3");
+constexpr GUID kTimeValue = GuidLiteral("c690e862-f755-11cf-9d89-0080c72e70a3");
+constexpr GUID kMin = GuidLiteral("67f6af98-f753-11cf-9d89-0080c72e70a3");
+constexpr GUID kMax = GuidLiteral("67f6af99-f753-11cf-9d89-0080c72e70a3");
+constexpr GUID kAvg = GuidLiteral("67f6af9a-f753-11cf-9d89-0080c72e70a3");
+constexpr GUID kRms = GuidLiteral("a6b31ae5-b451-11d1-ae17-0060083a2628");
+constexpr GUID kInstantaneous =
+    GuidLiteral("a6b31add-b451-11d1-ae17-0060083a2628");
+constexpr GUID kHarmonicGroup =
+    GuidLiteral("53be6ba8-0789-455b-9a95-da128683dda7");
 // ID_DISTURB_1159_SHORTDUR_INSTANT_SAG
-constexpr GUID kSag = MakeGuid(0xDD56EF6A, 0x7EDD, 0x11D2, 0xB3, 0x0A, 0x00,
-                               0x60, 0x97, 0x89, 0xD1, 0x93);
+constexpr GUID kSag = GuidLiteral("dd56ef6a-7edd-11d2-b30a-00609789d193");
 
 constexpr uint32_t kFirstDay = 44825;  // 2022-09-21 counted from 1899-12-30
 constexpr int kTrendValues = 144;      // ten-minute values of a day
