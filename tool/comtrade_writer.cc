@@ -254,7 +254,9 @@ void WriteComtrade(const ComtradeRecord& record, bool binary, std::ostream& cfg,
   const std::vector<SampleRate> rates = SampleRates(seconds);
   const double span = (seconds.back() - seconds.front()) * 1e6;
   double timemult = 1.0;
-  while (span / timemult > kMaxTimeStamp) timemult *= 10.0;
+  while (std::isfinite(span) && span / timemult > kMaxTimeStamp) {
+    timemult *= 10.0;
+  }
   WriteCfg(record, scalings, rates, samples, timemult, binary, cfg);
 
   std::string line;

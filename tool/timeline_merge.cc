@@ -3,6 +3,7 @@
 #include "tool/timeline_merge.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tags/tag_ids.h"
 #include "tool/csv_writer.h"
@@ -55,8 +56,10 @@ void Timeline::Add(const std::string& file, int number,
       const size_t n = std::min(s.values.size(), time->values.size());
       for (size_t k = 0; k < n; ++k) {
         const double t = time->values[k];
-        entries_.push_back({days ? t * kSecondsPerDay : startKey + t, t, source,
-                            column, s.values[k], days});
+        const double key = days ? t * kSecondsPerDay : startKey + t;
+        // A time that is not a number has no place on the timeline.
+        if (!std::isfinite(key)) continue;
+        entries_.push_back({key, t, source, column, s.values[k], days});
       }
     }
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -126,6 +127,33 @@ TEST_F(Month, SelectionMatchingNothingNamesWhatExists) {
             "corvalt: nothing matches --channel \"Vx*\"; every file has "
             "channels Va RMS, Vb RMS; phases AN, BN; quantities voltage; "
             "value types min, avg, max; characteristics rms\n");
+}
+
+TEST(Timeline, LeavesOutValuesWhoseTimeIsNotANumber) {
+  testfile::Observation obs;
+  obs.startTime = TIMESTAMPPQDIF{fixtures::kFirstDay, 0.0};
+  testfile::ChannelInstance channel;
+  testfile::SeriesInstance time, value;
+  time.values = testfile::Array(ID_PHYS_TYPE_REAL8, {0.0, NAN, 1.0, INFINITY});
+  value.values = testfile::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0, 3.0, 4.0});
+  channel.series = {time, value};
+  obs.channels = {channel};
+  testfile::DataSource source;
+  testfile::ChannelDefn defn;
+  defn.series = {
+      fixtures::Series(ID_QU_SECONDS, fixtures::kTimeValue,
+                       fixtures::kInstantaneous, "time"),
+      fixtures::Series(ID_QU_VOLTS, fixtures::kAvg, fixtures::kRms, "avg")};
+  source.channels = {defn};
+  testfile::TempFile file("nan-times.pqd");
+  ASSERT_TRUE(
+      testfile::WriteFile(fixtures::FieldLayout(source, obs), file.path()));
+  const RunResult run = RunTool({"export", file.path(), "--timeline"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(CsvCells(lines[1])[3], "1");
+  EXPECT_EQ(CsvCells(lines[2])[3], "3");
 }
 
 TEST(Timeline, NamesTheFileThatCannotBeRead) {
