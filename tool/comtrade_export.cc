@@ -153,7 +153,8 @@ void ExportComtrade(const PqdifFile& file, int number,
     record.lineFrequency = waveforms.front().channel.frequency;
   }
 
-  const SourceView source = ReadSource(obs->DataSource());
+  const SourceView source = ReadSource(
+      obs->DataSource() != nullptr ? obs->DataSource()->GetRoot() : nullptr);
   record.station = !source.name.empty() ? source.name : Stem(file.Path());
   record.device = source.hasEquipment ? IdentifierText(source.equipment)
                   : source.hasVendor  ? IdentifierText(source.vendor)

@@ -8,9 +8,6 @@
 #include "elements/element_search.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
-#include "observation/data_source_access.h"
-#include "observation/observation_record.h"
-#include "storage/record.h"
 #include "tags/tag_ids.h"
 #include "tool/series_labels.h"
 #include "tool/value_format.h"
@@ -86,11 +83,35 @@ std::string NumberOf(const CPQDIF_E_Collection* parent, const GUID& tag,
   return element != nullptr ? ElementText(element, epoch) : std::string();
 }
 
+// Child `index` of the collection `list` of `parent`, when it is a
+// collection tagged `item`.
+const CPQDIF_E_Collection* Item(const CPQDIF_E_Collection* parent,
+                                const GUID& list, const GUID& item, int index) {
+  const CPQDIF_E_Collection* items = FindCollection(parent, list);
+  if (items == nullptr || index < 0 || index >= items->GetCount()) {
+    return nullptr;
+  }
+  CPQDIF_Element* child = items->GetAt(index);
+  return child != nullptr && child->GetElementType() == 1 &&
+                 child->GetTag() == item
+             ? static_cast<const CPQDIF_E_Collection*>(child)
+             : nullptr;
+}
+
+const CPQDIF_E_Collection* ChannelInstance(const CPQDIF_E_Collection* body,
+                                           int channel) {
+  return Item(body, tagChannelInstances, tagOneChannelInst, channel);
+}
+
+int Count(const CPQDIF_E_Collection* parent, const GUID& list) {
+  const CPQDIF_E_Collection* items = FindCollection(parent, list);
+  return items != nullptr ? items->GetCount() : 0;
+}
+
 }  // namespace
 
-EventView ReadEvent(CPQDIF_R_Observation* obs, Epoch epoch) {
+EventView ReadEvent(const CPQDIF_E_Collection* root, Epoch epoch) {
   EventView view;
-  const CPQDIF_E_Collection* root = obs->GetRoot();
   uint8_t bytes[kScalarValueSize];
   view.hasCategory =
       GetScalarOfType(root, tagDisturbanceCategoryID, ID_PHYS_TYPE_GUID, bytes);
@@ -106,32 +127,32 @@ EventView ReadEvent(CPQDIF_R_Observation* obs, Epoch epoch) {
     }
   }
   Collect(root, -1, -1, epoch, &view.characteristics);
-  const int channels = obs->GetChannelCount();
+  const int channels = Count(root, tagChannelInstances);
   for (int c = 0; c < channels; ++c) {
-    Collect(obs->GetChannelInstance(c), c, -1, epoch, &view.characteristics);
-    const int series = obs->GetSeriesCount(c);
+    const CPQDIF_E_Collection* channel = ChannelInstance(root, c);
+    Collect(channel, c, -1, epoch, &view.characteristics);
+    const int series = Count(channel, tagSeriesInstances);
     for (int s = 0; s < series; ++s) {
-      Collect(obs->GetSeriesInstance(c, s), c, s, epoch, &view.characteristics);
+      Collect(Item(channel, tagSeriesInstances, tagOneSeriesInstance, s), c, s,
+              epoch, &view.characteristics);
     }
   }
   return view;
 }
 
-std::string SeriesBaseQuantity(CPQDIF_R_Observation* obs, int channel,
+std::string SeriesBaseQuantity(const CPQDIF_E_Collection* body, int channel,
                                int series, Epoch epoch) {
-  return NumberOf(obs->GetSeriesInstance(channel, series),
+  return NumberOf(Item(ChannelInstance(body, channel), tagSeriesInstances,
+                       tagOneSeriesInstance, series),
                   tagSeriesBaseQuantity, epoch);
 }
 
-std::string SeriesNominalQuantity(CPQDIF_R_Observation* obs, int channel,
-                                  int series, Epoch epoch) {
-  int definition = 0;
-  if (obs->DataSource() == nullptr ||
-      !obs->GetChannelDefnIdx(channel, definition)) {
-    return std::string();
-  }
-  return NumberOf(GetSeriesDefn(*obs->DataSource(), definition, series),
-                  tagSeriesNominalQuantity, epoch);
+std::string SeriesNominalQuantity(const CPQDIF_E_Collection* dataSource,
+                                  int definition, int series, Epoch epoch) {
+  return NumberOf(
+      Item(Item(dataSource, tagChannelDefns, tagOneChannelDefn, definition),
+           tagSeriesDefns, tagOneSeriesDefn, series),
+      tagSeriesNominalQuantity, epoch);
 }
 
 }  // namespace tool

@@ -14,7 +14,7 @@
 
 namespace corvalt {
 
-class CPQDIF_R_Observation;
+class CPQDIF_E_Collection;
 
 namespace tool {
 
@@ -33,15 +33,17 @@ struct EventView {
   std::vector<StoredCharacteristic> characteristics;
 };
 
-EventView ReadEvent(CPQDIF_R_Observation* obs, Epoch epoch);
+// From the observation record's body.
+EventView ReadEvent(const CPQDIF_E_Collection* body, Epoch epoch);
 
-// The series' base quantity (tagSeriesBaseQuantity of its instance) and
-// nominal quantity (tagSeriesNominalQuantity of its definition); empty
-// when not stored.
-std::string SeriesBaseQuantity(CPQDIF_R_Observation* obs, int channel,
+// The base quantity of series instance (channel, series) of the
+// observation body (tagSeriesBaseQuantity), and the nominal quantity of
+// series definition (definition, series) of the data source body
+// (tagSeriesNominalQuantity); empty when not stored.
+std::string SeriesBaseQuantity(const CPQDIF_E_Collection* body, int channel,
                                int series, Epoch epoch);
-std::string SeriesNominalQuantity(CPQDIF_R_Observation* obs, int channel,
-                                  int series, Epoch epoch);
+std::string SeriesNominalQuantity(const CPQDIF_E_Collection* dataSource,
+                                  int definition, int series, Epoch epoch);
 
 }  // namespace tool
 }  // namespace corvalt

@@ -51,7 +51,9 @@ std::vector<SourceLine> DescribeSources(const PqdifFile& file) {
   for (int i = 0; i < file.RecordCount(); ++i) {
     GUID tag{};
     if (!file.Record(i)->GetTag(tag) || tag != tagRecDataSource) continue;
-    const SourceView view = ReadSource(file.LoadRecord(i));
+    CPQDIF_R_General* record = file.LoadRecord(i);
+    const SourceView view =
+        ReadSource(record != nullptr ? record->GetRoot() : nullptr);
     if (view.present) lines.push_back({i, view});
   }
   return lines;

@@ -26,10 +26,16 @@ namespace {
 std::vector<std::pair<std::string, std::string>> SeriesQuantities(
     CPQDIF_R_Observation* obs, const SeriesView& s, Epoch epoch) {
   std::vector<std::pair<std::string, std::string>> items;
-  const std::string base = SeriesBaseQuantity(obs, s.channel, s.index, epoch);
+  const std::string base =
+      SeriesBaseQuantity(obs->GetRoot(), s.channel, s.index, epoch);
   if (!base.empty()) items.emplace_back("base quantity", base);
+  int definition = 0;
   const std::string nominal =
-      SeriesNominalQuantity(obs, s.channel, s.index, epoch);
+      obs->DataSource() != nullptr &&
+              obs->GetChannelDefnIdx(s.channel, definition)
+          ? SeriesNominalQuantity(obs->DataSource()->GetRoot(), definition,
+                                  s.index, epoch)
+          : std::string();
   if (!nominal.empty()) items.emplace_back("nominal quantity", nominal);
   return items;
 }
@@ -199,7 +205,7 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
     for (const ChannelData& data : channels) {
       items.push_back(ChannelWithSeriesJson(obs, data, options.epoch));
     }
-    AddEventJson(ReadEvent(obs, options.epoch), &doc);
+    AddEventJson(ReadEvent(obs->GetRoot(), options.epoch), &doc);
     doc["channels"] = items;
     WriteJsonDocument(out, doc);
   } else {
@@ -219,7 +225,7 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
       out << " at " << FormatTimestamp(view.triggered, options.epoch);
     }
     out << '\n';
-    WriteEventText(ReadEvent(obs, options.epoch), labels, out);
+    WriteEventText(ReadEvent(obs->GetRoot(), options.epoch), labels, out);
     out << "  channels: " << view.channelCount << '\n';
     for (const ChannelData& data : channels) {
       WriteChannelText(obs, data, options.epoch, out);

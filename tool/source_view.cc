@@ -5,7 +5,6 @@
 #include "elements/collection.h"
 #include "elements/element_search.h"
 #include "elements/vector.h"
-#include "storage/record.h"
 #include "tags/tag_ids.h"
 #include "tool/series_labels.h"
 
@@ -22,10 +21,8 @@ bool ReadGuid(const CPQDIF_E_Collection* root, const GUID& tag, GUID* out) {
 
 }  // namespace
 
-SourceView ReadSource(CPQDIF_R_General* dataSource) {
+SourceView ReadSource(const CPQDIF_E_Collection* root) {
   SourceView view;
-  const CPQDIF_E_Collection* root =
-      dataSource != nullptr ? dataSource->GetRoot() : nullptr;
   if (root == nullptr) return view;
   view.present = true;
   const CPQDIF_E_Vector* name = FindVector(root, tagNameDS);

@@ -10,7 +10,7 @@
 
 namespace corvalt {
 
-class CPQDIF_R_General;
+class CPQDIF_E_Collection;
 
 namespace tool {
 
@@ -25,9 +25,8 @@ struct SourceView {
   GUID type{};
 };
 
-// The data source record's identity; present false for null or a record
-// without a body.
-SourceView ReadSource(CPQDIF_R_General* dataSource);
+// The identity in a data source record's body; present false for null.
+SourceView ReadSource(const CPQDIF_E_Collection* dataSource);
 
 // "ID_VENDOR_X" by its dictionary name, or the GUID text.
 std::string IdentifierText(const GUID& value);
