@@ -35,6 +35,11 @@ const CPQDIF_E_Collection* ObservationReader::Body() {
   return observation_->GetRoot();
 }
 
+const CPQDIF_E_Collection* ObservationReader::DataSourceBody() {
+  CPQDIF_R_General* source = observation_->DataSource();
+  return source != nullptr ? source->GetRoot() : nullptr;
+}
+
 int ObservationReader::ChannelCount() {
   return observation_->GetChannelCount();
 }

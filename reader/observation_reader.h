@@ -93,6 +93,8 @@ class ObservationReader {
   bool HasMonitorSettings() const;
   // The observation record's body.
   const CPQDIF_E_Collection* Body();
+  // The body of its data source record; null without one.
+  const CPQDIF_E_Collection* DataSourceBody();
 
   int ChannelCount();
   bool Info(ObservationInfo& info);

@@ -84,8 +84,7 @@ std::string Stem(const std::string& path) {
 
 }  // namespace
 
-void ExportComtrade(const PqdifFile& file, int number,
-                    CPQDIF_R_Observation* obs,
+void ExportComtrade(const PqdifFile& file, int number, ObservationReader* obs,
                     std::vector<ChannelData> channels,
                     const ExportOptions& options) {
   if (options.output.empty() || options.output == "-") {
@@ -153,8 +152,7 @@ void ExportComtrade(const PqdifFile& file, int number,
     record.lineFrequency = waveforms.front().channel.frequency;
   }
 
-  const SourceView source = ReadSource(
-      obs->DataSource() != nullptr ? obs->DataSource()->GetRoot() : nullptr);
+  const SourceView source = ReadSource(obs->DataSourceBody());
   record.station = !source.name.empty() ? source.name : Stem(file.Path());
   record.device = source.hasEquipment ? IdentifierText(source.equipment)
                   : source.hasVendor  ? IdentifierText(source.vendor)

@@ -9,9 +9,6 @@
 #include "tool/observation_data.h"
 
 namespace corvalt {
-
-class CPQDIF_R_Observation;
-
 namespace tool {
 
 class PqdifFile;
@@ -19,8 +16,7 @@ class PqdifFile;
 // `channels` as selected, values not yet loaded. Throws ToolError when the
 // selection holds no waveform channel or its channels do not share one
 // time base.
-void ExportComtrade(const PqdifFile& file, int number,
-                    CPQDIF_R_Observation* obs,
+void ExportComtrade(const PqdifFile& file, int number, ObservationReader* obs,
                     std::vector<ChannelData> channels,
                     const ExportOptions& options);
 

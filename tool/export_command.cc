@@ -59,7 +59,7 @@ struct OpenFile {
 
 // The observation's selected channels (no values), or empty when the
 // selection matches nothing; `offer` learns what there was.
-std::vector<ChannelData> SelectedChannels(CPQDIF_R_Observation* obs,
+std::vector<ChannelData> SelectedChannels(ObservationReader* obs,
                                           const Selection& selection,
                                           SelectionOffer* offer) {
   std::vector<ChannelData> channels = DescribeChannels(obs);
@@ -77,7 +77,7 @@ void ThrowIfNothing(bool any, const Selection& selection,
 
 // The observation, or null with a warning when its body cannot be read, so
 // that an export of everything goes on past it.
-CPQDIF_R_Observation* TryObservation(PqdifFile& file, int number, int* status) {
+ObservationReader* TryObservation(PqdifFile& file, int number, int* status) {
   try {
     return file.Observation(number);
   } catch (const ToolError& e) {
@@ -93,7 +93,7 @@ template <typename Work>
 void ForEachSelected(PqdifFile& file, const Selection& selection,
                      SelectionOffer* offer, int* status, bool* any, Work work) {
   for (int n = 0; n < file.ObservationCount(); ++n) {
-    CPQDIF_R_Observation* obs = TryObservation(file, n, status);
+    ObservationReader* obs = TryObservation(file, n, status);
     if (obs == nullptr) continue;
     std::vector<ChannelData> channels = SelectedChannels(obs, selection, offer);
     if (channels.empty() && !selection.Empty()) continue;
@@ -115,7 +115,7 @@ int ExportOne(const ExportOptions& options, const std::string& path,
   OpenFile open(path);
   PqdifFile& file = open.file;
   const int n = ParseObservationNumber(number, file.ObservationCount());
-  CPQDIF_R_Observation* obs = file.Observation(n);
+  ObservationReader* obs = file.Observation(n);
   SelectionOffer offer;
   std::vector<ChannelData> channels =
       SelectedChannels(obs, options.selection, &offer);
@@ -157,7 +157,7 @@ int ExportEachToDirectory(const ExportOptions& options, const std::string& path,
   int status = file.Warning().empty() ? 0 : 1;
   ForEachSelected(
       file, options.selection, &offer, &status, &any,
-      [&](int n, CPQDIF_R_Observation* obs, std::vector<ChannelData> channels) {
+      [&](int n, ObservationReader* obs, std::vector<ChannelData> channels) {
         for (ChannelData& data : channels) LoadValues(obs, file.Path(), &data);
         OutputTarget target(options.output + "/" + Stem(path) + "-obs" +
                                 std::to_string(n) + ".csv",
@@ -193,7 +193,7 @@ int ExportJsonDocument(const ExportOptions& options,
       json.Key("observations");
       json.BeginArray();
       ForEachSelected(file, options.selection, &offer, &status, &any,
-                      [&](int n, CPQDIF_R_Observation* obs,
+                      [&](int n, ObservationReader* obs,
                           std::vector<ChannelData> channels) {
                         StreamObservationJson(json, file, n, obs,
                                               std::move(channels),
@@ -225,7 +225,7 @@ int ExportTimeline(const ExportOptions& options,
       PqdifFile& file = open.file;
       if (!file.Warning().empty()) status = 1;
       ForEachSelected(file, options.selection, &offer, &status, &any,
-                      [&](int n, CPQDIF_R_Observation* obs,
+                      [&](int n, ObservationReader* obs,
                           std::vector<ChannelData> channels) {
                         for (ChannelData& data : channels) {
                           LoadValues(obs, file.Path(), &data);

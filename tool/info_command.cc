@@ -31,7 +31,7 @@ ObservationLine DescribeObservation(PqdifFile& file, int number) {
   line.number = number;
   line.record = file.ObservationRecords()[size_t(number)];
   try {
-    CPQDIF_R_Observation* obs = file.Observation(number);
+    ObservationReader* obs = file.Observation(number);
     line.view = ReadObservation(obs);
     line.holds = SummarizeObservation(obs);
   } catch (const ToolError& e) {
@@ -49,11 +49,8 @@ struct SourceLine {
 std::vector<SourceLine> DescribeSources(const PqdifFile& file) {
   std::vector<SourceLine> lines;
   for (int i = 0; i < file.RecordCount(); ++i) {
-    GUID tag{};
-    if (!file.Record(i)->GetTag(tag) || tag != tagRecDataSource) continue;
-    CPQDIF_R_General* record = file.LoadRecord(i);
-    const SourceView view =
-        ReadSource(record != nullptr ? record->GetRoot() : nullptr);
+    if (file.Record(i).tag != tagRecDataSource) continue;
+    const SourceView view = ReadSource(file.RecordBody(i));
     if (view.present) lines.push_back({i, view});
   }
   return lines;

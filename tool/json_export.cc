@@ -8,7 +8,7 @@ namespace corvalt {
 namespace tool {
 
 void StreamObservationJson(JsonStream& json, const PqdifFile& file, int number,
-                           CPQDIF_R_Observation* obs,
+                           ObservationReader* obs,
                            std::vector<ChannelData> channels, Epoch epoch,
                            OutputTarget& target) {
   json.BeginObject();

@@ -11,9 +11,6 @@
 #include "tool/time_format.h"
 
 namespace corvalt {
-
-class CPQDIF_R_Observation;
-
 namespace tool {
 
 class PqdifFile;
@@ -21,7 +18,7 @@ class PqdifFile;
 // One observation object: its description, then each of `channels` (as
 // selected, values not yet loaded) with its series and their values.
 void StreamObservationJson(JsonStream& json, const PqdifFile& file, int number,
-                           CPQDIF_R_Observation* obs,
+                           ObservationReader* obs,
                            std::vector<ChannelData> channels, Epoch epoch,
                            OutputTarget& target);
 

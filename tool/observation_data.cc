@@ -8,8 +8,8 @@
 namespace corvalt {
 namespace tool {
 
-std::vector<ChannelData> DescribeChannels(CPQDIF_R_Observation* obs) {
-  const int count = obs->GetChannelCount();
+std::vector<ChannelData> DescribeChannels(ObservationReader* obs) {
+  const int count = obs->ChannelCount();
   std::vector<ChannelData> channels(size_t(count > 0 ? count : 0));
   std::vector<ChannelView> views;
   std::vector<std::vector<SeriesView>> series;
@@ -27,7 +27,7 @@ std::vector<ChannelData> DescribeChannels(CPQDIF_R_Observation* obs) {
   return channels;
 }
 
-bool LoadSeriesValues(CPQDIF_R_Observation* obs, const std::string& file,
+bool LoadSeriesValues(ObservationReader* obs, const std::string& file,
                       SeriesView* s) {
   s->decoded = ReadSeriesValues(obs, s->channel, s->index, &s->values);
   if (s->holdsValues && !s->decoded) {
@@ -38,7 +38,7 @@ bool LoadSeriesValues(CPQDIF_R_Observation* obs, const std::string& file,
   return s->decoded;
 }
 
-void LoadValues(CPQDIF_R_Observation* obs, const std::string& file,
+void LoadValues(ObservationReader* obs, const std::string& file,
                 ChannelData* channel) {
   for (SeriesView& s : channel->series) LoadSeriesValues(obs, file, &s);
 }

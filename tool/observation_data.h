@@ -11,9 +11,6 @@
 #include "tool/observation_view.h"
 
 namespace corvalt {
-
-class CPQDIF_R_Observation;
-
 namespace tool {
 
 struct ChannelData {
@@ -23,17 +20,17 @@ struct ChannelData {
 };
 
 // Every channel with its series described, no values decoded.
-std::vector<ChannelData> DescribeChannels(CPQDIF_R_Observation* obs);
+std::vector<ChannelData> DescribeChannels(ObservationReader* obs);
 
 // Decodes the values of one series; a series that holds values but does
 // not decode is reported as a warning naming `file`. False when it did not
 // decode.
-bool LoadSeriesValues(CPQDIF_R_Observation* obs, const std::string& file,
+bool LoadSeriesValues(ObservationReader* obs, const std::string& file,
                       SeriesView* series);
 
 // Decodes the values of every series of the channel; a series that holds
 // values but does not decode is reported as a warning naming `file`.
-void LoadValues(CPQDIF_R_Observation* obs, const std::string& file,
+void LoadValues(ObservationReader* obs, const std::string& file,
                 ChannelData* channel);
 
 // The channel's first time series with values, or null.

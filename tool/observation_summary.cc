@@ -48,7 +48,7 @@ std::string Significant(double v) {
 }
 
 // "6400 S/s, 0.06 s" from the time series of the channel.
-std::string Sampling(CPQDIF_R_Observation* obs, const ChannelData& channel) {
+std::string Sampling(ObservationReader* obs, const ChannelData& channel) {
   for (const SeriesView& s : channel.series) {
     if (!IsTimeSeries(s) || s.units != ID_QU_SECONDS) continue;
     std::vector<double> t;
@@ -63,7 +63,7 @@ std::string Sampling(CPQDIF_R_Observation* obs, const ChannelData& channel) {
 
 }  // namespace
 
-std::string SummarizeObservation(CPQDIF_R_Observation* obs) {
+std::string SummarizeObservation(ObservationReader* obs) {
   const std::vector<ChannelData> channels = DescribeChannels(obs);
   if (channels.empty()) return "no channels";
   std::vector<std::string> kinds, names, characteristics, valueTypes;

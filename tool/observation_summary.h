@@ -7,13 +7,12 @@
 
 #include <string>
 
+#include "tool/observation_view.h"
+
 namespace corvalt {
-
-class CPQDIF_R_Observation;
-
 namespace tool {
 
-std::string SummarizeObservation(CPQDIF_R_Observation* obs);
+std::string SummarizeObservation(ObservationReader* obs);
 
 }  // namespace tool
 }  // namespace corvalt

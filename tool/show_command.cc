@@ -24,17 +24,16 @@ namespace {
 
 // The base and nominal quantities a series stores, as "key: value" pairs.
 std::vector<std::pair<std::string, std::string>> SeriesQuantities(
-    CPQDIF_R_Observation* obs, const SeriesView& s, Epoch epoch) {
+    ObservationReader* obs, const SeriesView& s, Epoch epoch) {
   std::vector<std::pair<std::string, std::string>> items;
   const std::string base =
-      SeriesBaseQuantity(obs->GetRoot(), s.channel, s.index, epoch);
+      SeriesBaseQuantity(obs->Body(), s.channel, s.index, epoch);
   if (!base.empty()) items.emplace_back("base quantity", base);
   int definition = 0;
   const std::string nominal =
-      obs->DataSource() != nullptr &&
-              obs->GetChannelDefnIdx(s.channel, definition)
-          ? SeriesNominalQuantity(obs->DataSource()->GetRoot(), definition,
-                                  s.index, epoch)
+      obs->ChannelDefinitionIndex(s.channel, definition)
+          ? SeriesNominalQuantity(obs->DataSourceBody(), definition, s.index,
+                                  epoch)
           : std::string();
   if (!nominal.empty()) items.emplace_back("nominal quantity", nominal);
   return items;
@@ -43,12 +42,12 @@ std::vector<std::pair<std::string, std::string>> SeriesQuantities(
 // The series with its values decoded, for its statistics; one series at a
 // time, so that show needs no more memory than its largest series. A
 // series that does not decode is told in its own lines, not warned of.
-SeriesView WithValues(CPQDIF_R_Observation* obs, SeriesView s) {
+SeriesView WithValues(ObservationReader* obs, SeriesView s) {
   s.decoded = ReadSeriesValues(obs, s.channel, s.index, &s.values);
   return s;
 }
 
-void WriteSeriesText(CPQDIF_R_Observation* obs, const SeriesView& described,
+void WriteSeriesText(ObservationReader* obs, const SeriesView& described,
                      Epoch epoch, std::ostream& out) {
   const SeriesView s = WithValues(obs, described);
   out << "    series " << s.index << '\n';
@@ -87,7 +86,7 @@ void WriteSeriesText(CPQDIF_R_Observation* obs, const SeriesView& described,
   }
 }
 
-void WriteChannelText(CPQDIF_R_Observation* obs, const ChannelData& data,
+void WriteChannelText(ObservationReader* obs, const ChannelData& data,
                       Epoch epoch, std::ostream& out) {
   const ChannelView& c = data.channel;
   out << "  channel " << c.index;
@@ -111,7 +110,7 @@ void WriteChannelText(CPQDIF_R_Observation* obs, const ChannelData& data,
   for (const SeriesView& s : data.series) WriteSeriesText(obs, s, epoch, out);
 }
 
-Json ChannelWithSeriesJson(CPQDIF_R_Observation* obs, const ChannelData& data,
+Json ChannelWithSeriesJson(ObservationReader* obs, const ChannelData& data,
                            Epoch epoch) {
   Json item = ChannelJson(data.channel);
   item["label"] = data.label;
@@ -185,7 +184,7 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
   if (!file.Warning().empty()) PrintWarning(file.Path(), file.Warning());
   const int number =
       ParseObservationNumber(options.observation, file.ObservationCount());
-  CPQDIF_R_Observation* obs = file.Observation(number);
+  ObservationReader* obs = file.Observation(number);
   const ObservationView view = ReadObservation(obs);
   std::vector<ChannelData> channels = DescribeChannels(obs);
   std::vector<std::string> labels;
@@ -205,7 +204,7 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
     for (const ChannelData& data : channels) {
       items.push_back(ChannelWithSeriesJson(obs, data, options.epoch));
     }
-    AddEventJson(ReadEvent(obs->GetRoot(), options.epoch), &doc);
+    AddEventJson(ReadEvent(obs->Body(), options.epoch), &doc);
     doc["channels"] = items;
     WriteJsonDocument(out, doc);
   } else {
@@ -225,7 +224,7 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
       out << " at " << FormatTimestamp(view.triggered, options.epoch);
     }
     out << '\n';
-    WriteEventText(ReadEvent(obs->GetRoot(), options.epoch), labels, out);
+    WriteEventText(ReadEvent(obs->Body(), options.epoch), labels, out);
     out << "  channels: " << view.channelCount << '\n';
     for (const ChannelData& data : channels) {
       WriteChannelText(obs, data, options.epoch, out);
