@@ -132,7 +132,11 @@ int ExportOne(const ExportOptions& options, const std::string& path,
                           options.epoch, target);
     json.Finish();
   } else {
-    for (ChannelData& data : channels) LoadValues(obs, file.Path(), &data);
+    Progress progress("reading channels", int(channels.size()));
+    for (size_t c = 0; c < channels.size(); ++c) {
+      LoadValues(obs, file.Path(), &channels[c]);
+      progress.Update(int(c + 1));
+    }
     WriteObservationCsv(channels, ReadObservation(obs), options.epoch, target);
   }
   target.Finish();
