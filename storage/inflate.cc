@@ -1,12 +1,15 @@
-// zlib's inflate in passes, set up and ended inside the one call on every
-// path, with the way the stream ended told exactly.
+// The fast inflater in front of zlib's inflate in passes, zlib set up and
+// ended inside the one call on every path, with the way the stream ended
+// told exactly.
 #include "storage/inflate.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
+#include "storage/fast_inflate.h"
 #include "storage/stream_io.h"
 
 namespace corvalt {
@@ -26,6 +29,46 @@ constexpr int64_t kMinInflatePass = 32768;
 // keeps what was inflated, as at any other early end of the stream.
 constexpr int64_t kInflateRatio = 64;
 constexpr int64_t kMinInflateLimit = int64_t(64) << 20;
+
+// The fast inflater's first try has room for 8 times the stored size (at
+// least 32 KiB): most bodies inflate by less. A stream that needs more is
+// tried again with 4 times the room, up to the limit, so that no output is
+// asked for much more room than the stream fills.
+constexpr int64_t kFastFirstRatio = 8;
+constexpr int64_t kFastRoomGrowth = 4;
+
+// The whole stream in one call of the fast inflater, when it vouches for
+// the result, which is then zlib's own: a stream that ends within the
+// limit. Nothing when it declines; the output then keeps nothing of it.
+std::optional<InflateResult> InflateFast(const uint8_t* stored, int64_t size,
+                                         const InflateBounds& bounds,
+                                         InflateOutput& out) {
+  int64_t room =
+      std::min(bounds.limit, std::max(kMinInflatePass, kFastFirstRatio * size));
+  while (room > 0) {
+    uint8_t* at = out.Reserve(room);
+    if (at == nullptr) break;
+    const FastInflateResult fast =
+        FastInflate(stored, size_t(size), at, size_t(room));
+    if (fast.outcome == FastInflateOutcome::kInflated) {
+      if (!out.Commit(int64_t(fast.produced))) break;
+      InflateResult result;
+      result.end = InflateEnd::kStreamEnd;
+      result.zlibCode = Z_STREAM_END;
+      result.inputUsed = int64_t(fast.consumed);
+      result.leftover = size - int64_t(fast.consumed);
+      result.output = int64_t(fast.produced);
+      return result;
+    }
+    if (fast.outcome != FastInflateOutcome::kOutOfRoom ||
+        room >= bounds.limit) {
+      break;
+    }
+    room = std::min(bounds.limit, kFastRoomGrowth * room);
+  }
+  out.Commit(0);
+  return std::nullopt;
+}
 
 InflateEnd EndOf(int rc) {
   switch (rc) {
@@ -73,6 +116,16 @@ InflateBounds BodyInflateBounds(int64_t storedSize) {
 
 InflateResult InflateStored(const uint8_t* stored, int64_t size,
                             const InflateBounds& bounds, InflateOutput& out) {
+  if (std::optional<InflateResult> fast =
+          InflateFast(stored, size, bounds, out)) {
+    return *fast;
+  }
+  return InflateStoredWithZlib(stored, size, bounds, out);
+}
+
+InflateResult InflateStoredWithZlib(const uint8_t* stored, int64_t size,
+                                    const InflateBounds& bounds,
+                                    InflateOutput& out) {
   InflateResult result;
   z_stream zs;
   std::memset(&zs, 0, sizeof zs);

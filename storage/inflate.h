@@ -1,7 +1,10 @@
 // The one zlib inflate routine of the project: a stored zlib stream is
-// inflated in passes into an output that hands out room pass by pass, and
-// the result says exactly how the stream ended. The zlib processor of the
-// record walk and the whole-file check both inflate through it.
+// inflated into an output that hands out room, and the result says exactly
+// how the stream ended. The zlib processor of the record walk and the
+// whole-file check both inflate through it. The fast inflater
+// (storage/fast_inflate.h) takes every stream it can vouch for; zlib's
+// passes take the rest; either way the output and the result are those of
+// zlib's passes.
 #ifndef CORVALT_STORAGE_INFLATE_H_
 #define CORVALT_STORAGE_INFLATE_H_
 
@@ -75,12 +78,18 @@ int64_t InflateLimit(int64_t storedSize);
 // The processor's bounds for a body of this stored size.
 InflateBounds BodyInflateBounds(int64_t storedSize);
 
-// Inflates `size` stored bytes as one zlib stream into `out`, pass after
-// pass while zlib reports progress, stopping at the limit. The output
-// keeps whatever inflated before any end. REQUIRES: stored holds size
-// bytes, size below 2^32.
+// Inflates `size` stored bytes as one zlib stream into `out`: the whole
+// stream in one call of the fast inflater when it vouches for it, else
+// zlib's passes. The output keeps whatever inflated before any end.
+// REQUIRES: stored holds size bytes, size below 2^32.
 InflateResult InflateStored(const uint8_t* stored, int64_t size,
                             const InflateBounds& bounds, InflateOutput& out);
+
+// zlib's passes alone: pass after pass while zlib reports progress,
+// stopping at the limit. What InflateStored gives, on every stream.
+InflateResult InflateStoredWithZlib(const uint8_t* stored, int64_t size,
+                                    const InflateBounds& bounds,
+                                    InflateOutput& out);
 
 // "the compressed stream ends early" and the like, with zlib's own text
 // in parentheses when it gave one; for reports of incomplete bodies.

@@ -1,6 +1,6 @@
 // How the zlib processor inflates a body into the stream's output block:
 // the one inflate routine (storage/inflate.h) with the processor's passes
-// and limit.
+// and limit, or zlib's passes alone.
 #ifndef CORVALT_STORAGE_INFLATE_PATHS_H_
 #define CORVALT_STORAGE_INFLATE_PATHS_H_
 
@@ -13,11 +13,16 @@ namespace corvalt {
 
 class CPQDIF_StreamIO;
 
-// Inflates the stream's input block in passes until zlib reports anything
-// but Z_OK or the limit is reached; the output block keeps what was
-// inflated. False only when zlib cannot be set up or ended, the input is
-// empty, or output room cannot be had. How the stream ended goes to
-// `result` when it is given (untouched for an empty input).
+// Inflates the stream's input block with the one inflate routine: the
+// output block keeps what was inflated. False only when zlib cannot be set
+// up or ended, the input is empty, or output room cannot be had. How the
+// stream ended goes to `result` when it is given (untouched for an empty
+// input).
+bool InflateBlock(CPQDIF_StreamIO* stream,
+                  std::optional<InflateResult>* result = nullptr);
+
+// The same with zlib's passes alone, until zlib reports anything but Z_OK
+// or the limit is reached: the block every InflateBlock gives.
 bool InflateWithZlib(CPQDIF_StreamIO* stream,
                      std::optional<InflateResult>* result = nullptr);
 

@@ -59,28 +59,42 @@ bool DeflateOnce(CPQDIF_StreamIO* stream, z_stream* zs, uint32_t* checksum) {
   return stream->CommitOutput(int32_t(zs->total_out));
 }
 
-}  // namespace
+// The stream's input block inflated by one of the two routines into its
+// output block.
+using InflateRoutine = InflateResult (*)(const uint8_t*, int64_t,
+                                         const InflateBounds&, InflateOutput&);
 
-bool InflateWithZlib(CPQDIF_StreamIO* stream,
-                     std::optional<InflateResult>* result) {
+bool InflateInput(CPQDIF_StreamIO* stream, InflateRoutine inflate,
+                  std::optional<InflateResult>* result) {
   const unsigned char* in = nullptr;
   int32_t len = 0;
   if (!stream->GetInput(in, 0, len)) return false;
   BlockOutput out(stream);
-  const InflateResult inflated =
-      InflateStored(in, len, BodyInflateBounds(len), out);
+  const InflateResult inflated = inflate(in, len, BodyInflateBounds(len), out);
   if (result != nullptr) *result = inflated;
   return inflated.end != InflateEnd::kFailed;
 }
 
+}  // namespace
+
+bool InflateBlock(CPQDIF_StreamIO* stream,
+                  std::optional<InflateResult>* result) {
+  return InflateInput(stream, InflateStored, result);
+}
+
+bool InflateWithZlib(CPQDIF_StreamIO* stream,
+                     std::optional<InflateResult>* result) {
+  return InflateInput(stream, InflateStoredWithZlib, result);
+}
+
 // zlib's own passes define every block, also the partial block of a damaged
-// stream. A faster decoder that accepts streams zlib refuses (libdeflate
-// decodes the reserved length codes 286 and 287 and oversized code counts)
-// would give such streams another block, so none is used here.
+// stream. The one inflate routine gives the same block and result: its
+// fast inflater takes only streams it can vouch for, and zlib's passes
+// inflate the rest.
 bool CPQDIF_SP_ZLIB::Decode() {
   lastInflate.reset();
   if (stream == nullptr) return false;
-  return InflateWithZlib(stream, &lastInflate);
+  return InflateBlock(stream, &lastInflate);
 }
 
 bool CPQDIF_SP_ZLIB::Encode() {

@@ -13,6 +13,20 @@ extern "C" {
 #define LIBDEFLATE_VERSION_MINOR	14
 #define LIBDEFLATE_VERSION_STRING	"1.14"
 
+/*
+ * corvalt: this copy is not stock libdeflate (it declines streams that zlib
+ * would treat differently), so its symbols carry their own names and never
+ * resolve against a stock libdeflate linked into the same program.
+ */
+#define libdeflate_alloc_decompressor corvalt_strict_alloc_decompressor
+#define libdeflate_free_decompressor corvalt_strict_free_decompressor
+#define libdeflate_deflate_decompress corvalt_strict_deflate_decompress
+#define libdeflate_deflate_decompress_ex corvalt_strict_deflate_decompress_ex
+#define libdeflate_zlib_decompress corvalt_strict_zlib_decompress
+#define libdeflate_zlib_decompress_ex corvalt_strict_zlib_decompress_ex
+#define libdeflate_adler32 corvalt_strict_adler32
+#define libdeflate_set_memory_allocator corvalt_strict_set_memory_allocator
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -195,6 +209,11 @@ enum libdeflate_result {
 	/* The data would have decompressed to more than 'out_nbytes_avail'
 	 * bytes.  */
 	LIBDEFLATE_INSUFFICIENT_SPACE = 3,
+
+	/* corvalt: the stream may be valid, but this decompressor cannot vouch
+	 * that its result equals zlib's (a fixed Huffman block, a code that
+	 * zlib's inflate treats differently); the caller must use zlib. */
+	LIBDEFLATE_DECLINED = 4,
 };
 
 /*

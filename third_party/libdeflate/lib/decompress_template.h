@@ -105,6 +105,10 @@ next_block:
 		STATIC_ASSERT(DEFLATE_NUM_PRECODE_SYMS == 4 + BITMASK(4));
 		num_explicit_precode_lens = 4 + ((bitbuf >> 13) & BITMASK(4));
 
+		/* corvalt strict: zlib refuses HLIT > 29 and HDIST > 29, so
+		 * litlen codes 286-287 and offset codes 30-31 never arise. */
+		STRICT_CHECK(num_litlen_syms <= 286 && num_offset_syms <= 30);
+
 		d->static_codes_loaded = false;
 
 		/*
@@ -143,6 +147,10 @@ next_block:
 		}
 		for (; i < DEFLATE_NUM_PRECODE_SYMS; i++)
 			d->u.precode_lens[deflate_precode_lens_permutation[i]] = 0;
+
+		/* corvalt strict: zlib refuses an incomplete precode. */
+		STRICT_CHECK(strict_code_is_complete(d->u.precode_lens,
+						     DEFLATE_NUM_PRECODE_SYMS));
 
 		/* Build the decode table for the precode. */
 		SAFETY_CHECK(build_precode_decode_table(d));
@@ -241,6 +249,18 @@ next_block:
 			}
 		} while (i < num_litlen_syms + num_offset_syms);
 
+		/* corvalt strict: zlib refuses a repeat past the last length,
+		 * a block without end-of-block, and incomplete litlen and
+		 * offset codes except a few one-codeword ones, which it
+		 * decodes differently; decline all of them. */
+		STRICT_CHECK(i == num_litlen_syms + num_offset_syms);
+		STRICT_CHECK(d->u.l.lens[DEFLATE_END_OF_BLOCK] != 0);
+		STRICT_CHECK(strict_code_is_complete(d->u.l.lens,
+						     num_litlen_syms));
+		STRICT_CHECK(strict_code_is_complete(d->u.l.lens +
+						     num_litlen_syms,
+						     num_offset_syms));
+
 	} else if (block_type == DEFLATE_BLOCKTYPE_UNCOMPRESSED) {
 		u16 len, nlen;
 
@@ -285,6 +305,11 @@ next_block:
 		unsigned i;
 
 		SAFETY_CHECK(block_type == DEFLATE_BLOCKTYPE_STATIC_HUFFMAN);
+
+		/* corvalt strict: a fixed Huffman block decodes litlen codes
+		 * 286-287 and offset codes 30-31, which zlib refuses; hand the
+		 * whole stream to zlib. */
+		STRICT_CHECK(false);
 
 		/*
 		 * Static Huffman block: build the decode tables for the static

@@ -64,6 +64,33 @@
 #  define SAFETY_CHECK(expr)	if (unlikely(!(expr))) return LIBDEFLATE_BAD_DATA
 #endif
 
+/*
+ * corvalt: the strict edits.  This copy returns LIBDEFLATE_DECLINED for every
+ * stream whose result it cannot vouch is zlib's own, so that its caller hands
+ * such a stream to zlib: a fixed Huffman block, more than 286 litlen or 30
+ * offset codeword lengths, a run of lengths that overshoots the counts, an
+ * incomplete code (zlib refuses most, accepts a few, and decodes those
+ * differently), and a block without an end-of-block codeword.
+ */
+#define STRICT_CHECK(expr)	if (unlikely(!(expr))) return LIBDEFLATE_DECLINED
+
+/*
+ * corvalt: true when the codeword lengths exactly fill the codespace.  Lengths
+ * are at most 15, so the sum of 2^(15-len) must be exactly 2^15.
+ */
+static bool
+strict_code_is_complete(const u8 lens[], unsigned num_syms)
+{
+	u32 codespace_used = 0;
+	unsigned sym;
+
+	for (sym = 0; sym < num_syms; sym++)
+		if (lens[sym] != 0)
+			codespace_used += (u32)1 << (DEFLATE_MAX_CODEWORD_LEN -
+						     lens[sym]);
+	return codespace_used == (u32)1 << DEFLATE_MAX_CODEWORD_LEN;
+}
+
 /*****************************************************************************
  *				Input bitstream                              *
  *****************************************************************************/

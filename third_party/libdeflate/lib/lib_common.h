@@ -12,6 +12,16 @@
 
 #define BUILDING_LIBDEFLATE
 
+/* corvalt: internal symbols renamed too, as the public ones in libdeflate.h. */
+#define libdeflate_malloc corvalt_strict_malloc
+#define libdeflate_free corvalt_strict_free
+#define libdeflate_aligned_malloc corvalt_strict_aligned_malloc
+#define libdeflate_aligned_free corvalt_strict_aligned_free
+#define libdeflate_x86_cpu_features corvalt_strict_x86_cpu_features
+#define libdeflate_init_x86_cpu_features corvalt_strict_init_x86_cpu_features
+#define libdeflate_arm_cpu_features corvalt_strict_arm_cpu_features
+#define libdeflate_init_arm_cpu_features corvalt_strict_init_arm_cpu_features
+
 #include "../common_defs.h"
 
 void *libdeflate_malloc(size_t size);

@@ -63,6 +63,11 @@ libdeflate_zlib_decompress_ex(struct libdeflate_decompressor *d,
 	if ((hdr >> 12) > ZLIB_CINFO_32K_WINDOW)
 		return LIBDEFLATE_BAD_DATA;
 
+	/* corvalt strict: a window below 32 KiB is rare, and whether a
+	 * distance beyond it is refused depends on how zlib was built. */
+	if ((hdr >> 12) != ZLIB_CINFO_32K_WINDOW)
+		return LIBDEFLATE_DECLINED;
+
 	/* FDICT */
 	if ((hdr >> 5) & 1)
 		return LIBDEFLATE_BAD_DATA;
