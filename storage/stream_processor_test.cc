@@ -15,6 +15,7 @@
 #include "storage/chunk_stream.h"
 #include "storage/inflate_paths.h"
 #include "storage/storage_factory.h"
+#include "testing/crafted_deflate.h"
 
 namespace corvalt {
 namespace {
@@ -274,13 +275,7 @@ TEST(StreamProcessor, EmptyInputFailsBothWaysOnBothProcessors) {
 }
 
 std::vector<uint8_t> CompressAt(const std::vector<uint8_t>& plain, int level) {
-  uLongf n = compressBound(uLong(plain.size()));
-  std::vector<uint8_t> packed(n);
-  EXPECT_EQ(
-      compress2(packed.data(), &n, plain.data(), uLong(plain.size()), level),
-      Z_OK);
-  packed.resize(n);
-  return packed;
+  return crafted::ZlibStream(plain, level);
 }
 
 // Bytes from a small alphabet: deflate codes them in dynamic blocks.
@@ -401,6 +396,27 @@ TEST(InflatePaths, RandomDamageGetsTheZlibBlock) {
     ZlibPassesOnly passes;
     CPQDIF_SP_ZLIB zlib;
     EXPECT_EQ(BlockOf(&zlib, bytes), BlockOf(&passes, bytes)) << round;
+  }
+}
+
+// Every crafted class of stream, those the fast path takes and those it
+// declines, gets the block of the zlib passes.
+TEST(InflatePaths, CraftedStreamsGetTheZlibBlock) {
+  for (const crafted::Stream& c : crafted::Streams()) {
+    ZlibPassesOnly passes;
+    CPQDIF_SP_ZLIB zlib;
+    EXPECT_EQ(BlockOf(&zlib, c.bytes), BlockOf(&passes, c.bytes)) << c.name;
+  }
+}
+
+// A body that inflates past what the fast path's first try gives room for
+// is tried again with room for the whole limit.
+TEST(InflatePaths, HighlyCompressedBodiesGetTheZlibBlock) {
+  for (size_t n : {size_t(1) << 20, size_t(5) << 20, size_t(40) << 20}) {
+    const std::vector<uint8_t> plain = ZerosThenOne(n);
+    const std::vector<uint8_t> packed = Compress(plain);
+    CPQDIF_SP_ZLIB zlib;
+    EXPECT_TRUE(BlockOf(&zlib, packed) == plain) << n;
   }
 }
 
