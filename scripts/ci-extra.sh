@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The CI steps after the sanitizer tests: the many-handles test under
-# ThreadSanitizer, then a short fuzz run with a fixed seed over the
-# committed seed corpus. Either fails the build on any report.
+# ThreadSanitizer, then short fuzz runs with a fixed seed over the
+# committed seed corpora (the read path, then zlib's passes against the
+# fast inflater). Each fails the build on any report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
@@ -20,7 +21,6 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   "${run_without_aslr[@]}" build-tsan/corvalt_tests \
   --gtest_filter='ManyHandles.*' --gtest_brief=1
 
-echo "== fuzz smoke run (120 s, seed 1)"
 CC_FUZZ=${CC_FUZZ:-clang}
 CXX_FUZZ=${CXX_FUZZ:-clang++}
 if ! command -v "$CXX_FUZZ" >/dev/null; then
@@ -30,31 +30,45 @@ fi
 CC="$CC_FUZZ" CXX="$CXX_FUZZ" cmake -S . -B build-fuzz-smoke -DCORVALT_FUZZ=ON \
   -DCORVALT_SANITIZE=ON -DCORVALT_BENCH=OFF -DCORVALT_TOOL=OFF \
   -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz-smoke -j"$JOBS" --target pqdif_fuzzer
-fuzzer=build-fuzz-smoke/fuzz/pqdif_fuzzer
+cmake --build build-fuzz-smoke -j"$JOBS" --target pqdif_fuzzer inflate_diff_fuzzer
 
-# New inputs go to a scratch directory; the committed corpus is only read.
+# New inputs go to a scratch directory; the committed corpora are only read.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/new" "$scratch/artifacts"
-status=0
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  "$fuzzer" -seed=1 -max_total_time=120 -timeout=10 -rss_limit_mb=2048 \
-  -dict=fuzz/pqdif.dict -print_final_stats=1 \
-  -artifact_prefix="$scratch/artifacts/" \
-  "$scratch/new" fuzz/corpus >"$scratch/fuzz.log" 2>&1 || status=$?
-grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' \
-  "$scratch/fuzz.log" || true
-findings=$(find "$scratch/artifacts" -type f | wc -l)
-if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ] ||
-  grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' \
-    "$scratch/fuzz.log"; then
-  echo "fuzz smoke run failed (exit $status, $findings artifacts):" >&2
-  tail -n 60 "$scratch/fuzz.log" >&2
-  for f in "$scratch/artifacts"/*; do
-    [ -f "$f" ] && echo "artifact $(basename "$f"): $(od -An -tx1 "$f" | head -n 8)" >&2
-  done
-  exit 1
-fi
-echo "fuzz smoke run: no findings"
+
+# fuzz_smoke NAME SECONDS CORPUS [FUZZER OPTION...]: a run with seed 1 of
+# build-fuzz-smoke/fuzz/NAME over the committed corpus; fails on any report.
+fuzz_smoke() {
+  local name=$1 seconds=$2 corpus=$3
+  shift 3
+  local fuzzer=build-fuzz-smoke/fuzz/$name
+  local work=$scratch/$name
+  echo "== fuzz smoke run of $name ($seconds s, seed 1)"
+  mkdir -p "$work/new" "$work/artifacts"
+  local status=0
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$@" \
+    "$work/new" "$corpus" >"$work/fuzz.log" 2>&1 || status=$?
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' \
+    "$work/fuzz.log" || true
+  local findings
+  findings=$(find "$work/artifacts" -type f | wc -l)
+  if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ] ||
+    grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' \
+      "$work/fuzz.log"; then
+    echo "fuzz smoke run of $name failed (exit $status, $findings artifacts):" >&2
+    tail -n 60 "$work/fuzz.log" >&2
+    for f in "$work/artifacts"/*; do
+      [ -f "$f" ] && echo "artifact $(basename "$f"): $(od -An -tx1 "$f" | head -n 8)" >&2
+    done
+    exit 1
+  fi
+  echo "fuzz smoke run of $name: no findings"
+}
+
+fuzz_smoke pqdif_fuzzer 120 fuzz/corpus -dict=fuzz/pqdif.dict
+# zlib's passes against the fast inflater, over crafted streams of every
+# class that separates them.
+fuzz_smoke inflate_diff_fuzzer 60 fuzz/inflate_corpus

@@ -298,20 +298,26 @@ Stream Make(std::string name, std::vector<uint8_t> bytes, Fast fast) {
   return Stream{std::move(name), std::move(bytes), fast};
 }
 
-// The far prefix as a stored block, then one block from the builder: what
-// the reserved distance codes 30 and 31 need to point back into. The
-// trailer is that of a decoder that copies 3 bytes from there.
+// The far prefix, one byte repeated by matches in a dynamic block, then
+// one block from the builder: what the reserved distance codes 30 and 31
+// need to point back into. The trailer is that of a decoder that copies 3
+// bytes from there.
 template <typename Block>
 std::vector<uint8_t> AfterFarPrefix(Block block) {
+  std::vector<Token> prefix = {Lit('p')};
+  size_t made = 1;
+  for (; made + 258 <= kFarPrefix; made += 258) prefix.push_back(Match(258, 1));
+  prefix.push_back(Match(int(kFarPrefix - made), 1));
+  prefix.push_back(End());
   BitWriter w;
-  StoredBlock(&w, false, std::vector<uint8_t>(kFarPrefix, 'p'));
+  DynamicBlock(&w, false, FullCodes(), prefix);
   block(&w);
   return Wrap(w.Take(), std::vector<uint8_t>(kFarPrefix + 3, 'p'));
 }
 
 void AddZlibStreams(std::vector<Stream>* out) {
-  std::vector<uint8_t> plain = WaveformBytes(12000, 7);
-  const std::vector<uint8_t> text = Text(6000);
+  std::vector<uint8_t> plain = WaveformBytes(5000, 7);
+  const std::vector<uint8_t> text = Text(3000);
   plain.insert(plain.end(), text.begin(), text.end());
   for (int level = 1; level <= 9; ++level) {
     out->push_back(Make("zlib-level-" + std::to_string(level),
@@ -554,7 +560,7 @@ void AddCraftedStreams(std::vector<Stream>* out) {
 
 std::vector<uint8_t> WaveformBytes(size_t size, uint32_t seed) {
   std::mt19937 gen(seed);
-  std::uniform_int_distribution<int> noise(-40, 40);
+  std::uniform_int_distribution<int> noise(-6, 6);
   std::vector<uint8_t> out;
   out.reserve(size + 1);
   for (size_t i = 0; out.size() < size; ++i) {
