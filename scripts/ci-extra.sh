@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The CI steps after the sanitizer tests: the many-handles test under
-# ThreadSanitizer, then short fuzz runs with a fixed seed over the
-# committed seed corpora (the read path, then zlib's passes against the
-# fast inflater). Each fails the build on any report.
+# The CI steps after the sanitizer tests: the many-handles test and the
+# fast inflater's threads under ThreadSanitizer, then short fuzz runs with
+# a fixed seed over the committed seed corpora (the read path, then zlib's
+# passes against the fast inflater). Each fails the build on any report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
@@ -17,9 +17,13 @@ run_without_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then
   run_without_aslr=(setarch "$(uname -m)" -R)
 fi
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  "${run_without_aslr[@]}" build-tsan/corvalt_tests \
-  --gtest_filter='ManyHandles.*' --gtest_brief=1
+# The fast inflater's threads run alone, so that theirs is the first
+# inflation of the process.
+for tests in 'FastInflate.EightThreadsInflateAlike' 'ManyHandles.*'; do
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    "${run_without_aslr[@]}" build-tsan/corvalt_tests \
+    --gtest_filter="$tests" --gtest_brief=1
+done
 
 CC_FUZZ=${CC_FUZZ:-clang}
 CXX_FUZZ=${CXX_FUZZ:-clang++}

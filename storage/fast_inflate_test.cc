@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <thread>
 #include <vector>
 
 #include "testing/crafted_deflate.h"
@@ -120,6 +121,20 @@ TEST(FastInflate, DeclinesWithoutInputOrRoom) {
             FastInflateOutcome::kDeclined);
   EXPECT_EQ(FastInflate(stream.data(), stream.size(), out, sizeof out).outcome,
             FastInflateOutcome::kInflated);
+}
+
+// Threads that inflate at once, from the very first call in the process,
+// each get the whole stream (the decompressor picks its CPU routines once).
+TEST(FastInflate, EightThreadsInflateAlike) {
+  const std::vector<uint8_t> plain = crafted::WaveformBytes(100000, 8);
+  const std::vector<uint8_t> stream = crafted::ZlibStream(plain, 6);
+  std::vector<Fast> got(8);
+  std::vector<std::thread> threads;
+  for (Fast& g : got) {
+    threads.emplace_back([&] { g = Inflate(stream, plain.size() + 1); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const Fast& g : got) EXPECT_TRUE(g.bytes == plain);
 }
 
 }  // namespace
