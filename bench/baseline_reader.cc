@@ -267,15 +267,18 @@ class Baseline {
     return buffer;
   }
 
-  // The storage inflate routine into one buffer that only grows: a pass
-  // as large as the buffer, at least 4 times the stored size, so that most
-  // bodies take one pass. Only a stream that ends properly counts.
+  // The storage inflate routine's zlib passes into one buffer that only
+  // grows: a pass as large as the buffer, at least 4 times the stored size,
+  // so that most bodies take one pass. Only a stream that ends properly
+  // counts.
   const uint8_t* Inflate(const uint8_t* in, int64_t size, int64_t* outSize) {
     ScratchOutput out(inflated_);
     const InflateBounds bounds{
         std::max<int64_t>(int64_t(inflated_.capacity), size * 4),
         std::numeric_limits<int64_t>::max()};
-    if (!InflateStored(in, size, bounds, out).Complete()) return nullptr;
+    if (!InflateStoredWithZlib(in, size, bounds, out).Complete()) {
+      return nullptr;
+    }
     *outSize = int64_t(out.Kept());
     return inflated_.data.get();
   }

@@ -1,5 +1,6 @@
 // Tests of the fast inflater: zlib's result on every stream it takes, a
-// decline on every stream it cannot vouch for, and the room it holds back.
+// decline on every stream it cannot vouch for, and the room it holds back;
+// and of the one inflate routine with it in front of zlib's passes.
 #include "storage/fast_inflate.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "storage/inflate.h"
 #include "testing/crafted_deflate.h"
-#include "testing/zlib_reference.h"
 
 namespace corvalt {
 namespace {
@@ -20,6 +21,25 @@ struct Fast {
   FastInflateResult result;
   std::vector<uint8_t> bytes;  // the inflated bytes when it inflated
 };
+
+// What an inflate routine made of a stream: its result and its output.
+struct Inflated {
+  InflateResult result;
+  std::vector<uint8_t> bytes;
+};
+
+using Routine = InflateResult (*)(const uint8_t*, int64_t, const InflateBounds&,
+                                  InflateOutput&);
+
+Inflated InflateWith(Routine routine, const std::vector<uint8_t>& stream,
+                     int64_t limit) {
+  const int64_t size = int64_t(stream.size());
+  VectorInflateOutput out;
+  Inflated r;
+  r.result = routine(stream.data(), size, {InflatePassSize(size), limit}, out);
+  r.bytes = std::move(out.Bytes());
+  return r;
+}
 
 Fast Inflate(const std::vector<uint8_t>& stream, size_t room) {
   Fast f;
@@ -42,20 +62,40 @@ TEST(FastInflate, TakesWhatZlibEndsAndDeclinesTheRest) {
   ASSERT_GE(streams.size(), 40u);
   int inflated = 0;
   for (const crafted::Stream& s : streams) {
-    const ZlibOutcome zlib = ZlibPasses(s.bytes.data(), s.bytes.size(), kRoom);
+    const Inflated zlib =
+        InflateWith(InflateStoredWithZlib, s.bytes, int64_t(kRoom));
     const Fast fast = Inflate(s.bytes, kRoom);
     if (s.fast == crafted::Fast::kInflates) {
-      ASSERT_TRUE(zlib.ended) << s.name;  // the table itself holds
+      ASSERT_TRUE(zlib.result.Complete()) << s.name;  // the table holds
       ASSERT_EQ(fast.result.outcome, FastInflateOutcome::kInflated) << s.name;
       EXPECT_TRUE(fast.bytes == zlib.bytes) << s.name;
       EXPECT_EQ(fast.result.produced, zlib.bytes.size()) << s.name;
-      EXPECT_EQ(fast.result.consumed, zlib.consumed) << s.name;
+      EXPECT_EQ(int64_t(fast.result.consumed), zlib.result.inputUsed) << s.name;
       ++inflated;
     } else {
       EXPECT_EQ(fast.result.outcome, FastInflateOutcome::kDeclined) << s.name;
     }
   }
   EXPECT_GE(inflated, 10);
+}
+
+// The one inflate routine gives zlib's passes' result and output on every
+// crafted stream, taken by the fast path or not, and within a limit that
+// cuts the longer ones.
+TEST(InflateStored, GivesTheResultOfZlibsPassesOnEveryCraftedStream) {
+  for (const crafted::Stream& s : crafted::Streams()) {
+    for (int64_t limit : {int64_t(kRoom), int64_t(4096)}) {
+      const Inflated zlib = InflateWith(InflateStoredWithZlib, s.bytes, limit);
+      const Inflated both = InflateWith(InflateStored, s.bytes, limit);
+      EXPECT_EQ(both.result.end, zlib.result.end) << s.name << limit;
+      EXPECT_EQ(both.result.zlibCode, zlib.result.zlibCode) << s.name;
+      EXPECT_EQ(both.result.zlibMessage, zlib.result.zlibMessage) << s.name;
+      EXPECT_EQ(both.result.inputUsed, zlib.result.inputUsed) << s.name;
+      EXPECT_EQ(both.result.leftover, zlib.result.leftover) << s.name;
+      EXPECT_EQ(both.result.output, zlib.result.output) << s.name;
+      EXPECT_TRUE(both.bytes == zlib.bytes) << s.name << limit;
+    }
+  }
 }
 
 // Trailing bytes after the trailer are left over, as zlib leaves them.

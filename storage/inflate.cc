@@ -64,7 +64,8 @@ std::optional<InflateResult> InflateFast(const uint8_t* stored, int64_t size,
         room >= bounds.limit) {
       break;
     }
-    room = std::min(bounds.limit, kFastRoomGrowth * room);
+    room = room > bounds.limit / kFastRoomGrowth ? bounds.limit
+                                                 : kFastRoomGrowth * room;
   }
   out.Commit(0);
   return std::nullopt;
