@@ -410,7 +410,7 @@ TEST(InflatePaths, CraftedStreamsGetTheZlibBlock) {
 }
 
 // A body that inflates past what the fast path's first try gives room for
-// is tried again with room for the whole limit.
+// is tried again with more room, up to the limit.
 TEST(InflatePaths, HighlyCompressedBodiesGetTheZlibBlock) {
   for (size_t n : {size_t(1) << 20, size_t(5) << 20, size_t(40) << 20}) {
     const std::vector<uint8_t> plain = ZerosThenOne(n);
