@@ -126,7 +126,7 @@ sample, venv = sys.argv[1], sys.argv[2]
 assert os.path.realpath(corvalt.__file__).startswith(os.path.realpath(venv)), corvalt.__file__
 with corvalt.open(sample) as f:
     kinds = [r.kind for r in f.records]
-    values = [len(s.values()) for o in f.observations() for c in o.channels for s in c.series]
+    values = [len(s.values()) for o in f.observations for c in o.channels for s in c.series]
 assert kinds[0] == "tagContainer" and len(kinds) == 5, kinds
 print(f"python: {corvalt.library_version()}, {len(kinds)} records, {sum(values)} values")
 EOF

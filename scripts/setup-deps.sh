@@ -9,7 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
-  python3 python3-numpy python3-pytest
+  python3 python3-numpy python3-pytest python3-pandas python3-matplotlib
+  python3-dask python3-distributed pybind11-dev python3-pybind11 python3-dev
   dpkg-dev python3-pip python3-setuptools python3-wheel python3-venv
 )
 

@@ -1,47 +1,83 @@
-"""corvalt for Python: reads PQDIF power-quality files through libcorvalt.so
-and hands their observations over as Python objects and NumPy arrays.
+"""corvalt: read PQDIF power-quality recordings (IEEE 1159.3) into NumPy,
+pandas, matplotlib and Dask.
+
+Open a file, pick an observation, read its channels::
 
     import corvalt
-    with corvalt.open("examples/sample.pqd") as f:
-        for obs in f.observations():
-            for channel in obs.channels:
-                for series in channel.series:
-                    print(obs.name, channel.name, series.values()[:5])
 
-The library is looked for through the environment variable CORVALT_LIBRARY,
-then next to this package, then through the loader's search.
+    with corvalt.open("examples/sample.pqd") as f:
+        for obs in f.observations:                # in file order; obs.index = the tool's OBS
+            print(obs.index, obs.name, obs.kind, obs.start_time)
+            for channel in obs.channels:
+                print(" ", channel.name, channel.phase.label, channel.quantity_measured)
+                for series in channel.series:     # units, value type ... by name
+                    values = series.values()      # float64 array; empty when nothing stored
+                    print("   ", series.label, series.units, values[:3])
+
+Reading, in the order a session usually goes:
+
+- ``corvalt.open(source, epoch=..., partial=...)`` takes a path, a file
+  image (bytes, memoryview) or a binary file object and gives a ``File``:
+  ``records`` (every record), ``observations`` (a sequence in file order;
+  ``f.observations[i]`` is the tool's ``OBS i``) and
+  ``observation_at_record(r)`` to reach one by its record index.
+- An ``Observation`` has ``name``, ``start`` (fractional days as stored),
+  ``start_time`` (datetime64[ns]), ``start_datetime``, ``trigger``,
+  ``kind`` ("waveform" or "trend") and ``channels``.
+- A ``Channel`` has ``name``, ``phase``, ``quantity_measured``,
+  ``quantity_type``, ``frequency``, ``group_id``, its ``series`` and
+  ``times()``: absolute datetime64[ns] times from its time series.
+- A ``Series`` has ``units``, ``value_type``, ``label`` ("MIN", "AVG"),
+  ``characteristic``, ``physical_type``, ``scale``, ``offset`` and
+  ``values()``: a float64 array (the decoder's own, no copy), empty when
+  nothing is stored; ``SeriesError`` says why when values do not decode.
+- Identifiers are ``Identifier`` objects: ``raw`` as stored, ``name`` from
+  the format's dictionary (``"ID_PHASE_AN"``), ``label`` short (``"AN"``);
+  unknown GUIDs keep their text. Each compares equal to its raw value.
+- Times count days from 1899-12-30 unless a file is opened with another
+  ``epoch``. A stored time that is not a number gives None (datetime) or
+  NaT (datetime64); one outside the type's range gives None (datetime) or
+  raises ``TimeRangeError``.
+
+pandas and plots:
+
+- ``obs.to_dataframe()``: wide, a DatetimeIndex and one column per
+  (channel, value type), with units and phase in ``frame.attrs["columns"]``;
+  ``obs.to_dataframe("long")`` gives one row per value.
+  ``channel.to_series("AVG")`` gives one series against time.
+- ``obs.plot()``: a waveform event as voltage and current panels, a trend
+  as its min/avg/max band. From a shell:
+  ``python3 -m corvalt plot FILE OBS -o out.png``.
+
+Many files: ``corvalt.dask.read_trends(paths, channels=..., value_types=...)``
+builds a Dask DataFrame with one partition per file;
+``corvalt.dask.event_index(paths)`` lists the waveform events of them all.
+
+Errors are subclasses of ``CorvaltError``: ``OpenError``,
+``ObservationError``, ``ChannelError``, ``SeriesError``,
+``RecordIndexError``, ``ClosedError``, ``TimeRangeError``. Nothing is
+written to standard output.
 """
 
-from ._file import File, Record, open
-from ._library import load as _load
-from ._observation import (
-    DEFAULT_EPOCH,
-    Channel,
-    Observation,
-    Series,
-    Trigger,
-    days_to_datetime,
-)
+from ._file import File, ObservationList, Record, open
+from ._names import Identifier
+from ._observation import Channel, Observation, Series, Trigger
+from ._reader import library_version
+from ._times import DEFAULT_EPOCH, TimeRangeError, days_to_datetime
 from .errors import (
     ChannelError,
     ClosedError,
     CorvaltError,
-    LibraryNotFoundError,
     ObservationError,
     OpenError,
     RecordIndexError,
     SeriesError,
 )
 
-
-def library_version():
-    """The loaded library's version text ("corvalt-native-bridge/1.0")."""
-    return _load().corvalt_version().decode("ascii")
-
-
 __all__ = [
     "Channel", "ChannelError", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
-    "File", "LibraryNotFoundError", "Observation", "ObservationError",
-    "OpenError", "Record", "RecordIndexError", "Series", "SeriesError",
-    "Trigger", "days_to_datetime", "library_version", "open",
+    "File", "Identifier", "Observation", "ObservationError",
+    "ObservationList", "OpenError", "Record", "RecordIndexError", "Series",
+    "SeriesError", "TimeRangeError", "Trigger", "days_to_datetime",
+    "library_version", "open",
 ]

@@ -1,19 +1,25 @@
-"""Opening a PQDIF file through the library: the File object, its record
-list and the requests for its observations."""
+"""Opening a PQDIF file: the File object, its record list and its
+observations."""
 
-import contextlib
-import ctypes
+from __future__ import annotations
+
 import datetime
 import operator
 import os
 import weakref
+from typing import BinaryIO, Iterator, List, Optional, Sequence, Tuple, Union, overload
 
-from . import _library
-from ._handle import GUID_TEXT_SIZE, HandleState, read_text
-from ._observation import DEFAULT_EPOCH, Observation
-from .errors import ObservationError, OpenError, RecordIndexError
+from . import _reader
+from ._observation import Observation
+from ._times import DEFAULT_EPOCH
+from .errors import ClosedError, ObservationError, OpenError, RecordIndexError
 
 OBSERVATION_KIND = "tagRecObservation"
+
+PathLike = Union[str, "os.PathLike[str]", "os.PathLike[bytes]"]
+#: What corvalt.open takes: a path, a file image (bytes, bytearray,
+#: memoryview) or a binary file object.
+Source = Union[PathLike, bytes, bytearray, memoryview, BinaryIO]
 
 
 class Record:
@@ -22,151 +28,207 @@ class Record:
 
     __slots__ = ("index", "kind", "tag")
 
-    def __init__(self, index, kind, tag):
+    def __init__(self, index: int, kind: str, tag: str) -> None:
         self.index = index
         self.kind = kind
         self.tag = tag
 
-    def __eq__(self, other):
+    def __eq__(self, other: object) -> bool:
         if not isinstance(other, Record):
             return NotImplemented
         return (self.index, self.kind, self.tag) == (other.index, other.kind, other.tag)
 
-    def __hash__(self):
+    def __hash__(self) -> int:
         return hash((self.index, self.kind, self.tag))
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"Record(index={self.index}, kind={self.kind!r}, tag={self.tag!r})"
 
 
-def _open_failure(path, records_listed):
-    shown = os.fsdecode(path)
-    if not os.path.exists(path):
+def _open_failure(reader: "_reader.FileReader", path: Optional[str]) -> OpenError:
+    shown = reader.name
+    listed = len(reader.records)
+    if path is not None and not os.path.exists(path):
         reason = "no such file"
-    elif os.path.isdir(path):
+    elif path is not None and os.path.isdir(path):
         reason = "it is a directory"
-    elif records_listed == 0:
-        reason = ("not a PQDIF file, or its first record cannot be read or asks "
-                  "for a compression the library does not support")
+    elif reader.walk_code == _reader.WALK_TOTAL_FILE_COMPRESSION:
+        reason = "it asks for whole-file compression, which the library does not support"
+    elif reader.walk_code == _reader.WALK_UNSUPPORTED_ALGORITHM:
+        reason = "it asks for a compression algorithm the library does not support"
+    elif listed == 0:
+        reason = "not a PQDIF file, or its first record cannot be read"
     else:
-        reason = (f"its record chain breaks after {records_listed} records "
+        reason = (f"its record chain breaks after {listed} records "
                   "(open with partial=True to read those)")
-    return OpenError(f"cannot open {shown!r}: {reason}", path, records_listed)
+    return OpenError(f"cannot open {shown!r}: {reason}", path if path is not None else shown,
+                     listed)
+
+
+class ObservationList(Sequence[Observation]):
+    """The observations of a file in file order: ``f.observations[i]`` is
+    the tool's observation ``i`` (negative indices count from the end,
+    slices give lists). Each access requests a new Observation; keep the
+    one you use."""
+
+    def __init__(self, file: "File") -> None:
+        self._file = file
+
+    def __len__(self) -> int:
+        return len(self._file._observation_records)
+
+    @overload
+    def __getitem__(self, index: int) -> Observation: ...
+
+    @overload
+    def __getitem__(self, index: slice) -> List[Observation]: ...
+
+    def __getitem__(self, index):  # type: ignore[no-untyped-def]
+        if isinstance(index, slice):
+            return [self[i] for i in range(*index.indices(len(self)))]
+        try:
+            number = operator.index(index)
+        except TypeError:
+            raise TypeError("an observation index must be an integer") from None
+        count = len(self)
+        position = number + count if number < 0 else number
+        if not 0 <= position < count:
+            raise RecordIndexError(
+                f"{self._file.path!r} has no observation {number} (it has {count})")
+        return self._file._request(position, self._file._observation_records[position])
+
+    def __iter__(self) -> Iterator[Observation]:
+        for position in range(len(self)):
+            yield self[position]
+
+    def __repr__(self) -> str:
+        return f"<corvalt observations of {self._file.path!r}: {len(self)}>"
 
 
 class File:
-    """A PQDIF file opened through the library; use ``corvalt.open``.
+    """A PQDIF file opened for reading; use ``corvalt.open``.
 
-    Closing (``close()``, the end of a ``with`` block, or garbage
-    collection) releases every observation still live on it and then the
-    library's handle. A File and what comes from it are used by one thread
-    at a time; calls from several threads are serialized.
+    ``records`` lists every record; ``observations`` is the sequence of
+    observations in file order. Closing (``close()``, the end of a
+    ``with`` block, or garbage collection) releases every observation
+    still live on it and then the library's handle. A File and what comes
+    from it are used by one thread at a time; calls from several threads
+    are serialized.
     """
 
-    def __init__(self, path, *, epoch=DEFAULT_EPOCH, quiet=True, partial=False):
+    def __init__(self, source: Source, *, epoch: datetime.datetime = DEFAULT_EPOCH,
+                 partial: bool = False) -> None:
         if not isinstance(epoch, datetime.datetime):
             raise TypeError("epoch must be a datetime.datetime")
-        self.path = os.fspath(path)
         self.epoch = epoch
-        encoded = os.fsencode(self.path)
-        if b"\0" in encoded:
-            raise OpenError(f"cannot open {self.path!r}: the path holds a NUL byte",
-                            self.path)
-        library = _library.load()
-        handle = library.pqdif_create()
-        if not handle:
-            raise OpenError(f"cannot open {self.path!r}: the library could not "
-                            "create a handle", self.path)
-        self._state = HandleState(library, handle)
-        self._closer = weakref.finalize(self, self._state.close)
+        is_path = isinstance(source, (str, os.PathLike))
+        path = os.fsdecode(os.fspath(source)) if is_path else None
+        if path is not None and "\0" in path:
+            raise OpenError(f"cannot open {path!r}: the path holds a NUL byte", path)
         try:
-            quieting = _library.quiet_stdout() if quiet else contextlib.nullcontext()
-            with quieting:
-                complete = library.pqdif_open(handle, encoded) == 1
-            count = library.pqdif_record_count(handle)
-            if not complete and (not partial or count <= 0):
-                raise _open_failure(self.path, max(count, 0))
-            self.complete = complete
-            self.records = tuple(self._read_record(index) for index in range(count))
+            reader = _reader.open_source(source)
+        except MemoryError:
+            raise OpenError(f"cannot open {path or '<memory>'!r}: out of memory",
+                            path or "<memory>") from None
+        except ValueError as error:  # an image the reader cannot take (2 GiB or more)
+            raise OpenError(f"cannot open {path or '<memory>'!r}: {error}",
+                            path or "<memory>") from None
+        #: The path as given (str), or "<memory>" / the file object's name.
+        self.path: str = path if path is not None else reader.name
+        self._reader = reader
+        self._series_definitions: dict = {}
+        self._closer = weakref.finalize(self, reader.close)
+        try:
+            if not reader.complete and (not partial or not reader.records):
+                raise _open_failure(reader, path)
+            #: False when the record chain broke (possible with partial=True).
+            self.complete: bool = reader.complete
+            self.records: Tuple[Record, ...] = tuple(
+                Record(index, kind, tag) for index, (kind, tag) in enumerate(reader.records))
+            self._observation_records = [
+                r.index for r in self.records if r.kind == OBSERVATION_KIND]
+            self._numbers = {record: number
+                             for number, record in enumerate(self._observation_records)}
         except BaseException:
             self._closer()
             raise
 
-    def _read_record(self, index):
-        library = self._state.library
-        tag = ctypes.create_string_buffer(GUID_TEXT_SIZE)
-        kind = read_text(
-            lambda buffer, size: library.pqdif_record_info(
-                self._state.handle, index, tag, GUID_TEXT_SIZE, buffer, size
-            )
-        )
-        if kind is None:
-            raise OpenError(f"cannot describe record {index} of {self.path!r}",
-                            self.path, index)
-        return Record(index, kind, tag.value.decode("ascii"))
-
     @property
-    def closed(self):
-        return self._state.closed
+    def closed(self) -> bool:
+        """True once the file is closed."""
+        return self._reader.closed
 
-    def close(self):
+    def close(self) -> None:
         """Releases the file's observations, then its handle; idempotent."""
         self._closer()
 
-    def __enter__(self):
+    def __enter__(self) -> "File":
         return self
 
-    def __exit__(self, *exc_info):
+    def __exit__(self, *exc_info: object) -> None:
         self.close()
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         state = "closed" if self.closed else f"{len(self.records)} records"
         return f"<corvalt.File {self.path!r} {state}>"
 
     @property
-    def live_observations(self):
+    def live_observations(self) -> int:
         """How many observations are live on the library's side."""
-        return len(self._state.live)
+        return self._reader.live_count
 
-    def observation(self, index):
-        """The observation at record index (as in ``records``)."""
-        state = self._state
+    @property
+    def observations(self) -> ObservationList:
+        """The file's observations in file order: ``observations[i]`` is
+        the tool's observation ``i``."""
+        return ObservationList(self)
+
+    def observation_at_record(self, record_index: int) -> Observation:
+        """The observation whose record is ``records[record_index]``.
+        Raises RecordIndexError when there is no such record and
+        ObservationError when it is not an observation or its body cannot
+        be read."""
         try:
-            index = operator.index(index)
+            index = operator.index(record_index)
         except TypeError:
             raise TypeError("a record index must be an integer") from None
-        with state.lock:
-            handle = state.require_open(f"observation {index} of {self.path!r}")
-            if not 0 <= index < len(self.records):
-                raise RecordIndexError(
-                    f"{self.path!r} has no record {index} "
-                    f"(it has {len(self.records)})"
-                )
-            pointer = state.library.pqdif_request_observation(handle, index)
-            if not pointer:
-                kind = self.records[index].kind
-                why = ("it is not an observation" if kind != OBSERVATION_KIND
-                       else "its body cannot be read")
-                raise ObservationError(
-                    f"cannot request record {index} ({kind}) of {self.path!r} "
-                    f"as an observation: {why}"
-                )
-            cell = state.adopt(pointer)
-        return Observation(self, index, cell)
+        if not 0 <= index < len(self.records):
+            if self.closed:
+                raise ClosedError(f"record {index} of {self.path!r} cannot be used: "
+                                  "the file is closed")
+            raise RecordIndexError(
+                f"{self.path!r} has no record {index} (it has {len(self.records)})")
+        return self._request(self._numbers.get(index), index)
 
-    def observations(self):
-        """Yields an Observation for each observation record, in file order."""
-        for record in self.records:
-            if record.kind == OBSERVATION_KIND:
-                yield self.observation(record.index)
+    def _request(self, number: Optional[int], record_index: int) -> Observation:
+        reader = self._reader.request(record_index)
+        if reader is None:
+            kind = self.records[record_index].kind
+            why = ("it is not an observation" if kind != OBSERVATION_KIND
+                   else "its body cannot be read")
+            raise ObservationError(
+                f"cannot request record {record_index} ({kind}) of {self.path!r} "
+                f"as an observation: {why}")
+        if number is None:
+            reader.release()
+            raise ObservationError(
+                f"cannot request record {record_index} "
+                f"({self.records[record_index].kind}) of {self.path!r} as an "
+                "observation: it is not an observation")
+        return Observation(self, number, record_index, reader)
 
 
-def open(path, *, epoch=DEFAULT_EPOCH, quiet=True, partial=False):  # noqa: A001
-    """Opens the PQDIF file at path (str, bytes or os.PathLike).
+def open(source: Source, *, epoch: datetime.datetime = DEFAULT_EPOCH,  # noqa: A001
+         partial: bool = False) -> File:
+    """Opens a PQDIF file: a path (str or os.PathLike), a file image in
+    memory (bytes, bytearray, memoryview; read in place, so keep a mutable
+    one unchanged while the file is open) or a binary file object (read to
+    its end at once).
 
-    epoch: the day from which stored times are counted for the datetime
-    properties. quiet: keep the library's trace lines off standard output.
-    partial: when the record chain breaks, open with the records listed
-    before the break (``complete`` is then False) instead of raising.
+    epoch: the day from which stored times are counted (1899-12-30, the
+    convention of writers in the field, unless given). partial: when the
+    record chain breaks, open with the records listed before the break
+    (``complete`` is then False) instead of raising. Nothing is written to
+    standard output.
     """
-    return File(path, epoch=epoch, quiet=quiet, partial=partial)
+    return File(source, epoch=epoch, partial=partial)

@@ -1,207 +1,279 @@
-"""Observations of an open file, their channels and series, and the
-series values as NumPy arrays."""
+"""Observations of an open file, their channels and series, the series
+values as NumPy arrays and the times as datetime64[ns]."""
 
-import ctypes
+from __future__ import annotations
+
 import datetime
+import functools
+import operator
 import weakref
+from typing import TYPE_CHECKING, Any, Optional, Tuple, Union
 
 import numpy as np
 
-from ._handle import GUID_TEXT_SIZE, read_text
+from . import _times
+from ._names import Identifier, identifier
+from ._reader import Closed, Undecodable
 from .errors import ChannelError, ClosedError, ObservationError, SeriesError
 
-# Days in files are counted from here unless a file is opened with another
-# epoch.
-DEFAULT_EPOCH = datetime.datetime(1899, 12, 30)
+if TYPE_CHECKING:  # pragma: no cover
+    import pandas
 
+    from ._file import File
+    from ._reader import ObservationReader
 
-def days_to_datetime(days, epoch=DEFAULT_EPOCH):
-    """Fractional days after epoch as a datetime (microsecond resolution)."""
-    return epoch + datetime.timedelta(days=days)
+# Units of a channel's time series: seconds after the observation's start,
+# or absolute fractional days after the file's epoch.
+UNITS_TIMESTAMP = 1
+UNITS_SECONDS = 2
+TIME_UNITS = (UNITS_TIMESTAMP, UNITS_SECONDS)
+
+TRIGGER_PERIODIC = 2
+VALUE_TYPE_VAL = "67f6af97-f753-11cf-9d89-0080c72e70a3"
+QUANTITY_TYPE_WAVEFORM = "67f6af80-f753-11cf-9d89-0080c72e70a3"
+QUANTITY_TYPE_VALUELOG = "67f6af82-f753-11cf-9d89-0080c72e70a3"
 
 
 class Trigger:
-    """What triggered an observation: the stored trigger method identifier
-    and the trigger time in fractional days."""
+    """What triggered an observation: ``method`` the stored trigger method
+    (an Identifier: ``ID_TRIGGER_METH_CHANNEL`` ...) and ``time`` the
+    trigger time in fractional days as stored."""
 
-    __slots__ = ("method", "time", "_epoch")
+    __slots__ = ("method", "time", "_stored", "_epoch")
 
-    def __init__(self, method, time, epoch):
-        self.method = method
+    def __init__(self, method: int, time: float, day: int, seconds: float,
+                 epoch: datetime.datetime) -> None:
+        self.method = identifier("trigger_method", method)
         self.time = time
+        self._stored = (day, seconds)
         self._epoch = epoch
 
     @property
-    def time_datetime(self):
-        return days_to_datetime(self.time, self._epoch)
+    def time_datetime(self) -> Optional[datetime.datetime]:
+        """The trigger time as a datetime, or None when the stored time is
+        not a number or lies outside datetime's range."""
+        return _times.stored_to_datetime(*self._stored, self._epoch)
 
-    def __repr__(self):
+    @property
+    def time64(self) -> np.datetime64:
+        """The trigger time as datetime64[ns] (NaT when not a number);
+        raises TimeRangeError outside datetime64[ns]'s range."""
+        return _times.ns_to_datetime64(_times.stored_to_ns(*self._stored, self._epoch))
+
+    def __repr__(self) -> str:
         return f"Trigger(method={self.method}, time={self.time!r})"
 
 
 class _ObservationLink:
-    """The library's side of one observation: shared by the Observation and
+    """The library's side of one observation, shared by the Observation and
     every Channel and Series taken from it, none of which point back, so
     the observation is released as soon as the last of them goes."""
 
-    def __init__(self, file, record_index, cell):
+    def __init__(self, file: "File", number: int, record_index: int,
+                 reader: "ObservationReader") -> None:
         self.file = file  # keeps the file open as long as this lives
-        self.state = file._state
-        self.library = self.state.library
-        self.cell = cell
-        self.release = weakref.finalize(self, self.state.release, cell)
-        self.index = record_index
-        self.name = None
+        self.reader = reader
+        self.values = reader.values  # the hot path, one attribute away
+        # Series definitions described, by what the library reported.
+        self.definitions: dict = file._series_definitions
+        self.release = weakref.finalize(self, reader.release)
+        self.number = number
+        self.record_index = record_index
+        self.name: Optional[str] = None
+        self.start = 0.0
+        self.stored_start: Tuple[int, float] = (0, 0.0)
+        reader.describe = weakref.WeakMethod(self.describe)
 
     @property
-    def live(self):
-        return self.state.is_live(self.cell)
+    def live(self) -> bool:
+        return self.reader.live
 
-    def describe(self):
+    def describe(self) -> str:
         who = "the observation" if self.name is None else f"observation {self.name!r}"
-        return f"{who} at record {self.index} of {self.file.path!r}"
-
-    def call(self, function, *arguments):
-        """Calls function(handle, observation, *arguments) under the
-        handle's lock; ClosedError when the observation is no longer live."""
-        with self.state.lock:
-            if not self.state.is_live(self.cell):
-                why = "the file is closed" if self.state.closed else "it was released"
-                raise ClosedError(f"{self.describe()} cannot be used: {why}")
-            return function(self.state.handle, self.cell.pointer, *arguments)
+        return f"{who} at record {self.record_index} of {self.file.path!r}"
 
 
 class Observation:
-    """One observation record of an open file.
+    """One observation of an open file: a waveform event or a stretch of
+    trend values, with its channels.
+
+    ``index`` is its position among the file's observations (as
+    ``File.observations[index]`` and the tool's ``OBS``); ``record_index``
+    the position of its record among ``File.records``. ``start`` is the
+    start time in fractional days as stored; ``start_datetime`` and
+    ``start_time`` give it as a datetime and a datetime64[ns].
 
     It is released when ``release()`` is called, when it and every channel
     and series taken from it are garbage collected, or when its file
-    closes, and always before the file's handle goes. Name, start and
-    channel count are read at once; trigger, channels and series when first
-    asked for.
+    closes, and always before the file's handle goes.
     """
 
-    def __init__(self, file, record_index, cell):
-        self._link = _ObservationLink(file, record_index, cell)
-        self._trigger = _UNREAD
-        self._channels = None
+    def __init__(self, file: "File", number: int, record_index: int,
+                 reader: "ObservationReader") -> None:
+        self._link = _ObservationLink(file, number, record_index, reader)
+        self._trigger: Any = _UNREAD
+        self._stored_characteristics: Optional[tuple] = None
+        self._channels: Optional[Tuple[Channel, ...]] = None
         try:
-            self._read_info()
+            info = reader.info()
+            if info is None:
+                raise ObservationError(
+                    f"cannot read the name and start time of {self._link.describe()}"
+                )
+            (self._link.name, self._link.start, self._channel_count,
+             *stored) = info
+            self._link.stored_start = (stored[0], stored[1])
         except BaseException:
             self._link.release()
             raise
 
-    def _read_info(self):
-        link = self._link
-        start = ctypes.c_double(0.0)
-        count = ctypes.c_int(0)
-        name = read_text(
-            lambda buffer, size: link.call(
-                link.library.pqdif_observation_info,
-                ctypes.byref(start), buffer, size, ctypes.byref(count),
-            )
-        )
-        if name is None:
-            raise ObservationError(
-                f"cannot read the name and start time of {link.describe()}"
-            )
-        link.name = name
-        self.start = start.value
-        self._channel_count = count.value
+    @property
+    def index(self) -> int:
+        """The observation's position among its file's observations."""
+        return self._link.number
 
     @property
-    def index(self):
-        """The observation's record index in its file."""
-        return self._link.index
+    def record_index(self) -> int:
+        """The position of the observation's record in ``File.records``."""
+        return self._link.record_index
 
     @property
-    def name(self):
-        return self._link.name
+    def name(self) -> str:
+        """The stored observation name (empty when none)."""
+        return self._link.name or ""
 
     @property
-    def file(self):
+    def start(self) -> float:
+        """The start time in fractional days as stored (0.0 when none)."""
+        return self._link.start
+
+    @property
+    def file(self) -> "File":
+        """The file the observation belongs to."""
         return self._link.file
 
     @property
-    def released(self):
+    def released(self) -> bool:
+        """True once the observation is released on the library's side."""
         return not self._link.live
 
-    def release(self):
+    def release(self) -> None:
         """Releases the observation on the library's side; idempotent."""
         self._link.release()
 
-    def __enter__(self):
+    def __enter__(self) -> "Observation":
         return self
 
-    def __exit__(self, *exc_info):
+    def __exit__(self, *exc_info: object) -> None:
         self.release()
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         state = " released" if self.released else ""
-        return f"<corvalt.Observation {self.name!r} record {self.index}{state}>"
+        return (f"<corvalt.Observation {self.index} {self.name!r} "
+                f"record {self.record_index}{state}>")
 
     @property
-    def start_datetime(self):
-        """The start time as a datetime, days counted from the file's epoch."""
-        return days_to_datetime(self.start, self._link.file.epoch)
+    def start_datetime(self) -> Optional[datetime.datetime]:
+        """The start time as a datetime, days counted from the file's
+        epoch; None when the stored time is not a number or lies outside
+        datetime's range."""
+        return _times.stored_to_datetime(*self._link.stored_start, self._link.file.epoch)
 
     @property
-    def trigger(self):
+    def start_time(self) -> np.datetime64:
+        """The start time as datetime64[ns] (NaT when not a number); raises
+        TimeRangeError outside datetime64[ns]'s range."""
+        return _times.ns_to_datetime64(self._start_ns())
+
+    def _start_ns(self) -> Optional[int]:
+        return _times.stored_to_ns(*self._link.stored_start, self._link.file.epoch)
+
+    @property
+    def trigger(self) -> Optional[Trigger]:
         """A Trigger, or None when the observation stores no (readable)
         trigger method and time."""
         if self._trigger is _UNREAD:
-            link = self._link
-            method = ctypes.c_int(0)
-            time = ctypes.c_double(0.0)
-            ok = link.call(
-                link.library.pqdif_observation_trigger_info,
-                ctypes.byref(method), ctypes.byref(time),
-            )
-            self._trigger = Trigger(method.value, time.value, link.file.epoch) if ok else None
+            found = self._link.reader.trigger()
+            self._trigger = None if found is None else Trigger(*found, self._link.file.epoch)
         return self._trigger
 
+    def _characteristics(self) -> tuple:
+        if self._stored_characteristics is None:
+            self._stored_characteristics = self._link.reader.characteristics()
+        return self._stored_characteristics
+
     @property
-    def channels(self):
+    def disturbance_category(self) -> Optional[Identifier]:
+        """The event's disturbance category (an Identifier:
+        ID_DISTURB_1159_SHORTDUR_INSTANT_SAG ...), or None when the
+        observation stores none."""
+        category = self._characteristics()[0]
+        return None if category is None else identifier("disturbance_category", category)
+
+    @property
+    def magnitude(self) -> Optional[float]:
+        """The event's stored magnitude, or None when it stores none."""
+        return self._characteristics()[1]
+
+    @property
+    def duration(self) -> Optional[float]:
+        """The event's stored duration in seconds, or None when it stores
+        none."""
+        return self._characteristics()[2]
+
+    @property
+    def channels(self) -> Tuple["Channel", ...]:
         """The channel instances, in stored order."""
         if self._channels is None:
-            self._channels = tuple(
-                Channel(self._link, index) for index in range(self._channel_count)
-            )
+            counts = self._link.reader.series_counts()
+            self._channels = tuple(map(functools.partial(Channel, self._link),
+                                       range(len(counts)), counts))
         return self._channels
 
-    def to_dataframe(self, skip_missing=False):
-        """Every value of every series as a pandas DataFrame in long form:
-        one row per value, with columns channel, channel_name, series,
-        value_type, sample and value. Needs pandas. A series without
-        readable values raises SeriesError, or adds no rows when
-        skip_missing is true (recordings often hold such series)."""
-        try:
-            import pandas
-        except ImportError as error:
-            raise ImportError(
-                "Observation.to_dataframe needs pandas, which is not installed"
-            ) from error
-        columns = ["channel", "channel_name", "series", "value_type", "sample", "value"]
-        frames = []
-        for channel in self.channels:
-            for series in channel.series:
-                try:
-                    values = series.values()
-                except SeriesError:
-                    if not skip_missing:
-                        raise
-                    continue
-                frames.append(pandas.DataFrame({
-                    "channel": channel.index,
-                    "channel_name": channel.name,
-                    "series": series.index,
-                    "value_type": series.value_type,
-                    "sample": np.arange(len(values)),
-                    "value": values,
-                }, columns=columns))
-        if not frames:
-            return pandas.DataFrame(columns=columns)
-        return pandas.concat(frames, ignore_index=True)
+    @property
+    def kind(self) -> str:
+        """"trend" for periodically recorded values (a value-log quantity
+        type or a periodic trigger), else "waveform"."""
+        trigger = self.trigger
+        if trigger is not None and trigger.method == TRIGGER_PERIODIC:
+            return "trend"
+        if any(c.quantity_type == QUANTITY_TYPE_VALUELOG for c in self.channels):
+            return "trend"
+        return "waveform"
+
+    def to_dataframe(self, form: str = "wide", *, skip_missing: bool = False
+                     ) -> "pandas.DataFrame":
+        """The observation's values as a pandas DataFrame (needs pandas).
+
+        ``form="wide"`` (the default): indexed by a DatetimeIndex of the
+        channels' absolute times, one column per (channel, value type) as
+        a two-level column index; ``frame.attrs["columns"]`` maps each
+        column to its units, phase, quantity measured, characteristic,
+        channel and series index. Time series become the index, not
+        columns; a series that stores no values gives a column of NaN.
+
+        ``form="long"``: one row per value, with columns channel,
+        channel_name, series, value_type, sample and value.
+
+        A series whose values cannot be decoded raises SeriesError, or is
+        left out when skip_missing is true.
+        """
+        from . import _frames
+
+        if form == "wide":
+            return _frames.wide_frame(self, skip_missing)
+        if form == "long":
+            return _frames.long_frame(self, skip_missing)
+        raise ValueError(f"form must be 'wide' or 'long', not {form!r}")
+
+    def plot(self, ax: Any = None, **options: Any) -> Any:
+        """Draws the observation with matplotlib and returns the figure: a
+        waveform event as a voltage panel and a current panel against time,
+        a trend as each channel's min/avg/max band. ``ax``: an Axes to draw
+        a trend on (waveforms always make their own figure)."""
+        from . import _plot
+
+        return _plot.plot_observation(self, ax=ax, **options)
 
 
 class _Unread:
@@ -211,125 +283,262 @@ class _Unread:
 _UNREAD = _Unread()
 
 
+class _ChannelDescription:
+    """What the channel's definition and instance say, read once."""
+
+    __slots__ = ("name", "phase_id", "phase", "quantity_type", "quantity_measured",
+                 "frequency", "group_id")
+
+    def __init__(self, info: Any) -> None:
+        self.name = info.name
+        self.phase_id = info.phase
+        self.phase = identifier("phase", info.phase)
+        self.quantity_type = identifier("quantity_type", info.quantity_type)
+        self.quantity_measured = identifier("quantity_measured", info.quantity_measured)
+        self.frequency = info.frequency
+        self.group_id = info.group_id
+
+
+def _described(name: str, doc: str, part: str = "_description") -> property:
+    """A read-only attribute taken from a part of the object's description,
+    which is read when first needed (and kept in the slot the part names)."""
+    slot = {"_description": "_info", "_encoding": "_stored"}[part]
+    read = operator.attrgetter(name)
+
+    def get(described: Any) -> Any:
+        found = getattr(described, slot)
+        return read(found if found is not None else getattr(described, part)())
+
+    return property(get, doc=doc)
+
+
 class Channel:
     """A channel instance of an observation, described by its definition.
 
-    ``quantity_type`` is GUID text; ``frequency`` and ``group_id`` are None
-    when the instance stores none.
+    ``phase``, ``quantity_measured`` and ``quantity_type`` are Identifiers
+    (raw value and dictionary name: ``channel.phase.name ==
+    "ID_PHASE_AN"``, ``channel.phase.label == "AN"``); ``phase_id`` is the
+    raw phase. ``frequency`` and ``group_id`` are None when the instance
+    stores none.
+
+    The description is read when one of its attributes is first asked for
+    (ChannelError then when it cannot be read); ``series`` needs none.
     """
 
-    def __init__(self, link, index):
+    def __init__(self, link: _ObservationLink, index: int,
+                 series_count: Optional[int] = None) -> None:
         self._link = link
         self.index = index
-        self._series = None
-        series_count = ctypes.c_int(0)
-        phase = ctypes.c_int(0)
-        measured = ctypes.c_int(0)
-        quantity_type = ctypes.create_string_buffer(GUID_TEXT_SIZE)
-        name = read_text(
-            lambda buffer, size: link.call(
-                link.library.pqdif_observation_channel_info_ex, index, buffer, size,
-                ctypes.byref(series_count), ctypes.byref(phase),
-                quantity_type, GUID_TEXT_SIZE, ctypes.byref(measured),
-            )
-        )
-        if name is None:
-            raise ChannelError(
-                f"cannot describe {self._describe()}: the observation has no "
-                "data source, or the channel's definition is missing or lacks a phase"
-            )
-        self.name = name
-        self.phase_id = phase.value
-        self.quantity_type = quantity_type.value.decode("ascii")
-        self.quantity_measured = measured.value
-        self._series_count = series_count.value
-        frequency = ctypes.c_double(0.0)
-        ok = link.call(
-            link.library.pqdif_observation_channel_freq, index, ctypes.byref(frequency)
-        )
-        self.frequency = frequency.value if ok else None
-        group = ctypes.c_int(0)
-        ok = link.call(
-            link.library.pqdif_observation_channel_group_id, index, ctypes.byref(group)
-        )
-        self.group_id = group.value if ok else None
+        self._series: Optional[Tuple[Series, ...]] = None
+        self._info: Optional[_ChannelDescription] = None
+        self._series_count = (link.reader.series_count(index) if series_count is None
+                              else series_count)
 
-    def _describe(self):
+    def _description(self) -> _ChannelDescription:
+        if self._info is None:
+            info = self._link.reader.channel(self.index)
+            if info is None:
+                raise ChannelError(
+                    f"cannot describe {self._describe()}: the observation has no "
+                    "data source, or the channel's definition is missing or lacks a phase"
+                )
+            self._info = _ChannelDescription(info)
+        return self._info
+
+    name = _described("name", "The channel name of the channel's definition.")
+    phase_id = _described("phase_id", "The stored phase identifier (an int).")
+    phase = _described("phase", "The phase (an Identifier: ID_PHASE_AN ...).")
+    quantity_type = _described(
+        "quantity_type", "The quantity type (an Identifier of GUID text: ID_QT_WAVEFORM ...).")
+    quantity_measured = _described(
+        "quantity_measured", "The quantity measured (an Identifier: ID_QM_VOLTAGE ...).")
+    frequency = _described(
+        "frequency", "The channel instance's frequency, or None when it stores none.")
+    group_id = _described(
+        "group_id", "The channel instance's group, or None when it stores none.")
+
+    def _describe(self) -> str:
         return f"channel {self.index} of {self._link.describe()}"
 
     @property
-    def series(self):
+    def series(self) -> Tuple["Series", ...]:
         """The series instances of the channel, in stored order."""
         if self._series is None:
-            self._series = tuple(
-                Series(self._link, self.index, index) for index in range(self._series_count)
-            )
+            self._series = tuple(map(functools.partial(Series, self._link, self.index),
+                                     range(self._series_count)))
         return self._series
 
-    def __repr__(self):
-        return f"<corvalt.Channel {self.index} {self.name!r}>"
+    @property
+    def time_series(self) -> Optional["Series"]:
+        """The channel's first series in seconds or timestamp units (its
+        time base), or None."""
+        for series in self.series:
+            if series.is_time:
+                return series
+        return None
+
+    def times(self) -> np.ndarray:
+        """Absolute times of the channel's samples as datetime64[ns]: its
+        time series (seconds after the observation's start, or timestamps
+        in days after the file's epoch) made absolute. NaN times become
+        NaT; a time outside datetime64[ns]'s range raises TimeRangeError.
+        Raises SeriesError when the channel has no time series."""
+        series = self.time_series
+        if series is None:
+            raise SeriesError(f"{self._describe()} has no time series")
+        return series.times()
+
+    def to_series(self, value_type: Union[str, Identifier, None] = None
+                  ) -> "pandas.Series":
+        """One series of the channel as a pandas Series indexed by the
+        channel's times (needs pandas). value_type picks the series by its
+        label ("AVG"), dictionary name or GUID text; without it the
+        channel's only value series is taken (ValueError when there are
+        several). The Series' attrs hold units, phase and value type."""
+        from . import _frames
+
+        return _frames.channel_series(self, value_type)
+
+    def __repr__(self) -> str:
+        return f"<corvalt.Channel {self.index} {self.name!r} {self.phase.label}>"
+
+
+class _SeriesDefinition:
+    """What the series definition says, read once."""
+
+    __slots__ = ("units", "characteristic", "value_type", "value_type_name", "names",
+                 "label", "is_time")
+
+    def __init__(self, info: Any) -> None:
+        self.units = identifier("units", info.units)
+        self.characteristic = identifier("characteristic", info.characteristic)
+        self.value_type = identifier("value_type", info.value_type)
+        self.value_type_name = info.value_type_name
+        self.is_time = self.units.raw in TIME_UNITS
+        if self.value_type.raw == VALUE_TYPE_VAL and self.value_type_name:
+            self.label = self.value_type_name.upper()
+        else:
+            self.label = self.value_type.label
+        #: The description by name, as DataFrame column metadata holds it.
+        self.names = {"units": str(self.units), "units_id": self.units.raw,
+                      "value_type": str(self.value_type),
+                      "characteristic": str(self.characteristic)}
+
+
+class _SeriesEncoding:
+    """What the series instance stores of its encoding, read once."""
+
+    __slots__ = ("physical_type", "scale", "offset")
+
+    def __init__(self, info: Any) -> None:
+        self.physical_type = (None if info.physical_type is None
+                              else identifier("physical_type", info.physical_type))
+        self.scale = info.scale
+        self.offset = info.offset
 
 
 class Series:
     """A series of a channel: its description and its values.
 
-    ``units`` is the quantity units identifier, ``characteristic`` and
-    ``value_type`` are GUID texts, ``physical_type`` the stored type code
-    (None when the observation lacks the series instance).
+    ``units``, ``characteristic``, ``value_type`` and ``physical_type``
+    are Identifiers (``series.value_type.label == "MIN"``,
+    ``series.units.name == "ID_QU_VOLTS"``); each compares equal to its
+    raw value (an int, or GUID text). ``physical_type`` is None when the
+    observation lacks the series instance.
+
+    The description is read when one of its attributes is first asked for
+    (SeriesError then when it cannot be read), so reading values alone
+    costs no description.
     """
 
-    def __init__(self, link, channel_index, index):
+    __slots__ = ("_link", "channel_index", "index", "_info", "_stored", "__dict__",
+                 "__weakref__")
+
+    def __init__(self, link: _ObservationLink, channel_index: int, index: int) -> None:
         self._link = link
         self.channel_index = channel_index
         self.index = index
-        units = ctypes.c_int(0)
-        physical_type = ctypes.c_int(-1)
-        scale = ctypes.c_double(1.0)
-        offset = ctypes.c_double(0.0)
-        characteristic = ctypes.create_string_buffer(GUID_TEXT_SIZE)
-        value_type = ctypes.create_string_buffer(GUID_TEXT_SIZE)
-        ok = link.call(
-            link.library.pqdif_observation_series_info_ex,
-            channel_index, index, ctypes.byref(units),
-            characteristic, GUID_TEXT_SIZE, value_type, GUID_TEXT_SIZE,
-            ctypes.byref(physical_type), ctypes.byref(scale), ctypes.byref(offset),
-        )
-        if not ok:
-            raise SeriesError(
-                f"cannot describe {self._describe()}: the observation has no "
-                "data source, or the channel's definition lacks the series"
-            )
-        self.units = units.value
-        self.characteristic = characteristic.value.decode("ascii")
-        self.value_type = value_type.value.decode("ascii")
-        self.physical_type = None if physical_type.value == -1 else physical_type.value
-        self.scale = scale.value
-        self.offset = offset.value
+        self._info: Optional[_SeriesDefinition] = None
+        self._stored: Optional[_SeriesEncoding] = None
 
-    def _describe(self):
+    def _description(self) -> _SeriesDefinition:
+        if self._info is None:
+            info = self._link.reader.series_definition(self.channel_index, self.index)
+            if info is None:
+                raise SeriesError(
+                    f"cannot describe {self._describe()}: the observation has no "
+                    "data source, or the channel's definition lacks the series"
+                )
+            self._info = self._link.definitions.get(info)
+            if self._info is None:
+                self._info = self._link.definitions.setdefault(info, _SeriesDefinition(info))
+        return self._info
+
+    def _encoding(self) -> _SeriesEncoding:
+        if self._stored is None:
+            self._description()  # an instance is described only with its definition
+            self._stored = _SeriesEncoding(
+                self._link.reader.series_encoding(self.channel_index, self.index))
+        return self._stored
+
+    units = _described("units", "The quantity units (an Identifier: ID_QU_VOLTS ...).")
+    characteristic = _described(
+        "characteristic", "The quantity characteristic (an Identifier of GUID text).")
+    value_type = _described(
+        "value_type", "The value type (an Identifier: ID_SERIES_VALUE_TYPE_MIN ...).")
+    physical_type = _described(
+        "physical_type", "The stored values' physical type (an Identifier), or None "
+        "when the observation lacks the series instance.", "_encoding")
+    scale = _described("scale", "The stored scale (1.0 when none).", "_encoding")
+    offset = _described("offset", "The stored offset (0.0 when none).", "_encoding")
+    value_type_name = _described(
+        "value_type_name", "The series definition's value type name text (empty when none).")
+
+    def _describe(self) -> str:
         return (
             f"series {self.index} of channel {self.channel_index} of "
             f"{self._link.describe()}"
         )
 
-    def values(self):
-        """The decoded values as a new float64 array, copied once from the
-        library's array, which is freed before this returns."""
-        link = self._link
-        array = ctypes.POINTER(ctypes.c_double)()
-        count = ctypes.c_int(0)
-        ok = link.call(
-            link.library.pqdif_observation_series_data,
-            self.channel_index, self.index, ctypes.byref(array), ctypes.byref(count),
-        )
-        try:
-            if not ok:
-                raise SeriesError(f"{self._describe()} has no values that can be decoded")
-            if count.value <= 0 or not array:
-                return np.empty(0, dtype=np.float64)
-            return np.ctypeslib.as_array(array, shape=(count.value,)).copy()
-        finally:
-            link.library.pqdif_free_double_array(array)
+    label = _described(
+        "label", "A short name of what the series holds: the value type's dictionary "
+        'label ("MIN", "AVG", "MAX", "TIME"); for the generic value type VAL, the '
+        'definition\'s value type name text in upper case when it has one ("min" gives '
+        '"MIN"); else the value type\'s GUID text.')
+    is_time = _described("is_time", "True for a series in seconds or timestamp units.")
 
-    def __repr__(self):
-        return f"<corvalt.Series {self.index} of channel {self.channel_index}>"
+    def values(self) -> np.ndarray:
+        """The decoded values as a new float64 array that the caller owns;
+        empty when the series stores none. Raises SeriesError, saying why,
+        when values are stored but cannot be decoded."""
+        try:
+            return self._link.values(self.channel_index, self.index)
+        except Undecodable as why:
+            raise SeriesError(f"{self._describe()}: {why}") from None
+        except Closed as why:
+            raise ClosedError(f"{self._link.describe()} cannot be used: {why}") from None
+
+    def times(self) -> np.ndarray:
+        """This time series' values as absolute datetime64[ns] times:
+        seconds after the observation's start, or timestamps in days after
+        the file's epoch. NaN becomes NaT; a time outside datetime64[ns]'s
+        range raises TimeRangeError; a series in other units SeriesError."""
+        if not self.is_time:
+            raise SeriesError(f"{self._describe()} is not a time series (units {self.units})")
+        return self.times_of(self.values())
+
+    def times_of(self, values: np.ndarray) -> np.ndarray:
+        """values, taken as this time series' values, as absolute times
+        (what times() gives, without decoding the values again)."""
+        what = self._describe()
+        if self.units.raw == UNITS_TIMESTAMP:
+            return _times.offsets_to_datetime64(
+                _times.epoch_ns(self._link.file.epoch), values, _times.NS_PER_DAY, what)
+        start = _times.stored_to_ns(*self._link.stored_start, self._link.file.epoch)
+        if start is None:
+            raise _times.TimeRangeError(f"the start time of {self._link.describe()} is not a number")
+        return _times.offsets_to_datetime64(start, values, _times.NS_PER_SECOND, what)
+
+    def __repr__(self) -> str:
+        return (f"<corvalt.Series {self.index} of channel {self.channel_index} "
+                f"{self.label} [{self.units.label}]>")

@@ -1,14 +1,9 @@
-"""The exceptions of the corvalt package: every failure of the library's C
-interface arrives as one of these, saying which call failed on what."""
+"""The exceptions of the corvalt package: every failure of reading a file
+arrives as one of these, saying what failed on what."""
 
 
 class CorvaltError(Exception):
     """Base of every error the package raises."""
-
-
-class LibraryNotFoundError(CorvaltError, OSError):
-    """libcorvalt.so could not be found or loaded; the message lists every
-    place that was tried."""
 
 
 class OpenError(CorvaltError, OSError):

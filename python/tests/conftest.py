@@ -1,5 +1,4 @@
-"""Shared fixtures of the package's tests: the package from this source
-tree, the files the project's generator writes, the bundled sample and the
+"""Shared fixtures of the package's tests: the package as built, the files the project's generator writes, the bundled sample and the
 real recording, and a direct binding of the C interface to compare with."""
 
 import json
@@ -12,7 +11,9 @@ import pytest
 
 PYTHON_DIR = pathlib.Path(__file__).resolve().parent.parent
 REPO_DIR = PYTHON_DIR.parent
-sys.path.insert(0, str(PYTHON_DIR))
+# The package as the build staged it (its sources with the extension
+# module beside them), else the source tree.
+sys.path.insert(0, os.environ.get("CORVALT_STAGED_PACKAGE") or str(PYTHON_DIR))
 
 SAMPLE = REPO_DIR / "examples" / "sample.pqd"
 REAL_RECORDING = REPO_DIR.parent / "shared" / "fixtures" / "real" / "meter-trend-day.pqd"
@@ -22,16 +23,11 @@ from c_reference import CReference  # noqa: E402
 
 @pytest.fixture(scope="session")
 def library_path():
-    """The library under test; every test runs against it."""
+    """The C interface's shared library of this build."""
     path = os.environ.get("CORVALT_LIBRARY")
     if not path:
         pytest.skip("CORVALT_LIBRARY is not set (ctest sets it)")
     return path
-
-
-@pytest.fixture(autouse=True)
-def _library_under_test(library_path):
-    return library_path
 
 
 @pytest.fixture(scope="session")
@@ -69,38 +65,3 @@ def real_recording():
     if not REAL_RECORDING.is_file():
         pytest.skip(f"{REAL_RECORDING} is absent")
     return REAL_RECORDING
-
-
-class CallRecorder:
-    """Stands in for the loaded library of one open file and notes every
-    call (name, arguments, result) on the way through."""
-
-    def __init__(self, library):
-        self._library = library
-        self.calls = []
-
-    def __getattr__(self, name):
-        function = getattr(self._library, name)
-
-        def call(*arguments):
-            result = function(*arguments)
-            self.calls.append((name, arguments, result))
-            return result
-
-        return call
-
-    def names(self, *wanted):
-        return [name for name, _, _ in self.calls if name in wanted]
-
-
-@pytest.fixture
-def record_calls():
-    """record_calls(file) -> CallRecorder of the calls made on file's handle
-    from then on."""
-
-    def install(file):
-        recorder = CallRecorder(file._state.library)
-        file._state.library = recorder
-        return recorder
-
-    return install

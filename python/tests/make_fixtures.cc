@@ -3,6 +3,7 @@
 // each file stores, so the tests can compute what they should read back.
 //
 //   make_fixtures <directory>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -21,6 +22,17 @@ namespace tf = testfile;
 // an observation's sample times.
 constexpr GUID kTimeValueType = MakeGuid(0x0a1b2c3d, 0x0001, 0x0002, 0x03, 0x04,
                                          0x05, 0x06, 0x07, 0x08, 0x09, 0x0a);
+// The format's minimum, maximum and average value types, which daily trend
+// files store.
+constexpr GUID kMinValueType = MakeGuid(0x67f6af98, 0xf753, 0x11cf, 0x9d, 0x89,
+                                        0x00, 0x80, 0xc7, 0x2e, 0x70, 0xa3);
+constexpr GUID kMaxValueType = MakeGuid(0x67f6af99, 0xf753, 0x11cf, 0x9d, 0x89,
+                                        0x00, 0x80, 0xc7, 0x2e, 0x70, 0xa3);
+constexpr GUID kAvgValueType = MakeGuid(0x67f6af9a, 0xf753, 0x11cf, 0x9d, 0x89,
+                                        0x00, 0x80, 0xc7, 0x2e, 0x70, 0xa3);
+// The format's disturbance category of an instantaneous sag.
+constexpr GUID kSagCategory = MakeGuid(0xdd56ef6a, 0x7edd, 0x11d2, 0xb3, 0x0a,
+                                       0x00, 0x60, 0x97, 0x89, 0xd1, 0x93);
 constexpr GUID kRmsCharacteristic = MakeGuid(
     0x0a1b2c3d, 0x0003, 0x0004, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a);
 
@@ -58,7 +70,16 @@ struct TriggerPlan {
   double seconds = 0.0;
 };
 
+// What an event's observation says of it: magnitude (per unit), duration
+// (seconds) and disturbance category.
+struct EventPlan {
+  double magnitude = 0.0;
+  double duration = 0.0;
+  GUID category{};
+};
+
 struct ObservationPlan {
+  std::optional<EventPlan> event;
   std::string name;
   uint32_t day = 0;
   double seconds = 0.0;
@@ -107,6 +128,14 @@ tf::Record SettingsOf(const FilePlan& plan) {
 tf::Record ObservationOf(const ObservationPlan& plan) {
   tf::Observation observation;
   observation.name = plan.name;
+  if (plan.event) {
+    observation.extra.push_back(
+        tf::Scalar(tagCharactMagnitude, tf::Real8(plan.event->magnitude)));
+    observation.extra.push_back(
+        tf::Scalar(tagCharactDuration, tf::Real8(plan.event->duration)));
+    observation.extra.push_back(
+        tf::Scalar(tagDisturbanceCategoryID, tf::Guid(plan.event->category)));
+  }
   observation.startTime = TIMESTAMPPQDIF{plan.day, plan.seconds};
   if (plan.trigger) {
     observation.triggerMethod = plan.trigger->method;
@@ -150,6 +179,7 @@ tf::FileLayout LayoutOf(const FilePlan& plan) {
 // ---- The manifest -------------------------------------------------------
 
 std::string Number(double v) {
+  if (std::isnan(v)) return "NaN";  // as Python's json module reads it
   char text[32];
   std::snprintf(text, sizeof text, "%.17g", v);
   return text;
@@ -309,11 +339,130 @@ FilePlan NoValuesPlan() {
   return plan;
 }
 
+// Values are stored, but the storage method names neither plain nor
+// increment-coded values, so they do not decode.
+FilePlan UndecodablePlan() {
+  FilePlan plan = PlainPlan();
+  plan.fileName = "undecodable.pqd";
+  plan.observations.resize(1);
+  plan.definitions[0].series[0].method = ID_SERIES_METHOD_SCALED;
+  return plan;
+}
+
+// Many channel instances of one definition whose name is long: the name is
+// stored once and must be read and kept once.
+FilePlan SharedNamePlan() {
+  FilePlan plan;
+  plan.fileName = "shared_name.pqd";
+  std::string name = "shared ";
+  while (name.size() < 200000) name += "long channel name ";
+  plan.definitions = {{name, ID_PHASE_AN, ID_QM_VOLTAGE, {SeriesDefPlan{}}}};
+  ObservationPlan o;
+  o.name = "many channels";
+  for (int i = 0; i < 400; ++i) {
+    o.channels.push_back({0,
+                          std::nullopt,
+                          std::nullopt,
+                          {{ID_PHYS_TYPE_REAL8, {double(i)}, {}, {}}}});
+  }
+  plan.observations = {o};
+  return plan;
+}
+
 FilePlan NoDataSourcePlan() {
   FilePlan plan = PlainPlan();
   plan.fileName = "no_data_source.pqd";
   plan.dataSource = false;
   plan.observations.resize(1);
+  return plan;
+}
+
+// One day of ten-minute trend values (minimum, average, maximum) of two
+// voltage channels, and a short waveform event: the files of an archive.
+FilePlan DailyPlan(int day) {
+  FilePlan plan;
+  char name[32];
+  std::snprintf(name, sizeof name, "day-%02d.pqd", day);
+  plan.fileName = name;
+  plan.zlib = true;
+  SeriesDefPlan times{ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType,
+                      std::nullopt};
+  SeriesDefPlan low{ID_QU_VOLTS, ID_SERIES_METHOD_VALUES, kMinValueType,
+                    kRmsCharacteristic};
+  SeriesDefPlan mean = low;
+  mean.valueType = kAvgValueType;
+  SeriesDefPlan high = low;
+  high.valueType = kMaxValueType;
+  SeriesDefPlan wave{ID_QU_VOLTS, ID_SERIES_METHOD_VALUES,
+                     ID_SERIES_VALUE_TYPE_VAL, std::nullopt};
+  plan.definitions = {
+      {"Va", ID_PHASE_AN, ID_QM_VOLTAGE, {times, low, mean, high}},
+      {"Vb", ID_PHASE_BN, ID_QM_VOLTAGE, {times, low, mean, high}},
+      {"Va", ID_PHASE_AN, ID_QM_VOLTAGE, {times, wave}}};
+  const uint32_t first = 44825 + uint32_t(day);
+  ObservationPlan trend;
+  trend.name = "trend";
+  trend.day = first;
+  trend.trigger = TriggerPlan{ID_TRIGGER_METH_PERIODIC, first, 0.0};
+  for (uint32_t c = 0; c < 2; ++c) {
+    SeriesPlan t{ID_PHYS_TYPE_REAL8, {}, {}, {}};
+    SeriesPlan lo = t, avg = t, hi = t;
+    for (int k = 0; k < 144; ++k) {
+      const double v = 230.0 + 3.0 * std::sin(0.05 * (k + 144 * day) + c);
+      t.stored.push_back(600.0 * k);
+      lo.stored.push_back(v - 1.5);
+      avg.stored.push_back(v);
+      hi.stored.push_back(v + 1.25);
+    }
+    trend.channels.push_back({c, 50.0, std::nullopt, {t, lo, avg, hi}});
+  }
+  ObservationPlan event;
+  event.name = "sag";
+  event.day = first;
+  event.seconds = 3600.0 * (1 + day % 20);
+  event.trigger = TriggerPlan{ID_TRIGGER_METH_CHANNEL, first, event.seconds};
+  event.event = EventPlan{0.5 + 0.01 * day, 0.02 * (1 + day), kSagCategory};
+  SeriesPlan t{ID_PHYS_TYPE_REAL8, {}, {}, {}};
+  SeriesPlan v = t;
+  for (int k = 0; k < 32; ++k) {
+    t.stored.push_back(k / 1600.0);
+    v.stored.push_back(325.0 * std::sin(k * 2 * M_PI / 32));
+  }
+  event.channels = {{2, 50.0, std::nullopt, {t, v}}};
+  plan.observations = {trend, event};
+  return plan;
+}
+
+// Times no clock gives: a start that is not a number, a start past any
+// calendar, and time series holding NaN and 1e300 seconds.
+FilePlan OddTimesPlan() {
+  FilePlan plan;
+  plan.fileName = "odd_times.pqd";
+  SeriesDefPlan times{ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType,
+                      std::nullopt};
+  plan.definitions = {
+      {"Va", ID_PHASE_AN, ID_QM_VOLTAGE, {times, SeriesDefPlan{}}}};
+  ObservationPlan nan;
+  nan.name = "start not a number";
+  nan.day = 44825;
+  nan.seconds = std::nan("");
+  nan.trigger = TriggerPlan{ID_TRIGGER_METH_CHANNEL, 44825, std::nan("")};
+  nan.channels = {{0,
+                   std::nullopt,
+                   std::nullopt,
+                   {{ID_PHYS_TYPE_REAL8, {0.0, 1.0}, {}, {}},
+                    {ID_PHYS_TYPE_REAL8, {1.0, 2.0}, {}, {}}}}};
+  ObservationPlan far = nan;
+  far.name = "start past any calendar";
+  far.seconds = 1e20;
+  far.trigger->seconds = 1e20;
+  ObservationPlan odd = nan;
+  odd.name = "odd sample times";
+  odd.seconds = 0.0;
+  odd.trigger->seconds = 0.0;
+  odd.channels[0].series[0].stored = {0.0, std::nan(""), 1e300};
+  odd.channels[0].series[1].stored = {1.0, 2.0, 3.0};
+  plan.observations = {nan, far, odd};
   return plan;
 }
 
@@ -363,8 +512,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const std::vector<FilePlan> plans = {RichPlan(), PlainPlan(), NoValuesPlan(),
-                                       NoDataSourcePlan()};
+  std::vector<FilePlan> plans = {
+      RichPlan(),     PlainPlan(),       NoValuesPlan(),  NoDataSourcePlan(),
+      OddTimesPlan(), UndecodablePlan(), SharedNamePlan()};
+  for (int day = 0; day < 12; ++day) plans.push_back(DailyPlan(day));
   bool ok = true;
   std::string manifest = "{";
   for (size_t i = 0; i < plans.size(); ++i) {

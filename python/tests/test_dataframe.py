@@ -13,14 +13,14 @@ def test_without_pandas_the_call_says_what_is_missing(generated, monkeypatch):
     monkeypatch.setitem(sys.modules, "pandas", None)  # import pandas now fails
     with corvalt.open(generated / "rich.pqd") as f:
         with pytest.raises(ImportError, match="needs pandas"):
-            f.observation(3).to_dataframe()
+            f.observation_at_record(3).to_dataframe()
 
 
 def test_dataframe_holds_every_value_of_every_series(generated):
     pytest.importorskip("pandas")
     with corvalt.open(generated / "rich.pqd") as f:
-        for observation in f.observations():
-            frame = observation.to_dataframe()
+        for observation in f.observations:
+            frame = observation.to_dataframe("long")
             assert list(frame.columns) == [
                 "channel", "channel_name", "series", "value_type", "sample", "value"]
             expected_rows = 0
@@ -36,10 +36,94 @@ def test_dataframe_holds_every_value_of_every_series(generated):
             assert len(frame) == expected_rows
 
 
-def test_series_without_values_raise_unless_skipped(generated):
+def test_undecodable_series_raise_unless_skipped(generated):
     pytest.importorskip("pandas")
+    with corvalt.open(generated / "undecodable.pqd") as f:
+        observation = f.observation_at_record(3)
+        with pytest.raises(corvalt.SeriesError):
+            observation.to_dataframe("long")
+        assert len(observation.to_dataframe("long", skip_missing=True)) == 0
     with corvalt.open(generated / "no_values.pqd") as f:
-        observation = f.observation(3)
+        assert len(f.observations[0].to_dataframe("long")) == 0
+
+
+def test_wide_frame_is_indexed_by_time_with_a_column_per_series(generated):
+    pd = pytest.importorskip("pandas")
+    with corvalt.open(generated / "rich.pqd") as f:
+        observation = f.observations[0]
+        frame = observation.to_dataframe()
+        assert isinstance(frame.index, pd.DatetimeIndex) and frame.index.name == "time"
+        np.testing.assert_array_equal(frame.index.values, observation.channels[0].times())
+        assert list(frame.columns) == [("Va", "VAL"), ("Ib", "VAL")]
+        for (name, _), channel in zip(frame.columns, observation.channels):
+            np.testing.assert_array_equal(frame[(name, "VAL")].to_numpy(),
+                                          channel.series[1].values())
+        va = frame.attrs["columns"][("Va", "VAL")]
+        assert (va["units"], va["phase"], va["quantity_measured"]) == (
+            "ID_QU_VOLTS", "ID_PHASE_AN", "ID_QM_VOLTAGE")
+        assert frame.attrs["columns"][("Ib", "VAL")]["units"] == "ID_QU_AMPS"
+
+
+def test_wide_frame_of_channels_with_their_own_time_bases(generated):
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "day-03.pqd") as f:
+        trend, event = f.observations
+        frame = trend.to_dataframe()
+        assert frame.shape == (144, 6)
+        assert frame.index.is_monotonic_increasing
+        for channel in trend.channels:
+            for series in channel.series[1:]:
+                column = (channel.name, series.value_type.label)
+                np.testing.assert_array_equal(frame[column].to_numpy(), series.values())
+        assert event.to_dataframe().shape == (32, 1)
+
+
+def test_wide_frame_of_untimed_channels_counts_samples(generated):
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "plain.pqd") as f:
+        frame = f.observations[0].to_dataframe()
+        assert frame.index.name == "sample" and list(frame.index) == [0, 1, 2]
+        assert list(frame[("V1", "VAL")]) == [1.0, 2.0, 65535.0]
+
+
+def test_series_without_values_in_the_wide_frame(generated):
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "undecodable.pqd") as f:
+        observation = f.observations[0]
         with pytest.raises(corvalt.SeriesError):
             observation.to_dataframe()
-        assert len(observation.to_dataframe(skip_missing=True)) == 0
+        assert observation.to_dataframe(skip_missing=True).shape[1] == 0
+    with corvalt.open(generated / "no_values.pqd") as f:
+        frame = f.observations[0].to_dataframe()
+        assert frame.shape == (0, 1) and list(frame.columns) == [("V1", "VAL")]
+
+
+def test_channel_to_series(generated):
+    pd = pytest.importorskip("pandas")
+    with corvalt.open(generated / "rich.pqd") as f:
+        channel = f.observations[0].channels[1]
+        series = channel.to_series()
+        assert isinstance(series, pd.Series) and series.name == ("Ib", "VAL")
+        np.testing.assert_array_equal(series.index.values, channel.times())
+        np.testing.assert_array_equal(series.to_numpy(), channel.series[1].values())
+        assert series.attrs["units"] == "ID_QU_AMPS"
+        assert channel.to_series("VAL").equals(series)
+        with pytest.raises(ValueError, match="no series of value type"):
+            channel.to_series("MAX")
+
+
+def test_to_series_asks_which_of_several(generated):
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "day-00.pqd") as f:
+        channel = f.observations[0].channels[0]
+        with pytest.raises(ValueError, match="pick one"):
+            channel.to_series()
+        label = channel.series[2].value_type.label
+        np.testing.assert_array_equal(channel.to_series(label).to_numpy(),
+                                      channel.series[2].values())
+
+
+def test_unknown_form_is_refused(generated):
+    with corvalt.open(generated / "rich.pqd") as f:
+        with pytest.raises(ValueError, match="form"):
+            f.observations[0].to_dataframe("tall")

@@ -1,18 +1,17 @@
-"""Every failure of the C interface arrives as a CorvaltError that names
-what failed; bad indices never reach the library as other numbers."""
+"""Every failure arrives as a CorvaltError that names what failed; bad
+indices never reach the library as other numbers."""
 
+import io
 import os
 import pathlib
-import shutil
+import re
 import subprocess
 import sys
 
+import numpy as np
 import pytest
 
 import corvalt
-
-PACKAGE_DIR = pathlib.Path(corvalt.__file__).parent
-
 
 def missing(tmp_path):
     return tmp_path / "absent.pqd"
@@ -50,11 +49,19 @@ def test_open_failure_names_the_path_and_why(tmp_path, make, reason):
     assert error.path == str(path) and error.records_listed == 0
 
 
-@pytest.mark.parametrize("form", [pathlib.Path, str, os.fsencode])
-def test_open_takes_str_bytes_and_path_like(generated, form):
+class BytesPath:
+    def __init__(self, path):
+        self.path = os.fsencode(path)
+
+    def __fspath__(self):
+        return self.path
+
+
+@pytest.mark.parametrize("form", [pathlib.Path, str, BytesPath])
+def test_open_takes_str_and_path_like(generated, form):
     given = form(generated / "plain.pqd")
     with corvalt.open(given) as f:
-        assert len(f.records) == 5 and f.path == os.fspath(given)
+        assert len(f.records) == 5 and f.path == os.fsdecode(given)
 
 
 def test_path_with_a_nul_byte_is_refused(generated):
@@ -84,7 +91,7 @@ def test_partial_open_of_a_file_without_records_still_fails(tmp_path):
 def test_record_index_out_of_range(generated, index):
     with corvalt.open(generated / "rich.pqd") as f:
         with pytest.raises(corvalt.RecordIndexError, match=f"no record {index}") as caught:
-            f.observation(index)
+            f.observation_at_record(index)
         assert isinstance(caught.value, IndexError)
         assert f.live_observations == 0
 
@@ -93,7 +100,7 @@ def test_record_index_out_of_range(generated, index):
 def test_record_index_must_be_an_integer(generated, index):
     with corvalt.open(generated / "rich.pqd") as f:
         with pytest.raises(TypeError):
-            f.observation(index)
+            f.observation_at_record(index)
 
 
 @pytest.mark.parametrize("index, kind", [
@@ -103,120 +110,129 @@ def test_record_of_another_kind_is_not_an_observation(generated, index, kind):
         assert f.records[index].kind == kind
         with pytest.raises(corvalt.ObservationError,
                            match=f"record {index} \\({kind}\\).*not an observation"):
-            f.observation(index)
+            f.observation_at_record(index)
 
 
 def test_unreadable_observation_names_its_record(generated):
     path = generated / "bad_start.pqd"
     with corvalt.open(path) as f:
         with pytest.raises(corvalt.ObservationError) as caught:
-            f.observation(3)
+            f.observation_at_record(3)
         assert "record 3" in str(caught.value) and str(path) in str(caught.value)
 
 
 def test_channel_without_data_source_names_channel_and_observation(generated):
     path = generated / "no_data_source.pqd"
     with corvalt.open(path) as f:
-        observation = f.observation(1)
+        observation = f.observation_at_record(1)
         with pytest.raises(corvalt.ChannelError) as caught:
-            observation.channels
+            observation.channels[0].name
         message = str(caught.value)
         assert "channel 0 of observation 'plain' at record 1" in message
         assert str(path) in message
 
 
-def test_series_without_values_names_the_series(generated):
-    with corvalt.open(generated / "no_values.pqd") as f:
-        series = f.observation(3).channels[0].series[0]
+def test_undecodable_series_names_the_series_and_why(generated):
+    with corvalt.open(generated / "undecodable.pqd") as f:
+        series = f.observation_at_record(3).channels[0].series[0]
         with pytest.raises(corvalt.SeriesError,
-                           match="series 0 of channel 0 of observation 'plain' at record 3"):
+                           match="series 0 of channel 0 of observation 'plain' at record 3"
+                                 ".*stored but do not decode"):
             series.values()
 
 
-# ---- Finding the library ------------------------------------------------
-
-PROBE = ("import corvalt, sys\n"
-         "try:\n"
-         "    print('loaded', corvalt._load()._name)\n"
-         "except corvalt.LibraryNotFoundError as error:\n"
-         "    print('error', error)\n")
+def test_series_that_stores_nothing_gives_an_empty_array(generated):
+    with corvalt.open(generated / "no_values.pqd") as f:
+        values = f.observation_at_record(3).channels[0].series[0].values()
+        assert values.dtype == np.float64 and values.shape == (0,)
 
 
-def copy_package(tmp_path, beside=None):
-    """A copy of the package in tmp_path; beside: what to put next to it
-    as libcorvalt.so (a path to link to, or bytes)."""
-    target = tmp_path / "corvalt"
-    shutil.copytree(PACKAGE_DIR, target, ignore=shutil.ignore_patterns(
-        "__pycache__", "libcorvalt.so"))
-    if isinstance(beside, bytes):
-        (target / "libcorvalt.so").write_bytes(beside)
-    elif beside is not None:
-        (target / "libcorvalt.so").symlink_to(beside)
-    return tmp_path
+# ---- Sources other than paths -------------------------------------------
+
+@pytest.mark.parametrize("form", [bytes, bytearray, memoryview])
+def test_open_takes_a_file_image(generated, form):
+    data = (generated / "rich.pqd").read_bytes()
+    image = form(data)
+    with corvalt.open(image) as f, corvalt.open(generated / "rich.pqd") as on_disk:
+        assert f.path == "<memory>" and f.records == on_disk.records
+        np.testing.assert_array_equal(f.observations[0].channels[1].series[1].values(),
+                                      on_disk.observations[0].channels[1].series[1].values())
 
 
-def probe(package_parent, **environment):
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("CORVALT_LIBRARY", "LD_LIBRARY_PATH")}
-    env.update(environment, PYTHONPATH=str(package_parent))
-    done = subprocess.run([sys.executable, "-c", PROBE], env=env, capture_output=True,
-                          text=True, check=True, cwd=package_parent)
-    return done.stdout.strip()
+def test_open_takes_a_binary_file_object(generated):
+    path = generated / "rich.pqd"
+    with open(path, "rb") as stream, corvalt.open(stream) as f:
+        assert f.path == str(path) and len(f.observations) == 2
+    with corvalt.open(io.BytesIO(path.read_bytes())) as f:
+        assert f.path == "<stream>" and len(f.records) == 5
 
 
-def test_library_next_to_the_package(tmp_path, library_path):
-    parent = copy_package(tmp_path, beside=os.path.abspath(library_path))
-    assert probe(parent) == f"loaded {parent / 'corvalt' / 'libcorvalt.so'}"
+def test_a_text_file_object_is_refused(generated):
+    with open(generated / "fixtures.json") as stream:
+        with pytest.raises(TypeError, match="binary mode"):
+            corvalt.open(stream)
 
 
-def test_library_through_the_loaders_search(tmp_path, library_path):
-    parent = copy_package(tmp_path)
-    found = probe(parent, LD_LIBRARY_PATH=os.path.dirname(os.path.abspath(library_path)))
-    assert found == "loaded libcorvalt.so"
-
-
-def test_environment_variable_wins_over_the_copy_beside(tmp_path, library_path):
-    parent = copy_package(tmp_path, beside=b"not a shared library")
-    assert probe(parent, CORVALT_LIBRARY=library_path) == f"loaded {os.path.abspath(library_path)}"
-
-
-LOADER = "the loader's search for libcorvalt.so"
-
-
-# An explicit path and a library beside the package that will not load end
-# the search: another library is never taken in their place.
-@pytest.mark.parametrize("beside, environment, expected, not_tried", [
-    (None, {"CORVALT_LIBRARY": "/nowhere/libcorvalt.so"},
-     ["CORVALT_LIBRARY=/nowhere/libcorvalt.so: no such file"], ["next to the package", LOADER]),
-    (None, {}, ["next to the package", "no such file", LOADER], []),
-    (b"not a shared library" * 100, {}, ["next to the package", "libcorvalt.so: "], [LOADER]),
+@pytest.mark.parametrize("data, reason", [
+    (b"", "not a PQDIF file"),
+    (b"this is a text file, not a recording\n" * 4, "not a PQDIF file"),
 ])
-def test_missing_library_error_says_where_it_looked(tmp_path, library_path, beside,
-                                                    environment, expected, not_tried):
-    parent = copy_package(tmp_path, beside=beside)
-    if beside is None and not environment:
-        # Nothing to find through the loader either: its path is emptied.
-        environment = {"LD_LIBRARY_PATH": str(tmp_path)}
-    found = probe(parent, **environment)
-    assert found.startswith("error cannot load libcorvalt.so")
-    for text in expected:
-        assert text in found
-    for text in not_tried:
-        assert text not in found
+def test_a_bad_image_is_an_open_error(data, reason):
+    with pytest.raises(corvalt.OpenError, match=reason) as caught:
+        corvalt.open(data)
+    assert caught.value.path == "<memory>"
 
 
-def test_staged_package_finds_its_library(generated):
+def test_an_image_whose_chain_breaks_opens_partially(generated):
+    data = (generated / "broken_chain.pqd").read_bytes()
+    with pytest.raises(corvalt.OpenError, match="breaks after 3 records"):
+        corvalt.open(data)
+    with corvalt.open(data, partial=True) as f:
+        assert not f.complete and len(f.records) == 3
+
+
+def test_the_image_is_kept_as_long_as_its_file(generated):
+    import gc
+
+    image = bytearray((generated / "rich.pqd").read_bytes())
+    f = corvalt.open(memoryview(image))
+    with pytest.raises(BufferError):
+        image.extend(b"x")  # pinned while the file reads it
+    series = f.observations[0].channels[1].series[1]
+    del f
+    gc.collect()
+    assert series.values().size == 4
+    del series
+    gc.collect()
+    image.extend(b"x")
+
+
+def test_staged_package_imports_its_extension(generated):
     staged = os.environ.get("CORVALT_STAGED_PACKAGE")
     if not staged:
         pytest.skip("CORVALT_STAGED_PACKAGE is not set (ctest sets it)")
-    script = ("import corvalt, sys\n"
+    script = ("import corvalt, corvalt._corvalt_native as n, sys\n"
               "f = corvalt.open(sys.argv[1])\n"
-              "print(corvalt.__file__, len(f.records), corvalt.library_version())\n")
+              "print(corvalt.__file__, n.__file__, len(f.records))\n")
     env = {k: v for k, v in os.environ.items() if k != "CORVALT_LIBRARY"}
     env["PYTHONPATH"] = staged
     done = subprocess.run([sys.executable, "-c", script, str(generated / "rich.pqd")],
                           env=env, capture_output=True, text=True, check=True,
                           cwd=generated)
-    location, records, version = done.stdout.split()
-    assert pathlib.Path(location).parent == pathlib.Path(staged) / "corvalt"
-    assert (records, version) == ("5", "corvalt-native-bridge/1.0")
+    package, extension, records = done.stdout.split()
+    assert pathlib.Path(package).parent == pathlib.Path(staged) / "corvalt"
+    assert pathlib.Path(extension).parent == pathlib.Path(staged) / "corvalt"
+    assert records == "5"
+
+
+def test_a_strided_image_is_an_open_error():
+    image = memoryview(bytes(range(64)) * 4)[::2]
+    with pytest.raises(corvalt.OpenError, match="contiguous"):
+        corvalt.open(image)
+
+
+def test_library_version_names_the_project_version():
+    root = pathlib.Path(__file__).resolve().parents[2]
+    version = re.search(r"project\(corvalt VERSION ([0-9.]+)",
+                        (root / "CMakeLists.txt").read_text()).group(1)
+    assert corvalt.library_version() == f"corvalt {version}"

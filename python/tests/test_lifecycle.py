@@ -1,8 +1,7 @@
 """Closing files and releasing observations: by context managers, by
 close() and by the garbage collector, observations always before the
-file's handle, and nothing left behind when a call raises."""
+file's reader, and nothing left behind when a call raises."""
 
-import ctypes
 import gc
 import weakref
 
@@ -11,16 +10,14 @@ import pytest
 
 import corvalt
 
-RELEASE = "pqdif_release_observation"
-DESTROY = "pqdif_destroy"
-
 
 def test_with_block_closes_the_file_and_its_observations(generated):
     with corvalt.open(generated / "rich.pqd") as f:
-        observation = f.observation(3)
+        observation = f.observation_at_record(3)
         series = observation.channels[0].series[1]
-        unread = f.observation(4)  # channels not read before the close
+        unread = f.observation_at_record(4)  # channels not read before the close
         assert not f.closed and not observation.released
+        assert f.live_observations == 2
     assert f.closed
     assert observation.released and unread.released
     with pytest.raises(corvalt.ClosedError, match="the file is closed"):
@@ -28,46 +25,45 @@ def test_with_block_closes_the_file_and_its_observations(generated):
     with pytest.raises(corvalt.ClosedError):
         unread.channels
     with pytest.raises(corvalt.ClosedError):
-        f.observation(3)
+        f.observation_at_record(3)
     with pytest.raises(corvalt.ClosedError):
-        list(f.observations())
+        list(f.observations)
     f.close()  # a second close is harmless
 
 
 def test_with_block_closes_the_file_when_the_body_raises(generated):
     with pytest.raises(RuntimeError):
         with corvalt.open(generated / "rich.pqd") as f:
-            observation = f.observation(3)
+            observation = f.observation_at_record(3)
             raise RuntimeError("stop")
     assert f.closed and observation.released
 
 
-def test_close_releases_every_live_observation_before_the_handle(generated, record_calls):
+def test_close_releases_every_live_observation(generated):
     f = corvalt.open(generated / "rich.pqd")
-    calls = record_calls(f)
-    kept = [f.observation(3), f.observation(4), f.observation(3)]
+    kept = [f.observation_at_record(3), f.observation_at_record(4), f.observations[0]]
+    assert f.live_observations == 3
     f.close()
-    assert calls.names(RELEASE, DESTROY) == [RELEASE] * len(kept) + [DESTROY]
+    assert f.live_observations == 0
     assert all(observation.released for observation in kept)
 
 
-def test_released_observation_refuses_queries(generated, record_calls):
+def test_released_observation_refuses_queries(generated):
     with corvalt.open(generated / "rich.pqd") as f:
-        calls = record_calls(f)
-        with f.observation(3) as observation:
+        with f.observation_at_record(3) as observation:
             series = observation.channels[0].series[0]
         assert observation.released and not f.closed
         with pytest.raises(corvalt.ClosedError, match="it was released"):
             series.values()
+        with pytest.raises(corvalt.ClosedError, match="observation 'rich observation'"):
+            series.values()
         observation.release()  # idempotent
-        assert calls.names(RELEASE) == [RELEASE]
         assert f.live_observations == 0
 
 
-def test_observation_keeps_its_file_open_until_it_goes(generated, record_calls):
+def test_observation_keeps_its_file_open_until_it_goes(generated):
     f = corvalt.open(generated / "rich.pqd")
-    calls = record_calls(f)
-    observation = f.observation(3)
+    observation = f.observation_at_record(3)
     file_ref = weakref.ref(f)
     del f
     gc.collect()
@@ -76,29 +72,25 @@ def test_observation_keeps_its_file_open_until_it_goes(generated, record_calls):
     del observation
     gc.collect()
     assert file_ref() is None
-    assert calls.names(RELEASE, DESTROY) == [RELEASE, DESTROY]
 
 
-def test_a_series_alone_keeps_its_observation_live(generated, record_calls):
+def test_a_series_alone_keeps_its_observation_live(generated):
     f = corvalt.open(generated / "rich.pqd")
-    calls = record_calls(f)
-    series = f.observation(3).channels[0].series[1]
+    series = f.observation_at_record(3).channels[0].series[1]
     gc.collect()
-    assert calls.names(RELEASE) == []
+    assert f.live_observations == 1
     assert series.values().size == 4
-    del f, series
-    gc.collect()
-    assert calls.names(RELEASE, DESTROY) == [RELEASE, DESTROY]
+    del series
+    assert f.live_observations == 0
 
 
-def test_dropping_an_observation_releases_it_at_once(generated, record_calls):
+def test_dropping_an_observation_releases_it_at_once(generated):
     with corvalt.open(generated / "rich.pqd") as f:
-        calls = record_calls(f)
-        for observation in f.observations():
+        for observation in f.observations:
             observation.channels  # channels and series do not point back
+            assert f.live_observations == 1
         del observation
         # No collection run: reference counting alone releases them.
-        assert calls.names(RELEASE) == [RELEASE, RELEASE]
         assert f.live_observations == 0
 
 
@@ -114,70 +106,73 @@ def make_cycle_through_series(f, observation):
 
 
 @pytest.mark.parametrize("link", [make_cycle, make_cycle_through_series])
-def test_collector_releases_observations_in_a_cycle_before_the_file(
-        generated, record_calls, link):
+def test_collector_releases_observations_in_a_cycle(generated, link):
     f = corvalt.open(generated / "rich.pqd")
-    calls = record_calls(f)
-    link(f, f.observation(3))
+    native = f._reader
+    link(f, f.observation_at_record(3))
     gc.collect()
-    assert calls.names(RELEASE) == []  # still reachable through f
+    assert native.live_count == 1  # still reachable through f
     del f
     gc.collect()
-    assert calls.names(RELEASE, DESTROY) == [RELEASE, DESTROY]
+    assert native.live_count == 0 and native.closed
 
 
-def test_failed_request_leaves_no_observation_behind(generated, record_calls):
+def test_failed_request_leaves_no_observation_behind(generated):
     with corvalt.open(generated / "bad_start.pqd") as f:
-        calls = record_calls(f)
         with pytest.raises(corvalt.ObservationError):
-            f.observation(3)
+            f.observation_at_record(3)
         assert f.live_observations == 0
-        assert calls.names(RELEASE) == [RELEASE]
 
 
-def test_failed_open_destroys_its_handle(generated, monkeypatch):
-    destroyed = []
-    original = corvalt._handle.HandleState.close
+def test_failed_open_closes_its_reader(generated, monkeypatch):
+    from corvalt import _reader
 
-    def close(state):
-        destroyed.append(state.handle)
-        original(state)
+    opened = []
+    original = _reader.open_source
 
-    monkeypatch.setattr(corvalt._handle.HandleState, "close", close)
+    def open_source(source):
+        reader = original(source)
+        opened.append(reader)
+        return reader
+
+    monkeypatch.setattr(_reader, "open_source", open_source)
     with pytest.raises(corvalt.OpenError):
         corvalt.open(generated / "broken_chain.pqd")
-    assert len(destroyed) == 1 and destroyed[0] is not None
+    assert len(opened) == 1 and opened[0].closed
 
 
-def test_array_is_freed_when_copying_it_fails(generated, record_calls, monkeypatch):
+def test_arrays_outlive_their_file(generated):
     with corvalt.open(generated / "rich.pqd") as f:
-        calls = record_calls(f)
-        series = f.observation(3).channels[0].series[1]
-
-        def failing_as_array(*arguments, **keywords):
-            raise MemoryError("no room for the copy")
-
-        monkeypatch.setattr(np.ctypeslib, "as_array", failing_as_array)
-        with pytest.raises(MemoryError):
-            series.values()
-        freed = [arguments[0] for name, arguments, _ in calls.calls
-                 if name == "pqdif_free_double_array"]
-        assert len(freed) == 1 and bool(freed[0])  # the library's array, not null
+        values = f.observations[0].channels[0].series[1].values()
+    del f
+    gc.collect()
+    np.testing.assert_array_equal(values, [51.0, -99.0, 151.0, -16383.0])
 
 
-def test_every_array_handed_out_is_freed(generated, record_calls):
-    with corvalt.open(generated / "rich.pqd") as f:
-        calls = record_calls(f)
-        for observation in f.observations():
-            for channel in observation.channels:
-                for series in channel.series:
-                    series.values()
-        handed_out = [ctypes_address(arguments[4]._obj) for name, arguments, result in calls.calls
-                      if name == "pqdif_observation_series_data" and result == 1]
-        freed = [ctypes_address(arguments[0]) for name, arguments, _ in calls.calls
-                 if name == "pqdif_free_double_array"]
-        assert len(handed_out) == 6 and sorted(handed_out) == sorted(freed)
+def test_threads_reading_one_file_get_the_same_values(sample):
+    import threading
 
+    with corvalt.open(sample) as f:
+        expected = [[s.values() for c in o.channels for s in c.series] for o in f.observations]
+        errors, results = [], []
 
-def ctypes_address(pointer):
-    return ctypes.cast(pointer, ctypes.c_void_p).value
+        def work():
+            try:
+                for _ in range(20):
+                    got = [[s.values() for c in o.channels for s in c.series]
+                           for o in f.observations]
+                    results.append(got)
+            except Exception as error:  # noqa: BLE001 - reported below
+                errors.append(error)
+
+        threads = [threading.Thread(target=work) for _ in range(6)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        assert errors == [] and len(results) == 120
+        for got in results:
+            for got_obs, expected_obs in zip(got, expected):
+                for a, b in zip(got_obs, expected_obs):
+                    np.testing.assert_array_equal(a, b)
+        assert f.live_observations == 0

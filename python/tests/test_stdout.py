@@ -1,5 +1,6 @@
-"""The record walk prints its trace on file descriptor 1; the package keeps
-it off a Python user's output by moving fd 1 around the open call only."""
+"""The package reads without writing anything to standard output and
+without touching file descriptor 1, so output of other threads is never
+lost."""
 
 import ctypes
 import os
@@ -11,37 +12,27 @@ import pytest
 
 import corvalt
 
-TRACE = "ReadHeaders 346 \n"
-
-
 def flush_c_stdout():
     """Anything the library left in C's stdout buffer reaches fd 1 now, so
     a capture cannot miss it."""
     ctypes.CDLL(None).fflush(None)
 
 
-def trace_lines(text):
-    return [line for line in text.splitlines(keepends=True) if line.startswith("ReadHeaders ")]
-
-
-def open_and_close(path, quiet):
+def open_and_read(path):
     try:
-        corvalt.open(path, quiet=quiet).close()
+        with corvalt.open(path) as f:
+            for observation in f.observations:
+                for channel in observation.channels:
+                    for series in channel.series:
+                        series.values()
     except corvalt.OpenError:
         pass
 
 
-# The walk prints six lines for a file that asks for record-level zlib,
-# five otherwise, and five for a file it cannot open.
-@pytest.mark.parametrize("name, lines", [
-    ("rich.pqd", 6), ("plain.pqd", 5), ("absent.pqd", 5)])
-def test_trace_lines_reach_stdout_only_when_not_quiet(generated, capfd, name, lines):
-    path = generated / name
-    open_and_close(path, quiet=False)
-    flush_c_stdout()
-    loud = capfd.readouterr().out
-    assert len(trace_lines(loud)) == lines and loud.startswith(TRACE)
-    open_and_close(path, quiet=True)
+# The walk's trace lines go nowhere: not to fd 1, not to C's stdout buffer.
+@pytest.mark.parametrize("name", ["rich.pqd", "plain.pqd", "absent.pqd", "broken_chain.pqd"])
+def test_nothing_reaches_stdout(generated, capfd, name):
+    open_and_read(generated / name)
     flush_c_stdout()
     assert capfd.readouterr().out == ""
 
@@ -49,7 +40,7 @@ def test_trace_lines_reach_stdout_only_when_not_quiet(generated, capfd, name, li
 @pytest.mark.parametrize("name", ["rich.pqd", "absent.pqd"])
 def test_output_around_the_open_is_kept_in_order(generated, capfd, name):
     print("before", end="\n", flush=False)
-    open_and_close(generated / name, quiet=True)
+    open_and_read(generated / name)
     print("after")
     flush_c_stdout()
     assert capfd.readouterr().out == "before\nafter\n"
@@ -60,7 +51,7 @@ def fd1_identity():
     return status.st_dev, status.st_ino
 
 
-def test_fd1_is_restored_when_the_open_raises(generated, capfd):
+def test_fd1_stays_when_the_open_raises(generated, capfd):
     before = fd1_identity()
     with pytest.raises(corvalt.OpenError):
         corvalt.open(generated / "broken_chain.pqd")
@@ -69,15 +60,27 @@ def test_fd1_is_restored_when_the_open_raises(generated, capfd):
     assert capfd.readouterr().out == "still here\n"
 
 
-def test_opens_on_many_threads_leave_fd1_where_it_was(generated, capfd):
+def test_output_of_other_threads_during_opens_is_kept(generated, capfd):
     before = fd1_identity()
     errors = []
+    stop = threading.Event()
+
+    def talk():
+        count = 0
+        while not stop.is_set() or count == 0:
+            os.write(1, b"x")
+            count += 1
+        return count
+
+    talker_count = []
+    talker = threading.Thread(target=lambda: talker_count.append(talk()))
+    talker.start()
 
     def work():
         try:
             for _ in range(25):
                 with corvalt.open(generated / "rich.pqd") as f:
-                    next(f.observations()).channels[0].series[1].values()
+                    f.observations[0].channels[0].series[1].values()
         except Exception as error:  # noqa: BLE001 - reported below
             errors.append(error)
 
@@ -86,10 +89,12 @@ def test_opens_on_many_threads_leave_fd1_where_it_was(generated, capfd):
         thread.start()
     for thread in threads:
         thread.join()
+    stop.set()
+    talker.join()
     assert errors == []
     assert fd1_identity() == before
     flush_c_stdout()
-    assert trace_lines(capfd.readouterr().out) == []
+    assert capfd.readouterr().out == "x" * talker_count[0]
 
 
 SCRIPT = """

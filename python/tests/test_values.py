@@ -2,6 +2,7 @@
 query, and what the generator stored."""
 
 import datetime
+import sys
 
 import numpy as np
 import pytest
@@ -9,6 +10,7 @@ import pytest
 import corvalt
 
 GENERATED = ["rich.pqd", "plain.pqd", "no_values.pqd", "no_data_source.pqd",
+             "undecodable.pqd", "odd_times.pqd", "day-00.pqd",
              "bad_start.pqd", "broken_chain.pqd"]
 FILES = [f"generated/{name}" for name in GENERATED] + ["sample", "real"]
 
@@ -41,29 +43,33 @@ def check_series(series, expected):
     assert series.physical_type == physical
     assert (series.scale, series.offset) == (expected["scale"], expected["offset"])
     if expected["values"] is None:
-        with pytest.raises(corvalt.SeriesError):
-            series.values()
+        # The C interface gives no array both when nothing is stored and
+        # when stored values do not decode; the package tells them apart.
+        try:
+            assert series.values().size == 0
+        except corvalt.SeriesError:
+            pass
     else:
         assert same_doubles(series.values(), expected["values"])
 
 
 def check_channels(observation, expected_channels):
-    if any(channel is None for channel in expected_channels):
-        with pytest.raises(corvalt.ChannelError):
-            observation.channels
-        return
     assert len(observation.channels) == len(expected_channels)
     for channel, expected in zip(observation.channels, expected_channels):
+        if expected is None:
+            with pytest.raises(corvalt.ChannelError):
+                channel.name
+            continue
         assert (channel.name, channel.phase_id, channel.quantity_type,
                 channel.quantity_measured, channel.frequency, channel.group_id) == (
             expected["name"], expected["phase_id"], expected["quantity_type"],
             expected["quantity_measured"], expected["frequency"], expected["group_id"])
-        if any(series is None for series in expected["series"]):
-            with pytest.raises(corvalt.SeriesError):
-                channel.series
-            continue
         assert len(channel.series) == len(expected["series"])
         for series, expected_series in zip(channel.series, expected["series"]):
+            if expected_series is None:
+                with pytest.raises(corvalt.SeriesError):
+                    series.units
+                continue
             check_series(series, expected_series)
 
 
@@ -76,15 +82,20 @@ def test_every_query_matches_the_c_interface(any_file, c_library):
         for index, expected_observation in expected["observations"].items():
             if expected_observation is None:
                 with pytest.raises(corvalt.ObservationError):
-                    f.observation(index)
+                    f.observation_at_record(index)
                 continue
-            with f.observation(index) as observation:
-                assert observation.index == index
-                assert (observation.name, observation.start) == (
-                    expected_observation["name"], expected_observation["start"])
+            with f.observation_at_record(index) as observation:
+                assert observation.record_index == index
+                assert observation.name == expected_observation["name"]
+                assert same_doubles(np.array([observation.start]),
+                                    [expected_observation["start"]])
                 trigger = observation.trigger
-                actual_trigger = None if trigger is None else (trigger.method, trigger.time)
-                assert actual_trigger == expected_observation["trigger"]
+                if expected_observation["trigger"] is None:
+                    assert trigger is None
+                else:
+                    method, time = expected_observation["trigger"]
+                    assert trigger.method == method
+                    assert same_doubles(np.array([trigger.time]), [time])
                 check_channels(observation, expected_observation["channels"])
         assert f.live_observations == 0
 
@@ -96,7 +107,9 @@ def test_observations_yields_every_observation_record(request, which, c_library)
     path = resolve(request, which)
     expected = c_library.read_file(path)
     with corvalt.open(path) as f:
-        assert [o.index for o in f.observations()] == list(expected["observations"])
+        observations = list(f.observations)
+        assert [o.record_index for o in observations] == list(expected["observations"])
+        assert [o.index for o in observations] == list(range(len(observations)))
 
 
 def expected_values(stored):
@@ -115,10 +128,10 @@ def test_reads_back_what_the_generator_stored(generated, manifest, name):
     described = manifest[name]
     with corvalt.open(generated / name) as f:
         assert len(f.records) == described["records"]
-        observations = list(f.observations())
+        observations = list(f.observations)
         assert len(observations) == len(described["observations"])
         for observation, stored in zip(observations, described["observations"]):
-            assert observation.index == stored["record"]
+            assert observation.record_index == stored["record"]
             assert observation.name == stored["name"]
             assert observation.start == stored["day"] + stored["seconds"] / 86400.0
             if stored["trigger"] is None:
@@ -149,11 +162,14 @@ def test_reads_back_what_the_generator_stored(generated, manifest, name):
 
 def test_values_are_a_fresh_array_each_call(generated):
     with corvalt.open(generated / "plain.pqd") as f:
-        series = next(f.observations()).channels[0].series[0]
+        series = f.observations[0].channels[0].series[0]
         first, second = series.values(), series.values()
         first[:] = -1.0
         assert not np.shares_memory(first, second)
-        assert first.flags.owndata and first.flags.writeable
+        assert first.flags.writeable and first.flags.c_contiguous
+        # The decoder's array itself, owned by the NumPy array alone.
+        holders = sys.getrefcount(first.base) - 1  # less getrefcount's own
+        assert type(first.base).__name__ == "PyCapsule" and holders == 1
         assert np.all(second != -1.0)
 
 
@@ -170,7 +186,7 @@ def test_times_as_datetimes_count_days_from_the_epoch(generated, manifest, epoch
     stored = manifest["rich.pqd"]["observations"][0]
     options = {} if epoch is None else {"epoch": epoch}
     with corvalt.open(generated / "rich.pqd", **options) as f:
-        observation = f.observation(stored["record"])
+        observation = f.observation_at_record(stored["record"])
         assert observation.start_datetime == counted_from + datetime.timedelta(
             days=stored["day"], seconds=stored["seconds"])
         t = stored["trigger"]
@@ -181,3 +197,31 @@ def test_times_as_datetimes_count_days_from_the_epoch(generated, manifest, epoch
 def test_epoch_must_be_a_datetime(generated):
     with pytest.raises(TypeError):
         corvalt.open(generated / "rich.pqd", epoch=datetime.date(1900, 1, 1))
+
+
+def test_the_real_recordings_empty_series_read_as_empty_arrays(real_recording, c_library):
+    expected = c_library.read_file(real_recording)
+    empty = decoded = 0
+    with corvalt.open(real_recording) as f:
+        for observation in f.observations:
+            stored = expected["observations"][observation.record_index]
+            for channel, expected_channel in zip(observation.channels, stored["channels"]):
+                for series, expected_series in zip(channel.series, expected_channel["series"]):
+                    values = series.values()  # never raises on this file
+                    if expected_series["values"] is None:
+                        assert values.size == 0
+                        empty += 1
+                    else:
+                        assert same_doubles(values, expected_series["values"])
+                        decoded += 1
+    assert (empty, decoded) == (1876, 1240)
+
+
+def test_a_name_shared_by_many_channels_is_read_and_kept_once(generated):
+    with corvalt.open(generated / "shared_name.pqd") as f:
+        channels = f.observations[0].channels
+        names = [channel.name for channel in channels]
+        assert len(names) == 400 and len(names[0]) >= 200000
+        assert names[0].startswith("shared long channel name")
+        assert all(name is names[0] for name in names)
+        assert [channel.series[0].values()[0] for channel in channels] == list(range(400))

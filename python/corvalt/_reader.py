@@ -1,0 +1,270 @@
+"""The package's one road to the library: a narrow reader of one open file
+and of the observations requested on it, over the native extension
+module. The public objects (File, Observation, Channel, Series) call
+nothing else."""
+
+from __future__ import annotations
+
+import os
+from typing import Any, Callable, Dict, List, NamedTuple, Optional, Tuple
+
+import numpy as np
+
+from . import _corvalt_native as _native  # type: ignore[attr-defined]
+from .errors import ClosedError
+
+
+class ChannelInfo(NamedTuple):
+    """What the library reports of one channel instance."""
+
+    name: str
+    series_count: int
+    phase: int
+    quantity_type: str
+    quantity_measured: int
+    frequency: Optional[float]
+    group_id: Optional[int]
+    definition: Optional[int] = None
+
+
+class SeriesDefinitionInfo(NamedTuple):
+    """What the series definition says; every instance of its channel
+    definition shares it."""
+
+    units: int
+    characteristic: str
+    value_type: str
+    value_type_name: str
+
+
+class SeriesEncodingInfo(NamedTuple):
+    """What the series instance stores of its encoding."""
+
+    physical_type: Optional[int]
+    scale: float
+    offset: float
+
+
+#: Values are stored but cannot be decoded; the argument says why.
+Undecodable = _native.Undecodable
+#: The observation was released or its file closed; the argument says which.
+Closed = _native.UseAfterClose
+
+
+# The walk's result codes, as the reader reports them.
+WALK_OK = 0
+WALK_NO_FIRST_HEADER = -1
+WALK_NO_FIRST_BODY = -2
+WALK_TOTAL_FILE_COMPRESSION = -3
+WALK_UNSUPPORTED_ALGORITHM = -4
+
+
+def library_version() -> str:
+    """The version of the native part: "corvalt" and the project's version
+    ("corvalt 1.0")."""
+    return _native.version()
+
+
+def identifier_name(family: str, value: object) -> Optional[str]:
+    """The dictionary name of an identifier value of a family ("phase",
+    "quantity_measured", "units", "trigger_method", "physical_type",
+    "quantity_type", "value_type", "characteristic"), or None when the
+    dictionary has none. Every name the package shows comes from here."""
+    return _native.identifier_name(family, value)
+
+
+def _closed(error: Exception, who: Callable[[], str]) -> ClosedError:
+    return ClosedError(f"{who()} cannot be used: {error}")
+
+
+class FileReader:
+    """One open file: the record list and requests for observations.
+    ``close`` releases every observation still live and then the reader;
+    it is idempotent."""
+
+    def __init__(self, native: Any, name: str) -> None:
+        self._native = native
+        self.name = name
+        self.complete: bool = native.complete
+        self.walk_code: int = native.walk_code
+        self.records: List[Tuple[str, str]] = native.records()
+        # What channel and series definitions say, by (data source record,
+        # definition index[, series index]): a name that thousands of
+        # channels share is decoded and kept once, and a definition is
+        # described once for all its instances.
+        self.channel_names: Dict[Tuple[int, int], str] = {}
+        self.series_definitions: Dict[Tuple[int, int, int], SeriesDefinitionInfo] = {}
+        self._data_sources: List[int] = []
+        latest = -1
+        for kind, _ in self.records:
+            self._data_sources.append(latest)
+            if kind == "tagRecDataSource":
+                latest = len(self._data_sources) - 1
+
+    def data_source_before(self, record_index: int) -> int:
+        """The record index of the nearest data source record before the
+        record, the one an observation there takes its definitions from;
+        -1 when there is none."""
+        return self._data_sources[record_index]
+
+    @property
+    def closed(self) -> bool:
+        return self._native.closed
+
+    @property
+    def live_count(self) -> int:
+        return self._native.live_count
+
+    def request(self, record_index: int) -> Optional["ObservationReader"]:
+        """An observation over the record, or None when its body cannot be
+        read or it is not an observation. Raises ClosedError when closed."""
+        try:
+            native = self._native.request(record_index)
+        except _native.UseAfterClose as error:
+            raise _closed(error, lambda: f"record {record_index} of {self.name!r}") from None
+        return None if native is None else ObservationReader(native, self, record_index)
+
+    def close(self) -> None:
+        self._native.close()
+
+
+class ObservationReader:
+    """The library's side of one observation. ``describe``, when set, is a
+    weak method naming it in the messages of ClosedError."""
+
+    def __init__(self, native: Any, file: FileReader, record_index: int) -> None:
+        self._native = native
+        self._file = file
+        self._data_source = file.data_source_before(record_index)
+        self._definitions: Dict[int, Optional[int]] = {}
+        self.values = native.values  # type: ignore[method-assign]
+        self.describe: Optional[Callable[[], Optional[Callable[[], str]]]] = None
+
+    def _who(self) -> str:
+        describe = self.describe() if self.describe is not None else None
+        return describe() if describe is not None else "the observation"
+
+    @property
+    def live(self) -> bool:
+        return self._native.live
+
+    def release(self) -> None:
+        self._native.release()
+
+    def info(self) -> Optional[tuple]:
+        """(name, start in fractional days, channel count, start day,
+        start seconds), or None."""
+        try:
+            return self._native.info()
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+
+    def trigger(self) -> Optional[tuple]:
+        """(trigger method, trigger time in fractional days, day, seconds),
+        or None."""
+        try:
+            return self._native.trigger()
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+
+    def series_count(self, channel: int) -> int:
+        """The number of series instances of the channel (0 when none)."""
+        try:
+            return self._native.series_count(channel)
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+
+    def characteristics(self) -> tuple:
+        """(disturbance category GUID text, magnitude, duration), each None
+        when the observation does not store it."""
+        try:
+            return self._native.characteristics()
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+
+    def series_counts(self) -> List[int]:
+        """The number of series instances of each channel."""
+        try:
+            return self._native.series_counts()
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+
+    def channel(self, index: int) -> Optional[ChannelInfo]:
+        try:
+            found = self._native.channel(index, False)
+            if found is None:
+                return None
+            definition = found[7]
+            self._definitions[index] = definition
+            key = (self._data_source, definition)
+            names = self._file.channel_names
+            name = names.get(key) if definition is not None else None
+            if name is None:
+                name = self._native.channel(index, True)[0]
+                if definition is not None:
+                    names[key] = name
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+        return ChannelInfo(name, *found[1:])
+
+    def _definition_of(self, channel: int) -> Optional[int]:
+        if channel not in self._definitions:
+            found = self._native.channel(channel, False)
+            self._definitions[channel] = None if found is None else found[7]
+        return self._definitions[channel]
+
+    def series_definition(self, channel: int, index: int) -> Optional[SeriesDefinitionInfo]:
+        """The series definition's description, or None when the
+        observation has no data source or the definition lacks it."""
+        try:
+            definition = self._definition_of(channel)
+            key = (self._data_source, definition, index)
+            cache = self._file.series_definitions
+            found = cache.get(key) if definition is not None else None
+            if found is None:
+                raw = self._native.series_definition(channel, index)
+                if raw is None:
+                    return None
+                found = SeriesDefinitionInfo(*raw)
+                if definition is not None:
+                    cache[key] = found
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+        return found
+
+    def series_encoding(self, channel: int, index: int) -> SeriesEncodingInfo:
+        """Physical type (None when the observation lacks the instance),
+        scale and offset as the instance stores them."""
+        try:
+            return SeriesEncodingInfo(*self._native.series_encoding(channel, index))
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+
+    def values(self, channel: int, index: int) -> np.ndarray:
+        """The decoded values in a float64 array that the caller owns
+        (empty when the series stores none). Raises Undecodable when values
+        are stored but cannot be decoded, and Closed (not ClosedError: the
+        caller names what was used) after release or close. The native
+        call itself, set per instance, for it is the hot path of reading."""
+        raise NotImplementedError  # replaced in __init__
+
+
+Source = Any
+
+
+def open_source(source: Source) -> FileReader:
+    """Opens a path (str or os.PathLike), a file image (bytes, bytearray,
+    memoryview or any contiguous buffer) or a binary file object (read
+    to its end); the caller checks ``complete`` and ``records``."""
+    if isinstance(source, (bytes, bytearray, memoryview)):
+        return FileReader(_native.open_memory(source), "<memory>")
+    if hasattr(source, "read") and not isinstance(source, (str, os.PathLike)):
+        data = source.read()
+        if not isinstance(data, (bytes, bytearray, memoryview)):
+            raise TypeError("a file object given to corvalt.open must be opened in "
+                            "binary mode")
+        name = getattr(source, "name", None)
+        return FileReader(_native.open_memory(data),
+                          os.fsdecode(name) if isinstance(name, (str, bytes)) else "<stream>")
+    path = os.fspath(source)
+    return FileReader(_native.open_path(os.fsencode(path)), os.fsdecode(path))

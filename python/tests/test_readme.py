@@ -1,0 +1,41 @@
+"""The README's Python examples run as shown, on the sample and on files
+shaped like real recordings (series that store nothing included)."""
+
+import contextlib
+import io
+import re
+
+import pytest
+
+from conftest import REPO_DIR
+
+
+def readme_blocks():
+    text = (REPO_DIR / "README.md").read_text()
+    return re.findall(r"```python\n(.*?)```", text, re.DOTALL)
+
+
+@pytest.mark.parametrize("which", ["sample", "real_recording"])
+def test_the_reading_loop_runs(request, which):
+    path = request.getfixturevalue(which)
+    loop = readme_blocks()[0]
+    assert 'corvalt.open("examples/sample.pqd")' in loop
+    code = loop.replace('"examples/sample.pqd"', repr(str(path)))
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        exec(compile(code, "README.md", "exec"), {})
+    assert out.getvalue().count("\n") > 10
+
+
+def test_the_archive_example_runs(generated, tmp_path, monkeypatch):
+    pytest.importorskip("distributed")
+    example = readme_blocks()[1]
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "archive").mkdir()
+    for day in generated.glob("day-*.pqd"):
+        (tmp_path / "archive" / day.name).symlink_to(day)
+    code = example.replace("n_workers=8", "n_workers=2, dashboard_address=None")
+    scope = {}
+    exec(compile(code, "README.md", "exec"), scope)
+    assert len(list((tmp_path / "archive-trends").glob("*.csv"))) == 12
+    assert set(scope["events"]["name"]) == {"sag"}
