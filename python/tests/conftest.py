@@ -65,3 +65,23 @@ def real_recording():
     if not REAL_RECORDING.is_file():
         pytest.skip(f"{REAL_RECORDING} is absent")
     return REAL_RECORDING
+
+
+def run_on_threads(work, count):
+    """Runs work() on count threads at once; returns what they raised."""
+    import threading
+
+    errors = []
+
+    def guarded():
+        try:
+            work()
+        except Exception as error:  # noqa: BLE001 - handed to the caller
+            errors.append(error)
+
+    threads = [threading.Thread(target=guarded) for _ in range(count)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return errors

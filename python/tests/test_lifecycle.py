@@ -9,6 +9,7 @@ import numpy as np
 import pytest
 
 import corvalt
+from conftest import run_on_threads
 
 
 def test_with_block_closes_the_file_and_its_observations(generated):
@@ -150,27 +151,16 @@ def test_arrays_outlive_their_file(generated):
 
 
 def test_threads_reading_one_file_get_the_same_values(sample):
-    import threading
-
     with corvalt.open(sample) as f:
         expected = [[s.values() for c in o.channels for s in c.series] for o in f.observations]
-        errors, results = [], []
+        results = []
 
         def work():
-            try:
-                for _ in range(20):
-                    got = [[s.values() for c in o.channels for s in c.series]
-                           for o in f.observations]
-                    results.append(got)
-            except Exception as error:  # noqa: BLE001 - reported below
-                errors.append(error)
+            for _ in range(20):
+                results.append([[s.values() for c in o.channels for s in c.series]
+                                for o in f.observations])
 
-        threads = [threading.Thread(target=work) for _ in range(6)]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
-        assert errors == [] and len(results) == 120
+        assert run_on_threads(work, 6) == [] and len(results) == 120
         for got in results:
             for got_obs, expected_obs in zip(got, expected):
                 for a, b in zip(got_obs, expected_obs):

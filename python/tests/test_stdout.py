@@ -11,6 +11,7 @@ import threading
 import pytest
 
 import corvalt
+from conftest import run_on_threads
 
 def flush_c_stdout():
     """Anything the library left in C's stdout buffer reaches fd 1 now, so
@@ -62,7 +63,6 @@ def test_fd1_stays_when_the_open_raises(generated, capfd):
 
 def test_output_of_other_threads_during_opens_is_kept(generated, capfd):
     before = fd1_identity()
-    errors = []
     stop = threading.Event()
 
     def talk():
@@ -77,18 +77,11 @@ def test_output_of_other_threads_during_opens_is_kept(generated, capfd):
     talker.start()
 
     def work():
-        try:
-            for _ in range(25):
-                with corvalt.open(generated / "rich.pqd") as f:
-                    f.observations[0].channels[0].series[1].values()
-        except Exception as error:  # noqa: BLE001 - reported below
-            errors.append(error)
+        for _ in range(25):
+            with corvalt.open(generated / "rich.pqd") as f:
+                f.observations[0].channels[0].series[1].values()
 
-    threads = [threading.Thread(target=work) for _ in range(8)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
+    errors = run_on_threads(work, 8)
     stop.set()
     talker.join()
     assert errors == []
