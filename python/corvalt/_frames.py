@@ -153,24 +153,23 @@ def _column_index(pd: Any, keys: List[Tuple[str, str]]) -> Any:
 def _block_frame(pd: Any, times: np.ndarray, columns: Dict[Tuple[str, str], np.ndarray]
                  ) -> "pandas.DataFrame":
     rows = len(times)
-    data = {}
-    for key, values in columns.items():
+    index = (pd.DatetimeIndex(times, name="time", copy=False)
+             if times.dtype.kind == "M" else pd.Index(times))
+    header = _column_index(pd, list(columns))
+    if not columns:
+        return pd.DataFrame(index=index, columns=header, dtype=np.float64)
+    # One (columns x rows) block, which pandas keeps as it is: each
+    # series is copied once, a series that stores nothing becomes NaN.
+    block = np.empty((len(columns), rows), dtype=np.float64)
+    for position, (key, values) in enumerate(columns.items()):
         if len(values) == rows:
-            data[key] = values
+            block[position] = values
         elif len(values) == 0:
-            data[key] = np.full(rows, np.nan)
+            block[position] = np.nan
         else:
             raise SeriesError(f"{key[0]}/{key[1]} has {len(values)} values for "
                               f"{rows} times; read it with form='long'")
-    index = (pd.DatetimeIndex(times, name="time", copy=False)
-             if times.dtype.kind == "M" else pd.Index(times))
-    header = _column_index(pd, list(data))
-    if not data:
-        return pd.DataFrame(index=index, columns=header, dtype=np.float64)
-    block = np.empty((rows, len(data)), dtype=np.float64, order="F")
-    for position, values in enumerate(data.values()):
-        block[:, position] = values
-    return pd.DataFrame(block, index=index, columns=header, copy=False)
+    return pd.DataFrame(block.T, index=index, columns=header, copy=False)
 
 
 LONG_COLUMNS = ["channel", "channel_name", "series", "value_type", "sample", "value"]
