@@ -3,7 +3,8 @@ frame of every value, and one channel's series."""
 
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Any, Dict, List, Optional, Tuple, Union
+from collections.abc import Mapping
+from typing import TYPE_CHECKING, Any, Dict, Iterator, List, Optional, Tuple, Union
 
 import numpy as np
 
@@ -43,14 +44,45 @@ def _channel_metadata(channel: "Channel") -> Dict[str, Any]:
     }
 
 
-def _series_metadata(shared: Dict[str, Any], series: "Series") -> Dict[str, Any]:
-    return {**shared, "series_index": series.index, **series._description().names}
+def _series_metadata(shared: Dict[str, Any], series: "Series") -> tuple:
+    """The parts of a column's metadata, merged when the column is looked
+    up (most frames are used without it)."""
+    return (shared, series.index, series._description().names)
+
+
+class ColumnMetadata(Mapping):
+    """frame.attrs["columns"]: for each column, a dict of what its bare
+    numbers need to be read (channel, channel_index, series_index, units,
+    units_id, phase, phase_id, quantity_measured, quantity_type, value_type,
+    characteristic)."""
+
+    def __init__(self, parts: Dict[Tuple[str, str], tuple]) -> None:
+        self._parts = parts
+        self._merged: Dict[Tuple[str, str], Dict[str, Any]] = {}
+
+    def __getitem__(self, key: Tuple[str, str]) -> Dict[str, Any]:
+        found = self._merged.get(key)
+        if found is None:
+            shared, series_index, names = self._parts[key]
+            found = {**shared, "series_index": series_index, **names}
+            self._merged[key] = found
+        return found
+
+    def __iter__(self) -> Iterator[Tuple[str, str]]:
+        return iter(self._parts)
+
+    def __len__(self) -> int:
+        return len(self._parts)
+
+    def __repr__(self) -> str:
+        return f"ColumnMetadata({dict(self)!r})"
 
 
 def column_metadata(channel: "Channel", series: "Series") -> Dict[str, Any]:
     """What a column's bare numbers need to be read: units, phase and the
     rest, by name, with the raw values."""
-    return _series_metadata(_channel_metadata(channel), series)
+    shared, series_index, names = _series_metadata(_channel_metadata(channel), series)
+    return {**shared, "series_index": series_index, **names}
 
 
 def _values_or_skip(series: "Series", skip_missing: bool) -> Optional[np.ndarray]:
@@ -73,7 +105,7 @@ def wide_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
     # index; different time bases are joined on time.
     blocks: List[Tuple[np.ndarray, Dict[Tuple[str, str], np.ndarray]]] = []
     untimed: Dict[Tuple[str, str], np.ndarray] = {}
-    metadata: Dict[Tuple[str, str], Dict[str, Any]] = {}
+    metadata: Dict[Tuple[str, str], tuple] = {}
     channel_names: set = set()
     # The block of each (units, raw time values), so that channels whose
     # time series hold the same numbers (bit for bit) share one converted
@@ -130,7 +162,7 @@ def wide_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
                     f"no time series of its own, so it has no place in the frame's "
                     f"{rows} rows; read it with form='long'")
             frame[key] = values if len(values) else np.full(rows, np.nan)
-    frame.attrs["columns"] = {key: metadata[key] for key in frame.columns}
+    frame.attrs["columns"] = ColumnMetadata({key: metadata[key] for key in frame.columns})
     frame.attrs["observation"] = observation.name
     return frame
 
