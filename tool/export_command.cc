@@ -10,12 +10,14 @@
 #include "tool/commands.h"
 #include "tool/comtrade_export.h"
 #include "tool/json_export.h"
+#include "tool/loss_report.h"
 #include "tool/observation_csv.h"
 #include "tool/observation_number.h"
 #include "tool/pqdif_file.h"
 #include "tool/progress.h"
 #include "tool/timeline_merge.h"
 #include "tool/tool_error.h"
+#include "tool/value_format.h"
 
 namespace corvalt {
 namespace tool {
@@ -48,14 +50,51 @@ Inputs SplitInputs(const std::vector<std::string>& args) {
   return inputs;
 }
 
-// Opened files keep one line of warning each; the exit status is 1 when
-// any file's record chain broke.
+// An opened file; once it was read, ReportLoss gives it its one line of
+// warning when it lost data, and the exit status.
 struct OpenFile {
-  explicit OpenFile(const std::string& path) : file(path) {
-    if (!file.Warning().empty()) PrintWarning(file.Path(), file.Warning());
-  }
+  explicit OpenFile(const std::string& path) : file(path) {}
   PqdifFile file;
 };
+
+bool AnyValues(const std::vector<ChannelData>& channels) {
+  for (const ChannelData& data : channels) {
+    for (const SeriesView& s : data.series) {
+      if (s.decoded) return true;
+    }
+  }
+  return false;
+}
+
+// Why a channel gave no values, for the note of an export without any.
+std::string NoValuesReason(const ChannelData& data) {
+  if (data.series.empty()) return "no series";
+  for (const SeriesView& s : data.series) {
+    if (s.holdsValues) return "its values do not decode";
+  }
+  return "no values stored";
+}
+
+// When not one series of the channels has values, a note on standard
+// error: "observation 2 has no values to export: channel 0 "Va" (no values
+// stored), channel 1 ...".
+void NoteWhenNoValues(const PqdifFile& file, int number,
+                      const std::vector<ChannelData>& channels) {
+  if (AnyValues(channels)) return;
+  std::string note =
+      "observation " + std::to_string(number) + " has no values to export";
+  if (channels.empty()) note += ": it has no channels";
+  for (size_t i = 0; i < channels.size(); ++i) {
+    const ChannelData& data = channels[i];
+    note += (i == 0 ? ": " : ", ") + std::string("channel ") +
+            std::to_string(data.channel.index);
+    if (data.channel.described && !data.channel.name.empty()) {
+      note += " " + QuoteText(data.channel.name);
+    }
+    note += " (" + NoValuesReason(data) + ")";
+  }
+  PrintWarning(file.Path(), note);
+}
 
 // The observation's selected channels (no values), or empty when the
 // selection matches nothing; `offer` learns what there was.
@@ -123,7 +162,7 @@ int ExportOne(const ExportOptions& options, const std::string& path,
                  "observation " + std::to_string(n));
   if (options.format == "comtrade") {
     ExportComtrade(file, n, obs, std::move(channels), options);
-    return file.Warning().empty() ? 0 : 1;
+    return ReportLoss(file);
   }
   OutputTarget target(options.output, out);
   if (options.format == "json") {
@@ -137,10 +176,11 @@ int ExportOne(const ExportOptions& options, const std::string& path,
       LoadValues(obs, file.Path(), &channels[c]);
       progress.Update(int(c + 1));
     }
+    NoteWhenNoValues(file, n, channels);
     WriteObservationCsv(channels, ReadObservation(obs), options.epoch, target);
   }
   target.Finish();
-  return file.Warning().empty() ? 0 : 1;
+  return ReportLoss(file);
 }
 
 // One CSV per observation, DIR/<file name>-obs<N>.csv.
@@ -158,11 +198,12 @@ int ExportEachToDirectory(const ExportOptions& options, const std::string& path,
   PqdifFile& file = open.file;
   SelectionOffer offer;
   bool any = false;
-  int status = file.Warning().empty() ? 0 : 1;
+  int status = 0;
   ForEachSelected(
       file, options.selection, &offer, &status, &any,
       [&](int n, ObservationReader* obs, std::vector<ChannelData> channels) {
         for (ChannelData& data : channels) LoadValues(obs, file.Path(), &data);
+        NoteWhenNoValues(file, n, channels);
         OutputTarget target(options.output + "/" + Stem(path) + "-obs" +
                                 std::to_string(n) + ".csv",
                             out);
@@ -171,7 +212,7 @@ int ExportEachToDirectory(const ExportOptions& options, const std::string& path,
         target.Finish();
       });
   ThrowIfNothing(any, options.selection, offer, "the file");
-  return status;
+  return ReportLoss(file) | status;
 }
 
 // Every observation of every file in one JSON document.
@@ -190,7 +231,6 @@ int ExportJsonDocument(const ExportOptions& options,
     InFile(path, [&] {
       OpenFile open(path);
       PqdifFile& file = open.file;
-      if (!file.Warning().empty()) status = 1;
       json.BeginObject();
       json.Key("file");
       json.Value(file.Path());
@@ -203,6 +243,7 @@ int ExportJsonDocument(const ExportOptions& options,
                                               std::move(channels),
                                               options.epoch, target);
                       });
+      status |= ReportLoss(file);
       json.EndArray();
       json.EndObject();
     });
@@ -227,7 +268,6 @@ int ExportTimeline(const ExportOptions& options,
     InFile(paths[i], [&] {
       OpenFile open(paths[i]);
       PqdifFile& file = open.file;
-      if (!file.Warning().empty()) status = 1;
       ForEachSelected(file, options.selection, &offer, &status, &any,
                       [&](int n, ObservationReader* obs,
                           std::vector<ChannelData> channels) {
@@ -237,6 +277,7 @@ int ExportTimeline(const ExportOptions& options,
                         timeline.Add(file.Path(), n, ReadObservation(obs),
                                      channels);
                       });
+      status |= ReportLoss(file);
     });
     progress.Update(int(i + 1));
   }

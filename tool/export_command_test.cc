@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/file_builder.h"
+#include "testing/sample_files.h"
 #include "tool/tool_runner.h"
 
 namespace corvalt {
@@ -173,8 +174,35 @@ TEST(ExportCommand, WarnsAboutASeriesThatDoesNotDecode) {
   const RunResult run = RunTool({"export", file.path(), "0"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "corvalt: warning: " + file.path() +
-                         ": channel 0 series 0 does not decode; left out\n");
-  EXPECT_EQ(run.out, "\n");
+                         ": channel 0 series 0 does not decode; left out\n"
+                         "corvalt: warning: " +
+                         file.path() +
+                         ": observation 0 has no values to export: channel 0 "
+                         "\"V1\" (its values do not decode)\n");
+  // The header still names the series.
+  EXPECT_EQ(run.out, "V1/val [volts]\n");
+}
+
+TEST(ExportCommand, AnObservationWithoutValuesGetsAHeaderAndANote) {
+  testfile::Observation o = testfile::StandardObservation();
+  for (testfile::ChannelInstance& c : o.channels) {
+    for (testfile::SeriesInstance& s : c.series) s.values.reset();
+  }
+  testfile::FileLayout layout;
+  layout.records = {testfile::StandardDataSource(),
+                    testfile::ObservationRecord(o)};
+  testfile::TempFile file("novalues.pqd");
+  ASSERT_TRUE(testfile::WriteFile(layout, file.path()));
+  const RunResult run = RunTool({"export", file.path(), "0"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "corvalt: warning: " + file.path() +
+                         ": observation 0 has no values to export: channel 0 "
+                         "\"Va\" (no values stored), channel 1 \"Ib\" (no "
+                         "values stored)\n");
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  EXPECT_NE(lines[0].find("Va/"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("Ib/"), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tool/container_settings.h"
 #include "tool/names.h"
 #include "tool/observation_view.h"
+#include "tool/pqdif_file.h"
 #include "tool/tool_error.h"
 
 namespace corvalt {
@@ -357,12 +358,11 @@ const char* ChecksumVerdictKey(ChecksumVerdict verdict) {
 }
 
 CheckReport CheckFile(const std::string& path) {
+  const int64_t size = RegularFileSize(path);
   File file(std::fopen(path.c_str(), "rb"));
   if (file == nullptr) {
     throw ToolError(std::string("cannot open: ") + std::strerror(errno));
   }
-  int64_t size = 0;
-  if (std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
   Checker checker(path, file.get(), size);
   checker.WalkChain();
   checker.CheckObservations();

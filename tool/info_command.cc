@@ -4,6 +4,7 @@
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
 #include "tool/json_output.h"
+#include "tool/loss_report.h"
 #include "tool/names.h"
 #include "tool/observation_summary.h"
 #include "tool/observation_view.h"
@@ -106,8 +107,8 @@ void WriteText(PqdifFile& file, Epoch epoch, std::ostream& out) {
 void WriteJsonListing(PqdifFile& file, Epoch epoch, std::ostream& out) {
   Json doc;
   doc["file"] = file.Path();
-  doc["complete"] = file.Warning().empty();
-  if (!file.Warning().empty()) doc["warning"] = file.Warning();
+  // Set once the observations were read, as their bodies may be damaged.
+  doc["complete"] = true;
   doc["epoch"] = EpochName(epoch);
   Json records = Json::array();
   for (int i = 0; i < file.RecordCount(); ++i) {
@@ -160,6 +161,9 @@ void WriteJsonListing(PqdifFile& file, Epoch epoch, std::ostream& out) {
     observations.push_back(item);
   }
   doc["observations"] = observations;
+  const std::string losses = LossText(file, file.Reader().CheckIntegrity());
+  doc["complete"] = losses.empty();
+  if (!losses.empty()) doc["warning"] = losses;
   WriteJsonDocument(out, doc);
 }
 
@@ -167,13 +171,12 @@ void WriteJsonListing(PqdifFile& file, Epoch epoch, std::ostream& out) {
 
 int RunInfo(const InfoOptions& options, std::ostream& out) {
   PqdifFile file(options.file);
-  if (!file.Warning().empty()) PrintWarning(file.Path(), file.Warning());
   if (options.json) {
     WriteJsonListing(file, options.epoch, out);
   } else {
     WriteText(file, options.epoch, out);
   }
-  return file.Warning().empty() ? 0 : 1;
+  return ReportLoss(file);
 }
 
 }  // namespace tool

@@ -52,6 +52,19 @@ std::vector<Column> PlanColumns(const std::vector<ChannelData>& channels,
   return columns;
 }
 
+// The header of an export without values: a column for each series (for
+// each channel without series, the channel), so that whoever reads the
+// file still sees what the observation holds.
+void WriteHeaderOnly(const std::vector<ChannelData>& channels, CsvWriter& csv) {
+  for (const ChannelData& data : channels) {
+    if (data.series.empty()) csv.Cell(data.label);
+    for (const SeriesView& s : data.series) {
+      csv.Cell(data.label + "/" + SeriesLabel(s));
+    }
+  }
+  csv.EndRow();
+}
+
 }  // namespace
 
 void WriteObservationCsv(const std::vector<ChannelData>& channels,
@@ -59,6 +72,10 @@ void WriteObservationCsv(const std::vector<ChannelData>& channels,
                          OutputTarget& target) {
   const std::vector<Column> columns = PlanColumns(channels, view);
   CsvWriter csv(target.Stream());
+  if (columns.empty()) {
+    WriteHeaderOnly(channels, csv);
+    return;
+  }
   size_t rows = 0;
   for (const Column& column : columns) {
     csv.Cell(column.header);

@@ -2,6 +2,8 @@
 // messages that tell why a walk stopped.
 #include "tool/pqdif_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,25 +15,25 @@
 
 namespace corvalt {
 namespace tool {
-namespace {
-
-// Throws when the file cannot be opened for reading, with the system's
-// reason; returns its size in bytes (-1 when it cannot be told).
-long CheckReadable(const std::string& path) {
+int64_t RegularFileSize(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    throw ToolError(std::string("cannot open: ") + std::strerror(errno));
+  }
+  // A directory opens for reading on some systems and then reads as
+  // nothing, with a nonsense size.
+  if (S_ISDIR(status.st_mode)) throw ToolError("is a directory");
+  if (!S_ISREG(status.st_mode)) throw ToolError("not a regular file");
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
     throw ToolError(std::string("cannot open: ") + std::strerror(errno));
   }
-  long size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
   std::fclose(f);
-  return size;
+  return int64_t(status.st_size);
 }
 
-}  // namespace
-
 PqdifFile::PqdifFile(const std::string& path) : path_(path) {
-  const long size = CheckReadable(path);
+  const int64_t size = RegularFileSize(path);
   // The trace goes nowhere: standard output is for data.
   reader_ = reader::FileReader::Open(path);
   const int code = reader_->WalkCode();

@@ -4,6 +4,7 @@
 #ifndef CORVALT_TOOL_PQDIF_FILE_H_
 #define CORVALT_TOOL_PQDIF_FILE_H_
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@ namespace corvalt {
 class CPQDIF_E_Collection;
 
 namespace tool {
+
+// The size of the file at path in bytes. Throws ToolError naming the cause
+// when it cannot be opened for reading or is no regular file (a directory,
+// a device, a pipe).
+int64_t RegularFileSize(const std::string& path);
 
 class PqdifFile {
  public:

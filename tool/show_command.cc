@@ -5,6 +5,7 @@
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
 #include "tool/event_view.h"
+#include "tool/loss_report.h"
 #include "tool/names.h"
 #include "tool/number_format.h"
 #include "tool/observation_data.h"
@@ -181,7 +182,6 @@ void AddEventJson(const EventView& event, Json* doc) {
 
 int RunShow(const ShowOptions& options, std::ostream& out) {
   PqdifFile file(options.file);
-  if (!file.Warning().empty()) PrintWarning(file.Path(), file.Warning());
   const int number =
       ParseObservationNumber(options.observation, file.ObservationCount());
   ObservationReader* obs = file.Observation(number);
@@ -230,7 +230,7 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
       WriteChannelText(obs, data, options.epoch, out);
     }
   }
-  return file.Warning().empty() ? 0 : 1;
+  return ReportLoss(file);
 }
 
 }  // namespace tool
