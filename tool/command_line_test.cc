@@ -2,12 +2,16 @@
 // one line on standard error naming the file and the cause, for every
 // subcommand alike.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "testing/file_builder.h"
+#include "testing/file_damage.h"
 #include "tool/tool_runner.h"
 
 namespace corvalt {
@@ -76,6 +80,18 @@ TEST(CommandLine, MissingFileIsOneLineNamingFileAndCause) {
   std::vector<std::vector<std::string>> cases = EverySubcommand(missing);
   cases.push_back({"check", missing});
   ExpectFailsNaming(cases, missing, "cannot open: No such file or directory");
+}
+
+TEST(CommandLine, PathThatIsNoRegularFileIsNamed) {
+  char dir[] = "/tmp/corvalt-dir-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::vector<std::vector<std::string>> cases = EverySubcommand(dir);
+  cases.push_back({"check", dir});
+  ExpectFailsNaming(cases, dir, "is a directory");
+  rmdir(dir);
+  cases = EverySubcommand("/dev/null");
+  cases.push_back({"check", "/dev/null"});
+  ExpectFailsNaming(cases, "/dev/null", "not a regular file");
 }
 
 TEST(CommandLine, FileThatIsNotPqdifIsNamed) {
@@ -217,6 +233,71 @@ TEST(CommandLine, BrokenChainShowsTheListedRecordsWithAWarning) {
       << loop.err;
   EXPECT_NE(loop.out.find("record 2: tagRecMonitorSettings"),
             std::string::npos);
+}
+
+// The commands that print data: after what they read is printed, one
+// warning line naming each damaged record, and status 1.
+std::vector<std::vector<std::string>> DataCommands(const std::string& file) {
+  return {{"info", file}, {"show", file, "0"}, {"export", file, "0"}};
+}
+
+// The last line on standard error is the one warning of the losses;
+// notes about the data read (no values to export) may come before it.
+void ExpectOneLossWarning(const std::string& file, const std::string& loss) {
+  for (const std::vector<std::string>& args : DataCommands(file)) {
+    const RunResult run = RunTool(args);
+    EXPECT_EQ(run.status, 1) << args[0] << run.err;
+    EXPECT_FALSE(run.out.empty()) << args[0];
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_FALSE(lines.empty()) << args[0];
+    const std::string warning = "corvalt: warning: " + file + ": " + loss;
+    EXPECT_EQ(lines.back().rfind(warning, 0), 0u)
+        << args[0] << ": " << lines.back();
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].find("record 3"), std::string::npos) << lines[i];
+    }
+  }
+}
+
+TEST(CommandLine, BodyCutShortEndsWithOneWarningAndStatus1) {
+  testfile::BuiltFile built = testfile::Build(testfile::OneSeriesFile(
+      testfile::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0, 3.0, 4.0})));
+  ASSERT_TRUE(built.ok);
+  const int32_t body = testfile::BodyLength(built, 3);
+  built.bytes.resize(built.bytes.size() - 8);
+  testfile::TempFile file("cut.pqd");
+  ASSERT_TRUE(testfile::WriteBytes(file.path(), built.bytes));
+  ExpectOneLossWarning(file.path(),
+                       "record 3: the body runs past the end of the file (" +
+                           std::to_string(body - 8) + " of " +
+                           std::to_string(body) + " bytes present)");
+}
+
+TEST(CommandLine, DamageFoundWhileReadingABodyIsReported) {
+  // The observation's zlib stream is cut short inside a body whose size
+  // the header states rightly: only reading the body shows the loss.
+  testfile::FileLayout layout = testfile::OneSeriesFile(
+      testfile::Array(ID_PHYS_TYPE_REAL8, {1.0, 2.0, 3.0, 4.0}));
+  layout.container->style = ID_COMP_STYLE_RECORDLEVEL;
+  layout.container->algorithm = ID_COMP_ALG_ZLIB;
+  layout.compressBodies = false;
+  const testfile::BuiltFile plain = testfile::Build(layout);
+  ASSERT_TRUE(plain.ok);
+  const testfile::BuiltFile deflated = testfile::Deflated(plain);
+  std::vector<uint8_t> stored = testfile::StoredBody(deflated, 3);
+  stored.resize(stored.size() - 6);
+  const testfile::BuiltFile damaged = testfile::WithBody(deflated, 3, stored);
+  testfile::TempFile file("inflate.pqd");
+  ASSERT_TRUE(testfile::WriteBytes(file.path(), damaged.bytes));
+  ExpectOneLossWarning(file.path(),
+                       "record 3: the body does not inflate to its end (the "
+                       "compressed stream ends early; ");
+  const RunResult json = RunTool({"info", "--json", file.path()});
+  EXPECT_EQ(json.status, 1);
+  const nlohmann::json doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc["complete"], false);
+  EXPECT_EQ(doc["warning"].get<std::string>().rfind("record 3: ", 0), 0u)
+      << doc["warning"];
 }
 
 }  // namespace
