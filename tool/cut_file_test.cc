@@ -118,6 +118,8 @@ struct Source {
   bool allRecords;  // cut in every record, or in a few of a long file
 };
 
+void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
+
 std::vector<uint8_t> SampleBytes() { return FileBytes(kSample); }
 std::vector<uint8_t> RecordingBytes() { return FileBytes(kRecording); }
 
