@@ -217,15 +217,19 @@ TEST_P(CutFile, ReaderCInterfaceAndToolReadAllOrReportTheLoss) {
       EXPECT_EQ(values, it->second);
     }
 
-    // The tool exits 1 and says why on standard error; what it could read
-    // it still prints.
+    // The tool exits 1 (2 for an observation number the cut file no longer
+    // has) and says why on standard error; what it could read it still
+    // prints.
     for (size_t k = 0; k < commands.size(); ++k) {
       const RunResult r = run(k, path);
-      EXPECT_EQ(r.status, 1) << commands[k][0] << " " << r.out;
+      EXPECT_TRUE(r.status == 1 || r.status == 2)
+          << commands[k][0] << " exits " << r.status;
       const std::vector<std::string> lines = Lines(r.err);
       ASSERT_FALSE(lines.empty()) << commands[k][0];
       EXPECT_EQ(lines.back().rfind("corvalt: ", 0), 0u) << lines.back();
-      if (k == 2 && cut.at >= firstEnd) EXPECT_EQ(r.out, wholeRuns[k].out);
+      if (k == 2 && cut.at >= firstEnd) {
+        EXPECT_EQ(r.out, wholeRuns[k].out);
+      }
     }
   }
 }
