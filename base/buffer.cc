@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace corvalt {
 
@@ -33,6 +34,20 @@ int32_t CPQDIF_Buffer::Append(const void* bytes, int32_t count) {
   if (!SetSize(size + count, -1)) return -1;
   if (count > 0) std::memcpy(data + offset, bytes, size_t(count));
   return offset;
+}
+
+void CPQDIF_Buffer::Swap(CPQDIF_Buffer& other) {
+  std::swap(data, other.data);
+  std::swap(size, other.size);
+  std::swap(capacity, other.capacity);
+  std::swap(growBy, other.growBy);
+}
+
+void CPQDIF_Buffer::Free() {
+  std::free(data);
+  data = nullptr;
+  size = 0;
+  capacity = 0;
 }
 
 }  // namespace corvalt

@@ -21,6 +21,10 @@ struct CPQDIF_Buffer {
   bool SetSize(int32_t newSize, int32_t growBy);
   // Appends count bytes; returns their offset, or -1 (nothing copied).
   int32_t Append(const void* bytes, int32_t count);
+  // Exchanges the storage of the two buffers, grow steps included.
+  void Swap(CPQDIF_Buffer& other);
+  // Frees the storage: no data, size and capacity 0.
+  void Free();
 
   uint8_t* data = nullptr;
   int32_t size = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "base/bounded_reader.h"
@@ -87,8 +88,9 @@ CPQDIF_Element* PQController::NewVector(CPQDIF_E_Collection* parent,
                                         int physicalType, const int32_t* count,
                                         const uint8_t* values) {
   int64_t bytes = VectorValueBytes(*count, physicalType);
-  if (bytes < 1) {
-    // An empty vector holds nothing to lose; a negative count is damage.
+  // An empty vector holds nothing to lose; a negative count is damage, as
+  // is a size past what any vector holds (2^31 - 1 bytes).
+  if (bytes < 1 || bytes > std::numeric_limits<int32_t>::max()) {
     if (bytes != 0) ++droppedVectors_;
     return nullptr;
   }
@@ -97,8 +99,12 @@ CPQDIF_Element* PQController::NewVector(CPQDIF_E_Collection* parent,
   if (vector == nullptr) return nullptr;
   vector->SetTag(GuidFromBytes(entry + kEntryTagOffset));
   vector->SetPhysicalType(physicalType);
-  if (!vector->SetCount(*count)) return nullptr;
-  std::memcpy(vector->GetData(), values, size_t(bytes));
+  if (borrowValues_) {
+    vector->Borrow(values, int32_t(bytes));
+  } else {
+    if (!vector->SetCount(*count)) return nullptr;
+    std::memcpy(vector->GetData(), values, size_t(bytes));
+  }
   CPQDIF_E_Vector* added = vector.release();
   parent->Add(added);
   return added;

@@ -39,9 +39,21 @@ class PQController {
   int StoppedBlocks() const { return stoppedBlocks_; }
   void NoteStoppedBlock() { ++stoppedBlocks_; }
 
+ protected:
+  // Vectors take their values in place from the body instead of copies.
+  bool borrowValues_ = false;
+
  private:
   int droppedVectors_ = 0;
   int stoppedBlocks_ = 0;
+};
+
+// A controller whose vectors borrow their values from the body instead of
+// copying them: the body's owner keeps it unchanged while the tree lives,
+// and a vector copies its values only when it is written.
+class BorrowingController : public PQController {
+ public:
+  BorrowingController() { borrowValues_ = true; }
 };
 
 // The work limit of parsing a body of this size, in bytes of entries and

@@ -150,7 +150,7 @@ bool LayoutChild(BodyWriter& writer, CPQDIF_Element* child, uint8_t* entry) {
     case kElementVector: {
       auto* vector = static_cast<const CPQDIF_E_Vector*>(child);
       return writer.AddVector(vector->GetPhysicalType(), vector->Count(),
-                              vector->GetData(), child->GetTag(), entry);
+                              vector->Data(), child->GetTag(), entry);
     }
     default:
       return true;  // no element to write: the entry stays all zero

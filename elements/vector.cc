@@ -35,6 +35,7 @@ int CPQDIF_E_Vector::GetElementType() { return kElementVector; }
 void CPQDIF_E_Vector::SetPhysicalType(int code) {
   if (code == physicalType) return;
   int count = Count();
+  Own();
   physicalType = code;
   // Storage that cannot take the new size keeps its bytes; the count then
   // shrinks to what they hold in the new width.
@@ -42,7 +43,7 @@ void CPQDIF_E_Vector::SetPhysicalType(int code) {
   MarkModified();
 }
 
-int CPQDIF_E_Vector::Count() const { return values.size / GetTypeSize(); }
+int CPQDIF_E_Vector::Count() const { return ByteSize() / GetTypeSize(); }
 
 bool CPQDIF_E_Vector::GetCount(int& count) const {
   count = Count();
@@ -51,20 +52,41 @@ bool CPQDIF_E_Vector::GetCount(int& count) const {
 
 bool CPQDIF_E_Vector::SetCount(int count) {
   int width = GetTypeSize();
-  if (!ResizeValues(values, count, width)) return false;
+  if (!Own() || !ResizeValues(values, count, width)) return false;
   return int64_t(values.size) == int64_t(count) * width;
 }
 
-uint8_t* CPQDIF_E_Vector::ValueAddress(int index) const {
-  if (values.data == nullptr) return nullptr;
-  if (index >= 0 && index < Count()) {
-    return values.data + int64_t(index) * GetTypeSize();
-  }
+uint8_t* CPQDIF_E_Vector::GetData() {
+  Own();
   return values.data;
 }
 
-uint8_t* CPQDIF_E_Vector::ExistingValue(int index) const {
-  if (values.data == nullptr || Count() == 0) return nullptr;
+void CPQDIF_E_Vector::Borrow(const uint8_t* bytes, int32_t size) {
+  values.SetSize(0, -1);
+  borrowed = bytes;
+  borrowedSize = size;
+}
+
+bool CPQDIF_E_Vector::Own() {
+  if (borrowed == nullptr) return true;
+  if (!values.SetSize(borrowedSize, kVectorGrowBy)) return false;
+  std::memcpy(values.data, borrowed, size_t(borrowedSize));
+  borrowed = nullptr;
+  borrowedSize = 0;
+  return true;
+}
+
+const uint8_t* CPQDIF_E_Vector::ValueAddress(int index) const {
+  const uint8_t* data = Data();
+  if (data == nullptr) return nullptr;
+  if (index >= 0 && index < Count()) {
+    return data + int64_t(index) * GetTypeSize();
+  }
+  return data;
+}
+
+const uint8_t* CPQDIF_E_Vector::ExistingValue(int index) const {
+  if (Data() == nullptr || Count() == 0) return nullptr;
   return ValueAddress(index);
 }
 
@@ -76,12 +98,12 @@ bool CPQDIF_E_Vector::GetValueAsReal8(int index, double& out) const {
 
 bool CPQDIF_E_Vector::GetValuesAsReal8(int first, int count,
                                        double* out) const {
-  if (values.data == nullptr || first < 0 || count < 0 ||
-      count > Count() - first) {
+  const uint8_t* data = Data();
+  if (data == nullptr || first < 0 || count < 0 || count > Count() - first) {
     return false;
   }
   return ConvertValuesToReal8(
-      physicalType, values.data + int64_t(first) * GetTypeSize(), count, out);
+      physicalType, data + int64_t(first) * GetTypeSize(), count, out);
 }
 
 bool CPQDIF_E_Vector::GetReal8At(int index, double& out) const {
@@ -94,23 +116,26 @@ bool CPQDIF_E_Vector::GetReal8At(int index, double& out) const {
 
 void CPQDIF_E_Vector::SetReal8At(int index, double value) {
   SetPhysicalType(ID_PHYS_TYPE_REAL8);
-  uint8_t* p = ExistingValue(index);
-  if (p != nullptr) EncodeDouble(p, value);
+  if (!Own()) return;
+  // After Own the value lies in this vector's own storage.
+  const uint8_t* p = ExistingValue(index);
+  if (p != nullptr) EncodeDouble(const_cast<uint8_t*>(p), value);
 }
 
 bool CPQDIF_E_Vector::GetText(std::string& text) const {
-  const uint8_t* data = values.data;
+  const uint8_t* data = Data();
+  const int32_t size = ByteSize();
   if (data == nullptr) return false;
   if (physicalType == ID_PHYS_TYPE_CHAR1) {
-    const void* zero = std::memchr(data, 0, size_t(values.size));
+    const void* zero = std::memchr(data, 0, size_t(size));
     size_t length = zero != nullptr
                         ? size_t(static_cast<const uint8_t*>(zero) - data)
-                        : size_t(values.size);
+                        : size_t(size);
     text.assign(reinterpret_cast<const char*>(data), length);
     return true;
   }
   if (physicalType == ID_PHYS_TYPE_CHAR2) {
-    text = Utf16LeToUtf8(data, values.size / 2);
+    text = Utf16LeToUtf8(data, size / 2);
     return true;
   }
   return false;
@@ -120,13 +145,13 @@ bool CPQDIF_E_Vector::SetText(const char* text) {
   if (text == nullptr) return false;
   int64_t length = int64_t(std::strlen(text));
   if (physicalType == ID_PHYS_TYPE_CHAR1) {
-    if (!ResizeValues(values, length + 1, 1)) return false;
+    if (!Own() || !ResizeValues(values, length + 1, 1)) return false;
     std::memcpy(values.data, text, size_t(length));
     values.data[length] = 0;
     return true;
   }
   if (physicalType == ID_PHYS_TYPE_CHAR2) {
-    if (!ResizeValues(values, length + 1, 2)) return false;
+    if (!Own() || !ResizeValues(values, length + 1, 2)) return false;
     for (int64_t i = 0; i < length; ++i) {
       // Each byte widens by sign extension: 0xE9 becomes the unit 0xFFE9.
       EncodeFixed16(values.data + 2 * i, uint16_t(int8_t(text[i])));
@@ -139,7 +164,7 @@ bool CPQDIF_E_Vector::SetText(const char* text) {
 
 void CPQDIF_E_Vector::SetUnsInteger4Array(const uint32_t* source, int count) {
   SetPhysicalType(ID_PHYS_TYPE_UNS_INTEGER4);
-  if (!ResizeValues(values, count, 4)) return;
+  if (!Own() || !ResizeValues(values, count, 4)) return;
   for (int i = 0; i < count; ++i) {
     EncodeFixed32(values.data + int64_t(i) * 4, source[i]);
   }

@@ -22,9 +22,22 @@ class CPQDIF_E_Vector : public CPQDIF_Element {
   bool GetCount(int& count) const;
   int Count() const;
   bool SetCount(int count);
-  uint8_t* GetData() const { return values.data; }
-  int32_t ByteSize() const { return values.size; }
-  uint8_t* ValueAddress(int index) const;
+  // The first value byte for writing, null while there is no storage; a
+  // vector that borrows its values takes its own copy first.
+  uint8_t* GetData();
+  // The first value byte for reading, borrowed or owned.
+  const uint8_t* Data() const {
+    return borrowed != nullptr ? borrowed : values.data;
+  }
+  int32_t ByteSize() const {
+    return borrowed != nullptr ? borrowedSize : values.size;
+  }
+  const uint8_t* ValueAddress(int index) const;
+  // Takes size bytes (size >= 1) as the values without copying them.
+  // REQUIRES: they stay unchanged for the life of the vector or until a
+  // write makes it copy them (its owner record's body).
+  void Borrow(const uint8_t* bytes, int32_t size);
+  bool IsBorrowed() const { return borrowed != nullptr; }
   bool GetValueAsReal8(int index, double& out) const;
   // Converts the count values from first on into out, as GetValueAsReal8
   // converts each. False, nothing written, when they are not all there;
@@ -43,9 +56,15 @@ class CPQDIF_E_Vector : public CPQDIF_Element {
  private:
   // The value at index (the first one when index is out of range), or
   // null when the vector holds no value at all.
-  uint8_t* ExistingValue(int index) const;
+  const uint8_t* ExistingValue(int index) const;
+  // Copies borrowed values into storage of its own before a write; false
+  // when that storage cannot be allocated.
+  bool Own();
 
   CPQDIF_Buffer values{4};
+  // Values read in place from the owner record's body, until a write.
+  const uint8_t* borrowed = nullptr;
+  int32_t borrowedSize = 0;
 };
 
 }  // namespace corvalt

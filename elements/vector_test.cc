@@ -20,6 +20,47 @@ void Fill(CPQDIF_E_Vector& vector, int type, const std::string& bytes) {
   std::memcpy(vector.GetData(), bytes.data(), bytes.size());
 }
 
+TEST(Vector, BorrowedValuesAreReadInPlaceAndCopiedOnWrite) {
+  const uint8_t body[6] = {1, 0, 2, 0, 3, 0};
+  CPQDIF_E_Vector vector;
+  vector.SetPhysicalType(ID_PHYS_TYPE_UNS_INTEGER2);
+  vector.Borrow(body, 6);
+  EXPECT_TRUE(vector.IsBorrowed());
+  EXPECT_EQ(vector.Count(), 3);
+  EXPECT_EQ(vector.Data(), body);
+  EXPECT_EQ(vector.ValueAddress(2), body + 4);
+  double value = 0.0;
+  ASSERT_TRUE(vector.GetValueAsReal8(1, value));
+  EXPECT_EQ(value, 2.0);
+  // Each kind of write takes a copy first and leaves the body alone.
+  struct Write {
+    const char* name;
+    void (*write)(CPQDIF_E_Vector&);
+  };
+  const Write writes[] = {
+      {"GetData", [](CPQDIF_E_Vector& v) { v.GetData()[0] = 9; }},
+      {"SetCount", [](CPQDIF_E_Vector& v) { v.SetCount(4); }},
+      {"SetPhysicalType",
+       [](CPQDIF_E_Vector& v) { v.SetPhysicalType(ID_PHYS_TYPE_INTEGER2); }},
+      {"SetReal8At", [](CPQDIF_E_Vector& v) { v.SetReal8At(0, 9.0); }},
+  };
+  for (const Write& w : writes) {
+    CPQDIF_E_Vector v;
+    v.SetPhysicalType(ID_PHYS_TYPE_UNS_INTEGER2);
+    v.Borrow(body, 6);
+    w.write(v);
+    EXPECT_FALSE(v.IsBorrowed()) << w.name;
+    EXPECT_NE(v.Data(), body) << w.name;
+    EXPECT_EQ(body[0], 1) << w.name;
+  }
+  CPQDIF_E_Vector copied;
+  copied.SetPhysicalType(ID_PHYS_TYPE_UNS_INTEGER2);
+  copied.Borrow(body, 6);
+  copied.GetData()[0] = 9;
+  EXPECT_EQ(copied.Data()[0], 9);
+  EXPECT_EQ(std::memcmp(copied.Data() + 1, body + 1, 5), 0);
+}
+
 TEST(Vector, NewVectorHasNoStorage) {
   CPQDIF_E_Vector vector;
   EXPECT_EQ(vector.GetElementType(), 3);

@@ -26,7 +26,7 @@ bool CopyReal8Values(const CPQDIF_E_Vector& source, CPQDIF_E_Vector& target) {
   target.SetPhysicalType(ID_PHYS_TYPE_REAL8);
   if (!target.SetCount(count)) return false;
   if (count > 0) {
-    std::memcpy(target.GetData(), source.GetData(), size_t(count) * 8);
+    std::memcpy(target.GetData(), source.Data(), size_t(count) * 8);
   }
   return true;
 }

@@ -62,12 +62,13 @@ bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO* s) {
   int32_t bodyAt = BodyPosition(position, header.headerSize);
   if (bodyAt < 0 || !s->Seek(bodyAt)) return false;
   int32_t n = 0;
-  const uint8_t* body = s->ReadBlock(header.bodySize, n);
+  const uint8_t* block = s->ReadBlock(header.bodySize, n);
   // An unreadable or empty body leaves the root empty; a body that stops
   // parsing part way keeps what was built.
-  if (body == nullptr || n <= 0) return true;
-  PQController parser;
-  parser.ParseBody(body, n, root);
+  if (block == nullptr || n <= 0) return true;
+  s->TakeBlock(body);
+  BorrowingController parser;
+  parser.ParseBody(body.data, n, root);
   droppedVectors = parser.DroppedVectors();
   stoppedBlocks = parser.StoppedBlocks();
   return true;
@@ -158,9 +159,15 @@ bool CPQDIF_R_General::SetNextPosition(int32_t p) {
 
 CPQDIF_E_Collection* CPQDIF_R_General::GetRoot() { return root; }
 
+void CPQDIF_R_General::DropBody() {
+  delete root;
+  root = nullptr;
+  body.Free();
+}
+
 bool CPQDIF_R_General::SetRoot(CPQDIF_E_Collection* c) {
   if (c == root) return true;
-  delete root;
+  DropBody();
   root = c;
   if (root != nullptr) root->SetOwner(this);
   return true;

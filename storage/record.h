@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/buffer.h"
 #include "elements/element_owner.h"
 #include "storage/record_header.h"
 #include "tags/guid.h"
@@ -75,9 +76,15 @@ class CPQDIF_R_General : public CPQDIFRecord {
   int StoppedBlocks() const { return stoppedBlocks; }
 
  private:
+  // Drops the tree and the body its vectors borrow from.
+  void DropBody();
+
   RecordHeader header;
   int32_t position = 0;
   CPQDIF_E_Collection* root = nullptr;
+  // The decoded body, read once; the tree's vectors borrow their values
+  // from it, so it lives exactly as long as the tree.
+  CPQDIF_Buffer body;
   bool modified = false;
   int droppedVectors = 0;
   int stoppedBlocks = 0;

@@ -7,13 +7,16 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/coding.h"
+#include "elements/body_parser.h"
 #include "elements/collection.h"
 #include "elements/element_factory.h"
 #include "elements/element_search.h"
 #include "elements/scalar.h"
+#include "elements/vector.h"
 #include "storage/chunk_stream.h"
 #include "storage/storage_factory.h"
 #include "storage/stream_processor.h"
@@ -392,6 +395,43 @@ TEST(Record, SetRootReplacesTheTree) {
   r->SetModified(false);
   r->GetRoot()->Add(NewElement(2));
   EXPECT_TRUE(r->IsModified());
+}
+
+TEST(Record, BodyVectorsBorrowFromTheBodyAndCopyWhenWritten) {
+  Image image(OneRecord(Sample()));
+  std::unique_ptr<CPQDIF_R_General> r = image.Header(0);
+  ASSERT_TRUE(r->ReadBody(&image.stream));
+  auto* name = static_cast<CPQDIF_E_Vector*>(
+      FindVector(r->GetRoot(), tagObservationName));
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->IsBorrowed());
+  // The stream's next block does not disturb the values borrowed.
+  int32_t n = 0;
+  image.stream.Seek(0);
+  ASSERT_NE(image.stream.ReadBlock(64, n), nullptr);
+  std::string text;
+  ASSERT_TRUE(name->GetText(text));
+  EXPECT_EQ(text, "ab");
+  // Written, the vector holds its own copy; the body keeps its bytes and
+  // the written tree goes out with the new value.
+  const uint8_t* borrowed = name->Data();
+  ASSERT_TRUE(name->SetText("xyz"));
+  EXPECT_FALSE(name->IsBorrowed());
+  EXPECT_NE(name->Data(), borrowed);
+  EXPECT_EQ(std::memcmp(borrowed, "ab", 3), 0);
+  CPQDIF_S_Chunk out;
+  CPQDIF_SP_Nothing plain;
+  out.SetProcessor(&plain);
+  ASSERT_TRUE(r->WriteBody(&out));
+  CPQDIF_E_Collection written;
+  ASSERT_TRUE(PQController().ParseBody(out.Written().data, out.Written().size,
+                                       &written));
+  auto* copy =
+      static_cast<CPQDIF_E_Vector*>(FindVector(&written, tagObservationName));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->IsBorrowed());
+  ASSERT_TRUE(copy->GetText(text));
+  EXPECT_EQ(text, "xyz");
 }
 
 }  // namespace

@@ -77,6 +77,14 @@ bool CPQDIF_StreamIO::DecodeBlock() {
   return processor->Decode();
 }
 
+void CPQDIF_StreamIO::TakeBlock(CPQDIF_Buffer& into) {
+  into.Free();
+  into.Swap(output);
+  into.growBy = output.growBy;
+  output.growBy = kStreamBlockGrowBy;
+  outputFill = 0;
+}
+
 void CPQDIF_StreamIO::ResetBlocks() {
   input.SetSize(0, -1);
   inputOffset = 0;

@@ -33,6 +33,9 @@ class CPQDIF_StreamIO {
   // The processed block, valid until the next ReadBlock or WriteBlock, or
   // null for none.
   virtual const uint8_t* ReadBlock(int32_t size, int32_t& outSize) = 0;
+  // Hands the block of the last ReadBlock to `into` without a copy (what
+  // `into` held is freed); the stream starts its next block afresh.
+  void TakeBlock(CPQDIF_Buffer& into);
   virtual bool CanWrite();
   virtual bool CanUpdate();
   virtual bool BeginBlock();

@@ -67,7 +67,7 @@ std::string VectorValues(const CPQDIF_E_Vector& vector, bool all, Epoch epoch) {
     // Count() is the byte size over the width, so every value shown lies
     // inside the vector's storage.
     text += WithIdentifierName(vector.GetTag(), code,
-                               vector.GetData() + int64_t(i) * width, epoch);
+                               vector.Data() + int64_t(i) * width, epoch);
   }
   if (shown < count) {
     text += ", ... (" + std::to_string(count - shown) + " more)";
