@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "observation/double_array.h"
 #include "storage/record.h"
 
 namespace corvalt {
@@ -136,12 +137,6 @@ int CountSeriesValues(int storageMethod, const CPQDIF_E_Vector* values);
 // Whether increment data under this storage method claims more points than
 // kMaxExpandedValues, so that CountSeriesValues refuses it.
 bool ExceedsExpansionLimit(int storageMethod, const CPQDIF_E_Vector* values);
-
-// Arrays handed to hosts are allocated and freed here only. The entries
-// of a new array are 0.0; null for count <= 0; bad_alloc when memory runs
-// out.
-double* AllocateDoubleArray(int count);
-void FreeDoubleArray(double* values);
 
 }  // namespace corvalt
 

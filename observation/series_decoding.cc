@@ -39,9 +39,6 @@ double ValueAt(const CPQDIF_E_Vector* values, int64_t index) {
   return value;
 }
 
-// A new array whose entries the caller writes, every one of them; it is
-// freed with FreeDoubleArray like any other.
-double* AllocateUnfilled(int count) { return new double[size_t(count)]; }
 
 // The map x -> factor * x + addend (product first, then the sum) that
 // scale, offset and transducer ratio make of each entry, when it applies.
@@ -158,13 +155,6 @@ bool ExceedsExpansionLimit(int storageMethod, const CPQDIF_E_Vector* values) {
          IncrementPoints(values) > kMaxExpandedValues;
 }
 
-double* AllocateDoubleArray(int count) {
-  if (count <= 0) return nullptr;
-  return new double[size_t(count)]();
-}
-
-void FreeDoubleArray(double* values) { delete[] values; }
-
 double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
                                             bool nested) {
   if (dataSource == nullptr || channel < 0 || series < 0) return nullptr;
@@ -247,7 +237,7 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
   count = total;
   if (total <= 0) return nullptr;
   // Held until returned: the transducer walk below may allocate and throw.
-  ArrayHolder array(AllocateUnfilled(total));
+  ArrayHolder array(AllocateUnfilledDoubleArray(total));
   const bool scaled = (storageMethod & ID_SERIES_METHOD_SCALED) != 0;
   LinearMap map;
   map.factor = scaled ? scale : 1.0;

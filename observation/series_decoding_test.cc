@@ -474,15 +474,5 @@ TEST(CountSeriesValues, CountsByStorageMethod) {
   EXPECT_EQ(CountSeriesValues(1, nullptr), 0);
 }
 
-TEST(DoubleArray, AllocatesZeroedArraysAndAcceptsNull) {
-  EXPECT_EQ(AllocateDoubleArray(0), nullptr);
-  EXPECT_EQ(AllocateDoubleArray(-3), nullptr);
-  double* array = AllocateDoubleArray(4);
-  ASSERT_NE(array, nullptr);
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(array[k], 0.0);
-  FreeDoubleArray(array);
-  FreeDoubleArray(nullptr);
-}
-
 }  // namespace
 }  // namespace corvalt

@@ -65,6 +65,14 @@ bool CPQDIF_StreamIO::CommitOutput(int32_t count) {
   return true;
 }
 
+bool CPQDIF_StreamIO::PassInputThrough() {
+  if (inputOffset != 0 || outputFill != 0 || input.size <= 0) return false;
+  input.Swap(output);
+  input.SetSize(0, -1);
+  outputFill = output.size;
+  return true;
+}
+
 bool CPQDIF_StreamIO::EncodeBlock() {
   if (processor == nullptr) return false;
   processor->SetStream(this);

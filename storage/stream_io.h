@@ -50,6 +50,9 @@ class CPQDIF_StreamIO {
                         int32_t& count);
   virtual bool ReserveOutput(unsigned char*& bytes, int32_t count);
   virtual bool CommitOutput(int32_t count);
+  // The whole unread input block becomes the output block, without a copy;
+  // false when part of either block is already used or the input is empty.
+  bool PassInputThrough();
   virtual bool EncodeBlock();
   virtual bool DecodeBlock();
 

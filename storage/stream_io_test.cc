@@ -31,6 +31,7 @@ class ChunkProbe : public CPQDIF_S_Chunk {
  public:
   int32_t InputCapacity() const { return input.capacity; }
   int32_t OutputCapacity() const { return output.capacity; }
+  const uint8_t* OutputData() const { return output.data; }
   int32_t Position() {
     int32_t p = -2;
     Tell(p);
@@ -40,7 +41,7 @@ class ChunkProbe : public CPQDIF_S_Chunk {
 
 class FileProbe : public CPQDIF_S_FlatFile {
  public:
-  int32_t InputCapacity() const { return input.capacity; }
+  int32_t OutputCapacity() const { return output.capacity; }
 };
 
 TEST(Buffer, GrowsToTheNextMultipleOfTheStep) {
@@ -76,8 +77,11 @@ TEST(ChunkStream, BlockOfOneGrowStepGetsTwoSteps) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(n, kStreamBlockGrowBy);
   EXPECT_EQ(std::memcmp(block, image.data(), image.size()), 0);
-  EXPECT_EQ(s.InputCapacity(), 32768);
+  // The pass-through read hands the input block on as the output block,
+  // uncopied: the block read into is the one holding two steps.
   EXPECT_EQ(s.OutputCapacity(), 32768);
+  EXPECT_EQ(s.InputCapacity(), 0);
+  EXPECT_EQ(block, s.OutputData());
 }
 
 TEST(ChunkStream, ReadsAreBoundedByTheImage) {
@@ -247,7 +251,8 @@ TEST_F(FlatFileStream, HugeSizeAsksForNoMoreThanTheFileHolds) {
   int32_t n = 0;
   ASSERT_NE(s.ReadBlock(INT32_MAX, n), nullptr);
   EXPECT_EQ(n, 150);
-  EXPECT_EQ(s.InputCapacity(), kStreamBlockGrowBy);
+  // Read into one step, then handed on uncopied as the output block.
+  EXPECT_EQ(s.OutputCapacity(), kStreamBlockGrowBy);
   s.Seek(1000);  // past the end: nothing to read
   EXPECT_EQ(s.ReadBlock(INT32_MAX, n), nullptr);
 }

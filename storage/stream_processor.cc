@@ -33,6 +33,15 @@ bool CPQDIF_SP_Nothing::Encode() {
   return stream->CommitOutput(len);
 }
 
-bool CPQDIF_SP_Nothing::Decode() { return Encode(); }
+// Nothing on the read path uses a checksum (the header's covers the
+// stored bytes and is not verified), so reading computes none, and the
+// block read becomes the processed block without a copy.
+bool CPQDIF_SP_Nothing::Decode() {
+  if (stream == nullptr) return false;
+  const unsigned char* in = nullptr;
+  int32_t len = 0;
+  if (!stream->GetInput(in, 0, len)) return false;
+  return stream->PassInputThrough();
+}
 
 }  // namespace corvalt

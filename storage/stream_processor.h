@@ -30,7 +30,7 @@ class CPQDIF_StreamProcessor {
   uint32_t checksum = 1;  // Adler-32 of no bytes
 };
 
-// Passes bytes through unchanged, adding them to the checksum both ways.
+// Passes bytes through unchanged; writing adds them to the checksum.
 class CPQDIF_SP_Nothing : public CPQDIF_StreamProcessor {
  public:
   bool Encode() override;

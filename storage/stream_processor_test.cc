@@ -126,8 +126,11 @@ TEST(PassThrough, ChecksumRunsOverBlocksUntilReset) {
   CPQDIF_SP_Nothing plain;
   std::vector<uint8_t> first(bytes.begin(), bytes.begin() + 10);
   std::vector<uint8_t> second(bytes.begin() + 10, bytes.end());
-  EXPECT_EQ(ReadThrough(&plain, first), first);
+  EXPECT_EQ(WriteThrough(&plain, first), first);
   EXPECT_EQ(WriteThrough(&plain, second), second);
+  EXPECT_EQ(plain.GetChecksum(), Adler(bytes));
+  // Reading passes the bytes on and adds nothing: no reader uses it.
+  EXPECT_EQ(ReadThrough(&plain, first), first);
   EXPECT_EQ(plain.GetChecksum(), Adler(bytes));
   EXPECT_EQ(plain.ResetChecksum(), 1u);
   EXPECT_EQ(WriteThrough(&plain, second), second);
