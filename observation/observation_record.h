@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "observation/double_array.h"
 #include "storage/record.h"
@@ -112,11 +113,31 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   // Why GetSeriesData gives no array for (channel, series): never kValues.
   SeriesOutcome ExplainMissingSeriesData(int channel, int series);
 
+  // How many times increment-coded values were expanded so far.
+  int IncrementExpansions() const { return incrementExpansions; }
+
  private:
+  // The last increment-coded series expanded, with what decoded it: a
+  // series that several channels share is expanded once and copied for
+  // each. The trees do not change while an observation is read.
+  struct ExpandedIncrements {
+    const CPQDIF_E_Vector* values = nullptr;
+    int defnIdx = 0;
+    int storageMethod = 0;
+    double scale = 0.0;
+    double offset = 0.0;
+    std::vector<double> entries;
+
+    bool Matches(const CPQDIF_E_Vector* v, int d, int m, double s,
+                 double o) const;
+  };
+
   // The transducer ratio applied to the factor, when the monitor settings
   // give one for defnIdx.
   bool ApplyTransducerRatio(int defnIdx, double& factor);
 
+  ExpandedIncrements expanded;
+  int incrementExpansions = 0;
   CPQDIF_R_General* dataSource = nullptr;
   CPQDIF_R_General* settings = nullptr;
   CPQDIF_R_General* inner;

@@ -3,6 +3,7 @@
 // transducer ratio of the monitor settings.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "elements/collection.h"
@@ -229,6 +230,15 @@ SeriesOutcome CPQDIF_R_Observation::ExplainMissingSeriesData(int channel,
   return SeriesOutcome::kNotDecodable;
 }
 
+// Scale and offset compare by their bits: 0.0 and -0.0 map differently.
+bool CPQDIF_R_Observation::ExpandedIncrements::Matches(const CPQDIF_E_Vector* v,
+                                                       int d, int m, double s,
+                                                       double o) const {
+  return values != nullptr && values == v && defnIdx == d &&
+         storageMethod == m && std::memcmp(&scale, &s, sizeof s) == 0 &&
+         std::memcmp(&offset, &o, sizeof o) == 0;
+}
+
 double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
                                                  double scale, double offset,
                                                  const CPQDIF_E_Vector* values,
@@ -236,6 +246,13 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
   const int total = CountSeriesValues(storageMethod, values);
   count = total;
   if (total <= 0) return nullptr;
+  const bool increments = !(storageMethod & ID_SERIES_METHOD_VALUES);
+  if (increments &&
+      expanded.Matches(values, defnIdx, storageMethod, scale, offset)) {
+    double* copy = AllocateUnfilledDoubleArray(total);
+    std::copy(expanded.entries.begin(), expanded.entries.end(), copy);
+    return copy;
+  }
   // Held until returned: the transducer walk below may allocate and throw.
   ArrayHolder array(AllocateUnfilledDoubleArray(total));
   const bool scaled = (storageMethod & ID_SERIES_METHOD_SCALED) != 0;
@@ -246,11 +263,18 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
   map.applies = scaled || ratio;
   // Converting and mapping in one pass gives each entry exactly what
   // converting all first and mapping all after would.
-  if (storageMethod & ID_SERIES_METHOD_VALUES) {
+  if (!increments) {
     FillPlainValues(values, array.get(), total, map);
-  } else {
-    ExpandIncrements(values, array.get(), total, map);
+    return array.release();
   }
+  ExpandIncrements(values, array.get(), total, map);
+  ++incrementExpansions;
+  expanded.entries.assign(array.get(), array.get() + total);
+  expanded.values = values;
+  expanded.defnIdx = defnIdx;
+  expanded.storageMethod = storageMethod;
+  expanded.scale = scale;
+  expanded.offset = offset;
   return array.release();
 }
 

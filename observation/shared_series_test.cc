@@ -36,6 +36,36 @@ TEST(SharedSeries, SharedSeriesIsDecodedByItsOwnDescription) {
   EXPECT_EQ(shared.values, (std::vector<double>{51.0, -99.0}));
 }
 
+TEST(SharedSeries, SharedIncrementSeriesIsExpandedOncePerObservation) {
+  ObservationTrees t;
+  // Channel 0: increments [2 pairs: 3 x 0.5, 2 x 1.0] with scale 2 and
+  // offset 10; channels 1 and 2 share it.
+  CPQDIF_E_Collection* own = OneSeries(t, 6);
+  AddReal8(own, tagSeriesScale, 2.0);
+  AddReal8(own, tagSeriesOffset, 10.0);
+  AddReal8Vector(own, tagSeriesValues, {2, 3, 0.5, 2, 1.0});
+  for (int channel : {1, 2}) {
+    AddSeriesDefn(AddChannelDefn(t.ds(), "Vs"), 1);
+    CPQDIF_E_Collection* s =
+        AddSeriesInstance(AddChannelInstance(t.obs(), channel));
+    AddUns4(s, tagSeriesShareChannelIdx, 0);
+    AddUns4(s, tagSeriesShareSeriesIdx, 0);
+  }
+  const std::vector<double> expected{10.0, 11.0, 12.0, 13.0, 15.0};
+  int count0 = 0, count1 = 0;
+  double* first = t.observation->GetSeriesData(0, 0, count0);
+  double* second = t.observation->GetSeriesData(1, 0, count1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);  // each caller owns an array of its own
+  EXPECT_EQ(std::vector<double>(first, first + count0), expected);
+  EXPECT_EQ(std::vector<double>(second, second + count1), expected);
+  FreeDoubleArray(first);
+  FreeDoubleArray(second);
+  EXPECT_EQ(GetData(*t.observation, 2, 0).values, expected);
+  EXPECT_EQ(t.observation->IncrementExpansions(), 1);
+}
+
 TEST(SharedSeries, MistypedShareScalarStillMarksTheShare) {
   ObservationTrees t;
   TwoChannels(t, [](CPQDIF_E_Collection* s) {
