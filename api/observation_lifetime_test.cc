@@ -28,6 +28,28 @@ TEST(ObservationLifetime, EveryRequestIsANewObject) {
   EXPECT_EQ(pqdif_release_observation(f.h(), b), 1);
 }
 
+TEST(ObservationLifetime, ReleasedObservationIsReadAgainAlike) {
+  OpenedFile f(StandardLayout());
+  ASSERT_TRUE(f.ok());
+  for (int round = 0; round < 3; ++round) {
+    pqdif_observation obs = pqdif_request_observation(f.h(), 3);
+    ASSERT_NE(obs, nullptr) << round;
+    EXPECT_EQ(SeriesValues(f.h(), obs, 1, 0), (std::vector<double>{1.5}))
+        << round;
+    EXPECT_EQ(pqdif_release_observation(f.h(), obs), 1) << round;
+  }
+  // Released while another observation of the record lives, and the other
+  // way round: each reads its record whole.
+  pqdif_observation a = pqdif_request_observation(f.h(), 3);
+  pqdif_observation b = pqdif_request_observation(f.h(), 3);
+  EXPECT_EQ(pqdif_release_observation(f.h(), b), 1);
+  EXPECT_EQ(SeriesValues(f.h(), a, 1, 0), (std::vector<double>{1.5}));
+  pqdif_observation c = pqdif_request_observation(f.h(), 3);
+  EXPECT_EQ(pqdif_release_observation(f.h(), a), 1);
+  EXPECT_EQ(SeriesValues(f.h(), c, 1, 0), (std::vector<double>{1.5}));
+  EXPECT_EQ(pqdif_release_observation(f.h(), c), 1);
+}
+
 // Every function of the interface that takes an observation, each with
 // outputs that a test can check for being untouched.
 struct Outputs {

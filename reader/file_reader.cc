@@ -83,17 +83,23 @@ std::vector<int> FileReader::ObservationRecords() const {
 }
 
 std::unique_ptr<ObservationReader> FileReader::RequestObservation(int index) {
-  CPQDIF_R_General* record = controller_->LoadRecord(index);
+  CPQDIF_R_General* record = controller_->HoldRecord(index);
+  if (record == nullptr) return nullptr;
   // Only observation records are handed out, so that every object handed
   // out reads as one.
-  if (!HasTag(record, tagRecObservation)) return nullptr;
+  if (!HasTag(record, tagRecObservation)) {
+    controller_->ReleaseRecord(index);
+    return nullptr;
+  }
+  // Held from here on: the reader made below ends the hold, and so does
+  // this guard when making it throws.
+  std::unique_ptr<ObservationReader> reader(
+      new ObservationReader(index, nullptr, controller_.get()));
   const ObservationContext context =
       kinds_.FindContext(controller_.get(), index);
-  std::unique_ptr<CPQDIF_R_Observation> observation(
-      CPQDIF_Factory::NewObservation(record, context.dataSource,
-                                     context.settings));
-  return std::unique_ptr<ObservationReader>(
-      new ObservationReader(index, std::move(observation)));
+  reader->observation_.reset(CPQDIF_Factory::NewObservation(
+      record, context.dataSource, context.settings));
+  return reader;
 }
 
 Integrity FileReader::CheckIntegrity() const {

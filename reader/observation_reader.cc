@@ -7,16 +7,23 @@
 #include "elements/vector.h"
 #include "observation/body_access.h"
 #include "observation/data_source_access.h"
+#include "storage/flat_file_controller.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
 namespace reader {
 
 ObservationReader::ObservationReader(
-    int record, std::unique_ptr<CPQDIF_R_Observation> observation)
-    : record_(record), observation_(std::move(observation)) {}
+    int record, std::unique_ptr<CPQDIF_R_Observation> observation,
+    CPQDIF_PC_FlatFile* holder)
+    : record_(record), observation_(std::move(observation)), holder_(holder) {}
 
-ObservationReader::~ObservationReader() = default;
+// The observation goes first: nothing may look at the tree once it is
+// released.
+ObservationReader::~ObservationReader() {
+  observation_.reset();
+  holder_->ReleaseRecord(record_);
+}
 
 bool ObservationReader::IsObservation() {
   GUID tag{};

@@ -16,6 +16,7 @@
 namespace corvalt {
 
 class CPQDIF_E_Collection;
+class CPQDIF_PC_FlatFile;
 class CPQDIF_E_Vector;
 
 namespace reader {
@@ -124,11 +125,15 @@ class ObservationReader {
 
  private:
   friend class FileReader;
+  // The observation holds its record on `holder` until it is destroyed;
+  // the record's tree and body are then freed unless another holds them.
   ObservationReader(int record,
-                    std::unique_ptr<CPQDIF_R_Observation> observation);
+                    std::unique_ptr<CPQDIF_R_Observation> observation,
+                    CPQDIF_PC_FlatFile* holder);
 
   int record_;
   std::unique_ptr<CPQDIF_R_Observation> observation_;
+  CPQDIF_PC_FlatFile* holder_;
 };
 
 }  // namespace reader

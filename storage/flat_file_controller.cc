@@ -168,6 +168,8 @@ void CPQDIF_PC_FlatFile::List(CPQDIF_R_General* record) {
 
 bool CPQDIF_PC_FlatFile::TakeBodyBytes(CPQDIF_R_General* record) {
   if (record->GetRoot() != nullptr) return true;  // read before: no read
+  // A body freed and read again costs what its first read cost.
+  if (record->Use().charged) return true;
   int32_t position = 0, headerSize = 0, bodySize = 0;
   record->GetPosition(position);
   record->GetSizes(headerSize, bodySize);
@@ -179,10 +181,11 @@ bool CPQDIF_PC_FlatFile::TakeBodyBytes(CPQDIF_R_General* record) {
       std::max<int64_t>(0, std::min<int64_t>(bodySize, mediumLength - bodyAt));
   if (stored > bodyBudget) return false;
   bodyBudget -= stored;
+  record->Use().charged = true;
   return true;
 }
 
-CPQDIF_R_General* CPQDIF_PC_FlatFile::LoadRecord(int index) {
+CPQDIF_R_General* CPQDIF_PC_FlatFile::ReadRecordBody(int index) {
   CPQDIF_R_General* record = GetRecord(index);
   if (record == nullptr) return nullptr;
   if (stream == nullptr || bodyProcessor == nullptr) return record;
@@ -194,6 +197,9 @@ bool CPQDIF_PC_FlatFile::ReadBodyNoted(int index, CPQDIF_R_General* record) {
     stream->SetProcessor(bodyProcessor);
     return record->ReadBody(stream);
   }
+  // A body freed and read again reads as it did the first time, which
+  // was noted then.
+  const bool readBefore = record->Use().charged;
   BodyLoad load;
   load.record = index;
   if (!TakeBodyBytes(record)) {
@@ -208,12 +214,31 @@ bool CPQDIF_PC_FlatFile::ReadBodyNoted(int index, CPQDIF_R_General* record) {
   if (zlib != nullptr) load.inflate = zlib->LastInflate();
   load.droppedVectors = record->DroppedVectors();
   load.stoppedBlocks = record->StoppedBlocks();
-  Note(load);
+  if (!readBefore) Note(load);
   return load.read;
 }
 
 void CPQDIF_PC_FlatFile::Note(const BodyLoad& load) {
   if (load.Lossy()) lossyLoads.push_back(load);
+}
+
+CPQDIF_R_General* CPQDIF_PC_FlatFile::LoadRecord(int index) {
+  CPQDIF_R_General* record = ReadRecordBody(index);
+  if (record != nullptr) record->Use().kept = true;
+  return record;
+}
+
+CPQDIF_R_General* CPQDIF_PC_FlatFile::HoldRecord(int index) {
+  CPQDIF_R_General* record = ReadRecordBody(index);
+  if (record != nullptr) ++record->Use().holds;
+  return record;
+}
+
+void CPQDIF_PC_FlatFile::ReleaseRecord(int index) {
+  CPQDIF_R_General* record = GetRecord(index);
+  if (record == nullptr || record->Use().holds <= 0) return;
+  CPQDIF_R_General::BodyUse& use = record->Use();
+  if (--use.holds == 0 && !use.kept) record->FreeBody();
 }
 
 }  // namespace corvalt

@@ -53,7 +53,15 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   CPQDIF_PC_FlatFile() = default;
   ~CPQDIF_PC_FlatFile() override;
 
+  // The record with its body, kept until the file closes.
   CPQDIF_R_General* LoadRecord(int index) override;
+  // The record with its body for a holder, who ends the hold with
+  // ReleaseRecord; null as for LoadRecord.
+  CPQDIF_R_General* HoldRecord(int index);
+  // Ends one hold. When none is left and LoadRecord did not hand the record
+  // out, its tree and body are freed; a later load reads them again, and
+  // the file's budget counts that read once.
+  void ReleaseRecord(int index);
 
   void SetPath(const char* path);
   const std::string& GetPath() const { return path; }
@@ -99,6 +107,8 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   bool ReadBodyNoted(int index, CPQDIF_R_General* record);
   // Keeps the load when it lost data.
   void Note(const BodyLoad& load);
+  // LoadRecord's work, for keeps or for a hold.
+  CPQDIF_R_General* ReadRecordBody(int index);
 
   std::string path;
   CPQDIF_StreamIO* stream = nullptr;

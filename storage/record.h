@@ -74,6 +74,16 @@ class CPQDIF_R_General : public CPQDIFRecord {
   // collection blocks whose entries stopped part way.
   int DroppedVectors() const { return droppedVectors; }
   int StoppedBlocks() const { return stoppedBlocks; }
+  // Who uses the body, as the controller that loads it keeps count: its
+  // tree is freed once nobody does, and read again when asked for.
+  struct BodyUse {
+    int holds = 0;         // holders that will end their hold
+    bool kept = false;     // handed out to be kept until the file closes
+    bool charged = false;  // its read was charged to the file's budget
+  };
+  BodyUse& Use() { return use; }
+  // Frees the tree and the body; a later ReadBody reads them again.
+  void FreeBody() { DropBody(); }
 
  private:
   // Drops the tree and the body its vectors borrow from.
@@ -85,6 +95,7 @@ class CPQDIF_R_General : public CPQDIFRecord {
   // The decoded body, read once; the tree's vectors borrow their values
   // from it, so it lives exactly as long as the tree.
   CPQDIF_Buffer body;
+  BodyUse use;
   bool modified = false;
   int droppedVectors = 0;
   int stoppedBlocks = 0;

@@ -306,6 +306,45 @@ TEST(RecordWalk, LoadRecordReadsABodyOnce) {
   EXPECT_EQ(SeriesValues(first), std::vector<double>({1, 2}));
 }
 
+TEST(RecordWalk, ReleasedHoldFreesTheBodyAndALaterHoldReadsItAgain) {
+  BuiltFile file = Built(FourRecords(testfile::Container{}));
+  CPQDIF_PC_FlatFile c;
+  ASSERT_EQ(WalkImage(c, file), kWalkOk);
+  EXPECT_EQ(c.HoldRecord(4), nullptr);
+  c.ReleaseRecord(4);  // nothing to release: ignored
+  CPQDIF_R_General* held = c.HoldRecord(3);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(c.HoldRecord(3), held);  // a second holder shares the tree
+  c.ReleaseRecord(3);
+  EXPECT_NE(held->GetRoot(), nullptr);
+  EXPECT_EQ(SeriesValues(held), std::vector<double>({1, 2}));
+  c.ReleaseRecord(3);
+  EXPECT_EQ(held->GetRoot(), nullptr);
+  c.ReleaseRecord(3);  // more releases than holds change nothing
+  ASSERT_EQ(c.HoldRecord(3), held);
+  EXPECT_EQ(SeriesValues(held), std::vector<double>({1, 2}));
+  // A record handed out by LoadRecord is kept whatever its holders do.
+  ASSERT_EQ(c.LoadRecord(3), held);
+  c.ReleaseRecord(3);
+  EXPECT_EQ(SeriesValues(held), std::vector<double>({1, 2}));
+}
+
+TEST(RecordWalk, BodyReadAgainIsChargedToTheFileOnce) {
+  // One body of nearly a megabyte: the file's budget holds three reads
+  // of it, so reading it again had to cost nothing for the sixth to come.
+  BuiltFile file = Built(testfile::OneSeriesFile(
+      testfile::Array(ID_PHYS_TYPE_REAL8, std::vector<double>(120000, 0.5))));
+  CPQDIF_PC_FlatFile c;
+  ASSERT_EQ(WalkImage(c, file), kWalkOk);
+  for (int round = 0; round < 6; ++round) {
+    CPQDIF_R_General* r = c.HoldRecord(3);
+    ASSERT_NE(r, nullptr) << round;
+    EXPECT_EQ(SeriesValues(r).size(), 120000u) << round;
+    c.ReleaseRecord(3);
+    EXPECT_EQ(r->GetRoot(), nullptr) << round;
+  }
+}
+
 TEST(RecordWalk, BodyThatCannotBeSoughtFailsItsLoad) {
   BuiltFile file = Built(FourRecords(testfile::Container{}));
   testfile::SetHeaderField(file, 2, kHeaderHeaderSizeOffset, 0x80000000u);
