@@ -1,8 +1,8 @@
-// The baseline: only the work that no reader of these files can avoid.
-// It reads each header and body once, inflates a compressed body with
-// zlib in one call into one buffer, walks the entries just far enough to
-// find each series values vector, and converts the values to doubles in a
-// loop per physical type. Nothing is kept between records.
+// The baseline: the library's work done plainly with zlib. It reads each
+// header and body once with stdio, inflates a compressed body with zlib in
+// one call into one buffer, and hands the body to the equal-work decoding
+// (every value of every series returned to the host as the library returns
+// it). Nothing but the context records' descriptions is kept.
 #ifndef CORVALT_BENCH_BASELINE_READER_H_
 #define CORVALT_BENCH_BASELINE_READER_H_
 
@@ -13,7 +13,8 @@
 namespace corvalt {
 namespace bench {
 
-ReadFigures ReadWithBaseline(const std::string& path);
+// With verify, the figures' hash covers every value returned.
+ReadFigures ReadWithBaseline(const std::string& path, bool verify);
 
 }  // namespace bench
 }  // namespace corvalt

@@ -1,13 +1,17 @@
-// corvalt_bench: measures the library against the baseline on every case,
-// each run in a process of its own, and prints medians and ratios.
+// corvalt_bench: measures the library against two references on every
+// case, the zlib baseline and the limit reader, both doing the library's
+// work; each run in a process of its own pinned to one core, the three
+// readers paired in every repetition, ratios the medians of paired ones.
 //
-//   corvalt_bench [--data DIR] [--reps N] [--case NAME]... [--verify]
+//   corvalt_bench [--data DIR] [--reps N] [--cpu N] [--case NAME]...
+//                 [--verify]
 //
 // The generated inputs are written into DIR (/tmp/corvalt-bench) when not
-// there yet. --verify prints, instead of timings, a hash of every value the
-// library returns per case, so that a change of the read path can be shown
-// to leave every result as it was. The driver runs itself as
-// `--child MODE PATH` for each measured run.
+// there yet. --verify prints, instead of timings, a hash of every value each
+// reader returns per case, so that a change of the read path can be shown
+// to leave every result as it was, and the references to do equal work.
+// The driver runs itself as `--child MODE PATH CPU` for each measured run.
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +27,7 @@
 #include "bench/bench_cases.h"
 #include "bench/child_process.h"
 #include "bench/library_reader.h"
+#include "bench/limit_reader.h"
 #include "bench/read_figures.h"
 
 namespace corvalt {
@@ -31,7 +36,8 @@ namespace {
 
 struct Options {
   std::string dataDir = "/tmp/corvalt-bench";
-  int reps = 5;
+  int reps = 7;
+  int cpu = -1;  // the last one the process may run on
   std::vector<std::string> cases;
   bool verify = false;
 };
@@ -44,21 +50,47 @@ std::string SelfPath() {
   return path;
 }
 
-int ChildMain(const std::string& mode, const std::string& path) {
+// Every measured run sits on one core, the same for all three readers, so
+// that paired runs differ only in the reader.
+void PinTo(int cpu) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+int LastAllowedCpu() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+  int last = 0;
+  for (int c = 0; c < CPU_SETSIZE; ++c) {
+    if (CPU_ISSET(c, &set)) last = c;
+  }
+  return last;
+}
+
+int ChildMain(const std::string& mode, const std::string& path, int cpu) {
+  if (cpu >= 0) PinTo(cpu);
   const int out = DivertStdout();
   ReadFigures f;
   if (mode == "library") f = ReadWithLibrary(path, LibraryRun::kTimed);
-  if (mode == "verify") f = ReadWithLibrary(path, LibraryRun::kVerify);
+  if (mode == "library-verify") f = ReadWithLibrary(path, LibraryRun::kVerify);
   if (mode == "open") f = ReadWithLibrary(path, LibraryRun::kOpenOnly);
-  if (mode == "baseline") f = ReadWithBaseline(path);
+  if (mode == "baseline") f = ReadWithBaseline(path, false);
+  if (mode == "baseline-verify") f = ReadWithBaseline(path, true);
+  if (mode == "limit") f = ReadWithLimit(path, false);
+  if (mode == "limit-verify") f = ReadWithLimit(path, true);
   const std::string line = FormatFigures(f);
   return write(out, line.data(), line.size()) == ssize_t(line.size()) ? 0 : 1;
 }
 
-bool Measure(const std::string& mode, const std::string& path, ReadFigures* f) {
+bool Measure(const Options& o, const std::string& mode, const std::string& path,
+             ReadFigures* f) {
   std::string output;
   int64_t peak = 0;
-  int rc = RunChild(SelfPath(), {"--child", mode, path}, &output, &peak);
+  int rc = RunChild(SelfPath(), {"--child", mode, path, std::to_string(o.cpu)},
+                    &output, &peak);
   if (rc != 0 || !ParseFigures(output, f)) return false;
   f->peakKilobytes = peak;
   return f->ok;
@@ -69,6 +101,8 @@ double Median(std::vector<double> v) {
   size_t n = v.size();
   return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+double Total(const ReadFigures& f) { return f.openSeconds + f.readSeconds; }
 
 // The median of each figure over the runs; counts are the same in every
 // run and come from the first.
@@ -96,51 +130,59 @@ int64_t FileSize(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
+// The readers of one case, run back to back in each repetition.
+enum Reader { kLibrary, kBaseline, kLimit, kReaders };
+const char* const kReaderNames[kReaders] = {"library", "baseline", "limit"};
+
+struct CaseResult {
+  BenchCase c;
+  ReadFigures median[kReaders];
+  // Medians over the repetitions of the ratio of one repetition's library
+  // total to the baseline's and to the limit reader's.
+  double overBaseline = 0.0;
+  double overLimit = 0.0;
+};
+
+// The peak resident memory a full read may reach: the largest array
+// returned, twice the largest decoded body, and 16 MB.
+double MemoryBound(const CaseResult& r) {
+  return double(r.median[kLibrary].largestArrayBytes) +
+         2.0 * double(r.median[kBaseline].largestBodyBytes) + 16.0 * 1048576.0;
+}
+
 void PrintRow(const char* side, const ReadFigures& f) {
-  const double total = f.openSeconds + f.readSeconds;
   std::printf("  %-9s %10.2f %11.2f %11.2f %10.1f %9.1f %9.1f\n", side,
-              Ms(f.openSeconds), Ms(f.readSeconds), Ms(total),
+              Ms(f.openSeconds), Ms(f.readSeconds), Ms(Total(f)),
               f.values / f.readSeconds / 1e6, Mb(f.peakKilobytes * 1024.0),
               Ms(f.closeSeconds));
 }
 
-struct CaseResult {
-  BenchCase c;
-  ReadFigures library;
-  ReadFigures baseline;
-};
-
 void PrintCase(const CaseResult& r, int64_t fileBytes) {
-  const ReadFigures& l = r.library;
-  const ReadFigures& b = r.baseline;
+  const ReadFigures& l = r.median[kLibrary];
+  const ReadFigures& b = r.median[kBaseline];
   std::printf(
       "\n%s: %s\n  file %.1f MB, %lld records, %lld observations; "
-      "library returns %lld values, baseline converts %lld\n",
+      "library returns %lld values, baseline %lld, limit %lld\n",
       r.c.name.c_str(), r.c.description.c_str(), Mb(double(fileBytes)),
       (long long)l.records, (long long)l.observations, (long long)l.values,
-      (long long)b.values);
+      (long long)b.values, (long long)r.median[kLimit].values);
   std::printf("  %-9s %10s %11s %11s %10s %9s %9s\n", "", "open ms", "read ms",
               "total ms", "Mvalues/s", "peak MB", "close ms");
-  PrintRow("library", l);
-  PrintRow("baseline", b);
+  for (int k = 0; k < kReaders; ++k) PrintRow(kReaderNames[k], r.median[k]);
   std::printf(
-      "  %-9s %10.2f %11.2f %11.2f\n", "ratio",
-      Ratio(l.openSeconds, b.openSeconds), Ratio(l.readSeconds, b.readSeconds),
-      Ratio(l.openSeconds + l.readSeconds, b.openSeconds + b.readSeconds));
-  const double reference = double(b.decodedBodyBytes + l.largestArrayBytes);
-  const double grown = (l.peakKilobytes - l.startKilobytes) * 1024.0;
+      "  paired ratios (median over repetitions): library / baseline %.2f, "
+      "library / limit %.2f\n",
+      r.overBaseline, r.overLimit);
   std::printf(
-      "  memory: library peak %.1f MB, %.1f MB above the %.1f MB "
-      "of the program; decoded bodies %.1f MB + largest array "
-      "%.2f MB = %.1f MB; ratio %.2f\n",
-      Mb(l.peakKilobytes * 1024.0), Mb(grown), Mb(l.startKilobytes * 1024.0),
-      Mb(double(b.decodedBodyBytes)), Mb(double(l.largestArrayBytes)),
-      Mb(reference), Ratio(grown, reference));
+      "  memory: library peak %.1f MB; bound (largest array %.2f MB + 2 x "
+      "largest body %.2f MB + 16 MB) %.1f MB: %s\n",
+      Mb(l.peakKilobytes * 1024.0), Mb(double(l.largestArrayBytes)),
+      Mb(double(b.largestBodyBytes)), Mb(MemoryBound(r)),
+      l.peakKilobytes * 1024.0 <= MemoryBound(r) ? "within" : "above");
   std::printf(
-      "  open reads: library %lld bytes in %lld calls, baseline "
-      "%lld bytes in %lld calls\n",
+      "  open reads: library %lld bytes in %lld calls for %lld records\n",
       (long long)l.openBytesRead, (long long)l.openReadCalls,
-      (long long)b.openBytesRead, (long long)b.openReadCalls);
+      (long long)l.records);
 }
 
 void PrintScaling(const std::vector<CaseResult>& results) {
@@ -151,46 +193,32 @@ void PrintScaling(const std::vector<CaseResult>& results) {
     if (r.c.name == "trend-100k") large = &r;
   }
   if (small == nullptr || large == nullptr) return;
-  const double n = Ratio(double(large->library.observations),
-                         double(small->library.observations));
+  const ReadFigures& s = small->median[kLibrary];
+  const ReadFigures& l = large->median[kLibrary];
   std::printf(
       "\nscaling trend-10k -> trend-100k (%.0fx the observations): "
-      "library open %.2fx, read %.2fx; baseline open %.2fx, read "
-      "%.2fx\n",
-      n, Ratio(large->library.openSeconds, small->library.openSeconds),
-      Ratio(large->library.readSeconds, small->library.readSeconds),
-      Ratio(large->baseline.openSeconds, small->baseline.openSeconds),
-      Ratio(large->baseline.readSeconds, small->baseline.readSeconds));
-  std::printf(
-      "  per record: library open %.2f us, read %.2f us; baseline "
-      "open %.2f us, read %.2f us (100k)\n",
-      1e6 * large->library.openSeconds / large->library.records,
-      1e6 * large->library.readSeconds / large->library.records,
-      1e6 * large->baseline.openSeconds / large->baseline.records,
-      1e6 * large->baseline.readSeconds / large->baseline.records);
+      "library open %.2fx, read %.2fx; per record open %.2f us, read "
+      "%.2f us (100k)\n",
+      Ratio(double(l.observations), double(s.observations)),
+      Ratio(l.openSeconds, s.openSeconds), Ratio(l.readSeconds, s.readSeconds),
+      1e6 * l.openSeconds / l.records, 1e6 * l.readSeconds / l.records);
 }
 
 // One line per case, as a Markdown table: the figures the targets are
 // stated in.
 void PrintSummary(const std::vector<CaseResult>& results) {
   std::printf(
-      "\n| case | library open ms | library read ms | baseline ms | "
-      "ratio | library Mvalues/s | baseline Mvalues/s | peak MB | "
-      "memory ratio |\n|---|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+      "\n| case | library ms | baseline ms | limit ms | library / baseline | "
+      "library / limit | library Mvalues/s | peak MB | memory bound MB |\n"
+      "|---|--:|--:|--:|--:|--:|--:|--:|--:|\n");
   for (const CaseResult& r : results) {
-    const ReadFigures& l = r.library;
-    const ReadFigures& b = r.baseline;
-    const double lt = l.openSeconds + l.readSeconds;
-    const double bt = b.openSeconds + b.readSeconds;
-    const double grown = (l.peakKilobytes - l.startKilobytes) * 1024.0;
-    const double reference = double(b.decodedBodyBytes + l.largestArrayBytes);
+    const ReadFigures& l = r.median[kLibrary];
     std::printf(
-        "| %s | %.2f | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | "
-        "%.2f |\n",
-        r.c.name.c_str(), Ms(l.openSeconds), Ms(l.readSeconds), Ms(bt),
-        Ratio(lt, bt), l.values / l.readSeconds / 1e6,
-        b.values / b.readSeconds / 1e6, Mb(l.peakKilobytes * 1024.0),
-        Ratio(grown, reference));
+        "| %s | %.1f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %.1f |\n",
+        r.c.name.c_str(), Ms(Total(l)), Ms(Total(r.median[kBaseline])),
+        Ms(Total(r.median[kLimit])), r.overBaseline, r.overLimit,
+        l.values / l.readSeconds / 1e6, Mb(l.peakKilobytes * 1024.0),
+        Mb(MemoryBound(r)));
   }
 }
 
@@ -207,38 +235,79 @@ bool MakeInputs(const Options& o) {
          0;
 }
 
+// The hash of every value each reader returns: the references do the
+// library's work when theirs equal the library's.
 int Verify(const Options& o) {
   for (const BenchCase& c : AllCases()) {
     const std::string path = CasePath(c, o.dataDir);
     if (!Selected(o, c) || FileSize(path) < 0) continue;
-    ReadFigures f;
-    if (!Measure("verify", path, &f)) {
+    ReadFigures f[kReaders];
+    const char* modes[kReaders] = {"library-verify", "baseline-verify",
+                                   "limit-verify"};
+    bool ok = true;
+    for (int k = 0; k < kReaders; ++k)
+      ok = Measure(o, modes[k], path, &f[k]) && ok;
+    if (!ok) {
       std::printf("%-15s failed\n", c.name.c_str());
       continue;
     }
-    std::printf("%-15s values %lld hash %016llx\n", c.name.c_str(),
-                (long long)f.values, (unsigned long long)f.hash);
+    const bool equal = f[kBaseline].hash == f[kLibrary].hash &&
+                       f[kLimit].hash == f[kLibrary].hash;
+    std::printf(
+        "%-15s values %lld hash %016llx; baseline %016llx, limit "
+        "%016llx: %s\n",
+        c.name.c_str(), (long long)f[kLibrary].values,
+        (unsigned long long)f[kLibrary].hash,
+        (unsigned long long)f[kBaseline].hash,
+        (unsigned long long)f[kLimit].hash, equal ? "equal work" : "DIFFERENT");
   }
   return 0;
 }
 
-int Run(const Options& o) {
+// Runs the readers of one case o.reps times, each repetition in an order
+// turned around from the one before, so that a drift of the machine's
+// speed weighs on every reader alike.
+bool RunCase(const Options& o, const BenchCase& c, const std::string& path,
+             CaseResult* result) {
+  std::vector<ReadFigures> runs[kReaders];
+  std::vector<double> overBaseline, overLimit;
+  const char* modes[kReaders] = {"library", "baseline", "limit"};
+  for (int rep = 0; rep < o.reps; ++rep) {
+    ReadFigures f[kReaders];
+    for (int step = 0; step < kReaders; ++step) {
+      const int k = rep % 2 == 0 ? step : kReaders - 1 - step;
+      if (!Measure(o, modes[k], path, &f[k])) return false;
+    }
+    for (int k = 0; k < kReaders; ++k) runs[k].push_back(f[k]);
+    overBaseline.push_back(Ratio(Total(f[kLibrary]), Total(f[kBaseline])));
+    overLimit.push_back(Ratio(Total(f[kLibrary]), Total(f[kLimit])));
+  }
+  result->c = c;
+  for (int k = 0; k < kReaders; ++k) result->median[k] = Medians(runs[k]);
+  result->overBaseline = Median(overBaseline);
+  result->overLimit = Median(overLimit);
+  return true;
+}
+
+int Run(Options o) {
   if (!MakeInputs(o)) {
     std::fprintf(stderr, "cannot write the inputs into %s\n",
                  o.dataDir.c_str());
     return 1;
   }
+  if (o.cpu < 0) o.cpu = LastAllowedCpu();
   if (o.verify) return Verify(o);
   std::printf(
-      "corvalt benchmarks: %d repetitions per case, medians; each "
-      "run in a fresh process, files warm in the page cache\n",
-      o.reps);
+      "corvalt benchmarks: %d paired repetitions per case, medians; each "
+      "run in a fresh process pinned to cpu %d, files warm in the page "
+      "cache\n",
+      o.reps, o.cpu);
   std::printf(
       "library: open = pqdif_open; read = record_info, request, "
       "info, series_data and free for every series, release\n");
   std::printf(
-      "baseline: open = one header read per record; read = body "
-      "read, one zlib call, entry walk, conversion loop\n");
+      "baseline: the same values with stdio and zlib, one inflate call "
+      "per body; limit: the file mapped, libdeflate, the same values\n");
   std::vector<CaseResult> results;
   for (const BenchCase& c : AllCases()) {
     if (!Selected(o, c)) continue;
@@ -249,18 +318,12 @@ int Run(const Options& o) {
                   path.c_str());
       continue;
     }
-    std::vector<ReadFigures> library, baseline;
-    for (int rep = 0; rep < o.reps; ++rep) {
-      ReadFigures l, b;
-      if (!Measure("library", path, &l) || !Measure("baseline", path, &b)) {
-        std::printf("\n%s: a run failed\n", c.name.c_str());
-        break;
-      }
-      library.push_back(l);
-      baseline.push_back(b);
+    CaseResult r;
+    if (!RunCase(o, c, path, &r)) {
+      std::printf("\n%s: a run failed\n", c.name.c_str());
+      continue;
     }
-    if (library.empty()) continue;
-    results.push_back({c, Medians(library), Medians(baseline)});
+    results.push_back(r);
     PrintCase(results.back(), size);
     std::fflush(stdout);
   }
@@ -279,21 +342,25 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
-    if (a == "--child" && i + 2 < argc) {
-      return corvalt::bench::ChildMain(argv[i + 1], argv[i + 2]);
+    if (a == "--child" && i + 3 < argc) {
+      return corvalt::bench::ChildMain(argv[i + 1], argv[i + 2],
+                                       std::atoi(argv[i + 3]));
     } else if (a == "--data" && more) {
       o.dataDir = argv[++i];
     } else if (a == "--reps" && more) {
       o.reps = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--cpu" && more) {
+      o.cpu = std::atoi(argv[++i]);
     } else if (a == "--case" && more) {
       o.cases.push_back(argv[++i]);
     } else if (a == "--verify") {
       o.verify = true;
     } else {
-      std::fprintf(stderr,
-                   "usage: %s [--data DIR] [--reps N] [--case NAME]... "
-                   "[--verify]\n",
-                   argv[0]);
+      std::fprintf(
+          stderr,
+          "usage: %s [--data DIR] [--reps N] [--cpu N] [--case NAME]... "
+          "[--verify]\n",
+          argv[0]);
       return 2;
     }
   }

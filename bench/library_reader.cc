@@ -57,9 +57,7 @@ void ReadObservation(pqdif_handle h, int index, bool verify, ReadFigures& f) {
 
 ReadFigures ReadWithLibrary(const std::string& path, LibraryRun run) {
   const bool verify = run == LibraryRun::kVerify;
-  ReadFigures f;
-  f.hash = kHashSeed;
-  f.startKilobytes = PeakKilobytes();
+  ReadFigures f = StartFigures();
   PhaseClock clock;
   pqdif_handle h = pqdif_create();
   if (h == nullptr) return f;

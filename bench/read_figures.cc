@@ -11,18 +11,26 @@
 namespace corvalt {
 namespace bench {
 
+ReadFigures StartFigures() {
+  ReadFigures f;
+  f.hash = kHashSeed;
+  f.startKilobytes = PeakKilobytes();
+  return f;
+}
+
 std::string FormatFigures(const ReadFigures& f) {
   char line[512];
-  std::snprintf(line, sizeof line,
-                "figures ok=%d open=%.9f read=%.9f close=%.9f records=%" PRId64
-                " observations=%" PRId64 " values=%" PRId64
-                " open_bytes=%" PRId64 " open_calls=%" PRId64
-                " read_bytes=%" PRId64 " bodies=%" PRId64 " largest=%" PRId64
-                " start=%" PRId64 " sink=%.17g hash=%016" PRIx64 "\n",
-                f.ok ? 1 : 0, f.openSeconds, f.readSeconds, f.closeSeconds,
-                f.records, f.observations, f.values, f.openBytesRead,
-                f.openReadCalls, f.readBytesRead, f.decodedBodyBytes,
-                f.largestArrayBytes, f.startKilobytes, f.sink, f.hash);
+  std::snprintf(
+      line, sizeof line,
+      "figures ok=%d open=%.9f read=%.9f close=%.9f records=%" PRId64
+      " observations=%" PRId64 " values=%" PRId64 " open_bytes=%" PRId64
+      " open_calls=%" PRId64 " read_bytes=%" PRId64 " bodies=%" PRId64
+      " body=%" PRId64 " largest=%" PRId64 " start=%" PRId64
+      " sink=%.17g hash=%016" PRIx64 "\n",
+      f.ok ? 1 : 0, f.openSeconds, f.readSeconds, f.closeSeconds, f.records,
+      f.observations, f.values, f.openBytesRead, f.openReadCalls,
+      f.readBytesRead, f.decodedBodyBytes, f.largestBodyBytes,
+      f.largestArrayBytes, f.startKilobytes, f.sink, f.hash);
   return line;
 }
 
@@ -33,13 +41,14 @@ bool ParseFigures(const std::string& line, ReadFigures* f) {
       "figures ok=%d open=%lf read=%lf close=%lf records=%" SCNd64
       " observations=%" SCNd64 " values=%" SCNd64 " open_bytes=%" SCNd64
       " open_calls=%" SCNd64 " read_bytes=%" SCNd64 " bodies=%" SCNd64
-      " largest=%" SCNd64 " start=%" SCNd64 " sink=%lf hash=%" SCNx64,
+      " body=%" SCNd64 " largest=%" SCNd64 " start=%" SCNd64
+      " sink=%lf hash=%" SCNx64,
       &ok, &f->openSeconds, &f->readSeconds, &f->closeSeconds, &f->records,
       &f->observations, &f->values, &f->openBytesRead, &f->openReadCalls,
-      &f->readBytesRead, &f->decodedBodyBytes, &f->largestArrayBytes,
-      &f->startKilobytes, &f->sink, &f->hash);
+      &f->readBytesRead, &f->decodedBodyBytes, &f->largestBodyBytes,
+      &f->largestArrayBytes, &f->startKilobytes, &f->sink, &f->hash);
   f->ok = ok != 0;
-  return n == 15;
+  return n == 16;
 }
 
 void ReadCounters(int64_t* bytes, int64_t* calls) {

@@ -9,6 +9,8 @@
 namespace corvalt {
 namespace bench {
 
+constexpr uint64_t kHashSeed = 1469598103934665603ull;
+
 struct ReadFigures {
   bool ok = false;
   double openSeconds = 0.0;
@@ -27,6 +29,7 @@ struct ReadFigures {
   // Sum of every decoded body (inflated when compressed): what a reader
   // that keeps every body it loaded holds.
   int64_t decodedBodyBytes = 0;
+  int64_t largestBodyBytes = 0;
   int64_t largestArrayBytes = 0;
   // Peak resident memory of the process, filled in by the driver, and the
   // peak before the reader started (the program itself).
@@ -37,6 +40,10 @@ struct ReadFigures {
   double sink = 0.0;
   uint64_t hash = 0;
 };
+
+// The figures of a run about to start: the hash seeded, the memory the
+// program holds so far noted.
+ReadFigures StartFigures();
 
 std::string FormatFigures(const ReadFigures& f);
 // False when the line is not a figures line.
@@ -71,7 +78,6 @@ class PhaseClock {
 
 // FNV-1a over the bits of a double, for the verification hash.
 uint64_t HashValue(uint64_t hash, double value);
-constexpr uint64_t kHashSeed = 1469598103934665603ull;
 
 }  // namespace bench
 }  // namespace corvalt
