@@ -16,6 +16,9 @@ std::vector<BenchCase> AllCases() {
       {"trend-10k", "trend-10k.pqd", "10,000 obs x 4 REAL8 series x 16, zlib"},
       {"trend-100k", "trend-100k.pqd",
        "100,000 obs x 4 REAL8 series x 16, zlib"},
+      {"trend-hrms", "trend-hrms.pqd",
+       "1,000 obs x 63 ch x 4 series, 288 values in 66 of them (the real "
+       "harmonic trend's shape), zlib"},
       {"real", RealRecordingPath(), "meter-trend-day.pqd (real recording)"},
   };
 }

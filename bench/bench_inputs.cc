@@ -173,6 +173,60 @@ Observation TrendObservation(int index) {
   return o;
 }
 
+// The shape of a meter's harmonic trend: many channels of four series,
+// each with scale and offset; every channel times its intervals in an
+// INTEGER4 series, a few hold minimum, average and maximum as REAL8, and
+// the others store no values at all.
+DataSource HarmonicTrendSource() {
+  DataSource source;
+  for (int c = 0; c < kHarmonicChannels; ++c) {
+    ChannelDefn defn;
+    defn.name = "V" + std::to_string(c % 3) + " H" + std::to_string(c / 3 + 1);
+    defn.phaseId = uint32_t(ID_PHASE_AN + c % 3);
+    SeriesDefn series;
+    series.storageMethod =
+        uint32_t(ID_SERIES_METHOD_VALUES | ID_SERIES_METHOD_SCALED);
+    SeriesDefn time = series;
+    time.quantityUnits = uint32_t(ID_QU_SECONDS);
+    defn.series = {time, series, series, series};
+    source.channels.push_back(defn);
+  }
+  return source;
+}
+
+Observation HarmonicTrendObservation(int index) {
+  Observation o;
+  o.name = "HRMS Trend";
+  o.startTime = TIMESTAMPPQDIF{45000u + uint32_t(index), 0.0};
+  Lcg lcg{uint32_t(index)};
+  for (int c = 0; c < kHarmonicChannels; ++c) {
+    ChannelInstance channel;
+    channel.defnIdx = uint32_t(c);
+    for (int s = 0; s < 4; ++s) {
+      SeriesInstance series;
+      series.scale = testfile::Real8(s == 0 ? 1e-4 : 1.0);
+      series.offset = testfile::Real8(0.0);
+      if (s == 0) {
+        testfile::Value times{ID_PHYS_TYPE_INTEGER4, {}};
+        times.bytes.resize(size_t(kHarmonicValues) * 4);
+        for (int k = 0; k < kHarmonicValues; ++k) {
+          EncodeSigned32(&times.bytes[size_t(k) * 4], 3000000 * k);
+        }
+        series.values = times;
+      } else if (c < 3 && s == 1) {
+        std::vector<double> values;
+        for (int k = 0; k < kHarmonicValues; ++k) {
+          values.push_back(12.0 + 0.01 * lcg.Next(300) + s);
+        }
+        series.values = testfile::Array(ID_PHYS_TYPE_REAL8, values);
+      }
+      channel.series.push_back(series);
+    }
+    o.channels.push_back(channel);
+  }
+  return o;
+}
+
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -189,6 +243,8 @@ bool GeneratedLayout(const std::string& caseName, FileLayout* layout) {
     *layout = TrendFile(10000);
   } else if (caseName == "trend-100k") {
     *layout = TrendFile(100000);
+  } else if (caseName == "trend-hrms") {
+    *layout = HarmonicTrendFile(kHarmonicObservations);
   } else {
     return false;
   }
@@ -222,6 +278,17 @@ FileLayout TrendFile(int observations) {
   layout.records.push_back(testfile::MonitorSettingsRecord(settings));
   for (int i = 0; i < observations; ++i) {
     layout.records.push_back(testfile::ObservationRecord(TrendObservation(i)));
+  }
+  return layout;
+}
+
+FileLayout HarmonicTrendFile(int observations) {
+  FileLayout layout;
+  layout.container = testfile::ZlibContainer();
+  layout.records.push_back(testfile::DataSourceRecord(HarmonicTrendSource()));
+  for (int i = 0; i < observations; ++i) {
+    layout.records.push_back(
+        testfile::ObservationRecord(HarmonicTrendObservation(i)));
   }
   return layout;
 }

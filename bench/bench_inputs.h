@@ -21,9 +21,13 @@ constexpr int kWaveformSamples = 65536;
 // One channel of four REAL8 series (time, min, avg, max) of 16 values.
 constexpr int kTrendSeries = 4;
 constexpr int kTrendValues = 16;
+constexpr int kHarmonicObservations = 1000;
+constexpr int kHarmonicChannels = 63;
+constexpr int kHarmonicValues = 288;
 
 testfile::FileLayout WaveformFile(int observations, bool compressed);
 testfile::FileLayout TrendFile(int observations);
+testfile::FileLayout HarmonicTrendFile(int observations);
 
 // Writes every generated input into dir (which must exist) unless a file
 // of that name is there already; false when one cannot be written.
