@@ -188,14 +188,12 @@ class Walker {
 };
 
 // What one series instance says.
-struct SeriesParts {
+struct SeriesParts : SeriesPartsView {
   // A share index as stored, and whether its scalar is there at all.
   struct Share {
     int index = 0;
     bool marked = false;
   };
-  double scale = 1.0;
-  double offset = 0.0;
   Share channel, series;
   int type = 0;
   int64_t stored = -1;  // no values vector
@@ -327,6 +325,23 @@ void EqualWork::ReadMonitorSettings(BodyBytes body) {
   }
 }
 
+void EqualWork::Map(int defn, int method, const SeriesPartsView& p, double* out,
+                    int64_t count) const {
+  const bool scaled = (method & ID_SERIES_METHOD_SCALED) != 0;
+  double factor = scaled ? p.scale : 1.0;
+  const double addend = scaled ? p.offset : 0.0;
+  bool ratio = false;
+  for (const Transducer& t : transducers_) {
+    if (!useCalibration_ || t.defnIdx != defn) continue;
+    factor = (t.monitorSide * factor) / t.systemSide;
+    ratio = true;
+    break;
+  }
+  if (scaled || ratio) {
+    for (int64_t k = 0; k < count; ++k) out[k] = factor * out[k] + addend;
+  }
+}
+
 void EqualWork::ReadObservation(BodyBytes body, ReadFigures& f) {
   const Walker w(body);
   struct Channel {
@@ -346,6 +361,13 @@ void EqualWork::ReadObservation(BodyBytes body, ReadFigures& f) {
     channels.push_back(channel);
   }
   ++f.observations;
+  // Increment-coded series expanded so far, shared ones among them: each
+  // is expanded once per observation, as the library does.
+  struct Expanded {
+    uint64_t key;
+    std::vector<double> values;
+  };
+  std::vector<Expanded> expanded;
   // The values of (channel, series), followed through one share, as a
   // fresh array handed to the host.
   auto decode = [&](auto& self, size_t c, size_t s, bool nested) -> void {
@@ -366,23 +388,20 @@ void EqualWork::ReadObservation(BodyBytes body, ReadFigures& f) {
     const int64_t count = CountOf(method, p);
     if (count <= 0) return;
     auto* out = static_cast<double*>(std::malloc(size_t(count) * 8));
-    if (method & ID_SERIES_METHOD_VALUES) {
-      Convert(p.type, p.values, count, out);
+    const bool increments = !(method & ID_SERIES_METHOD_VALUES);
+    const uint64_t key = uint64_t(c) << 32 | s;
+    auto done = std::find_if(expanded.begin(), expanded.end(),
+                             [&](const Expanded& e) { return e.key == key; });
+    if (increments && done != expanded.end()) {
+      std::copy(done->values.begin(), done->values.end(), out);
     } else {
-      Expand(p, out, count);
-    }
-    const bool scaled = (method & ID_SERIES_METHOD_SCALED) != 0;
-    double factor = scaled ? p.scale : 1.0;
-    const double addend = scaled ? p.offset : 0.0;
-    bool ratio = false;
-    for (const Transducer& t : transducers_) {
-      if (!useCalibration_ || t.defnIdx != defn) continue;
-      factor = (t.monitorSide * factor) / t.systemSide;
-      ratio = true;
-      break;
-    }
-    if (scaled || ratio) {
-      for (int64_t k = 0; k < count; ++k) out[k] = factor * out[k] + addend;
+      if (increments) {
+        Expand(p, out, count);
+      } else {
+        Convert(p.type, p.values, count, out);
+      }
+      Map(defn, method, p, out, count);
+      if (increments) expanded.push_back({key, {out, out + count}});
     }
     f.values += count;
     f.largestArrayBytes = std::max(f.largestArrayBytes, count * 8);

@@ -27,6 +27,12 @@ struct BodyBytes {
 // UNS_INTEGER4 scalars among its root entries).
 bool AsksForZlib(BodyBytes container);
 
+// The scale and offset a series instance states.
+struct SeriesPartsView {
+  double scale = 1.0;
+  double offset = 0.0;
+};
+
 class EqualWork {
  public:
   explicit EqualWork(bool verify) : verify_(verify) {}
@@ -45,6 +51,9 @@ class EqualWork {
   void ReadDataSource(BodyBytes body);
   void ReadMonitorSettings(BodyBytes body);
   void ReadObservation(BodyBytes body, ReadFigures& f);
+  // Scale, offset and transducer ratio applied to a series' values.
+  void Map(int defn, int method, const SeriesPartsView& p, double* out,
+           int64_t count) const;
 
   bool verify_;
   // Storage method of every series definition, by channel definition.

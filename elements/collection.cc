@@ -14,36 +14,23 @@ namespace corvalt {
 
 namespace {
 
-// A tag as two 64-bit words, its first 8 stored bytes most significant
-// first, then the other 8: comparing the words orders tags exactly as
-// comparing the 16 bytes does, in two comparisons instead of a call.
-struct TagKey {
-  uint64_t high;
-  uint64_t low;
-};
+using TagKey = TagOrderKey;
 
-// Spelled out, so that the compiler makes one load of it.
-uint64_t Word(const uint8_t* b) {
-  return uint64_t(b[0]) << 56 | uint64_t(b[1]) << 48 | uint64_t(b[2]) << 40 |
-         uint64_t(b[3]) << 32 | uint64_t(b[4]) << 24 | uint64_t(b[5]) << 16 |
-         uint64_t(b[6]) << 8 | uint64_t(b[7]);
-}
+TagKey KeyOf(const GUID& tag) { return OrderKeyOf(tag); }
 
-TagKey KeyOf(const GUID& tag) { return {Word(tag.bytes), Word(tag.bytes + 8)}; }
-
-bool Below(const TagKey& a, const TagKey& b) {
+inline bool Below(const TagKey& a, const TagKey& b) {
   return a.high != b.high ? a.high < b.high : a.low < b.low;
 }
 
-bool Equal(const TagKey& a, const TagKey& b) {
+inline bool Equal(const TagKey& a, const TagKey& b) {
   return a.high == b.high && a.low == b.low;
 }
 
 bool TagBelow(const CPQDIF_Element* child, const TagKey& key) {
-  return Below(KeyOf(child->GetTag()), key);
+  return Below(child->OrderKey(), key);
 }
 bool TagAbove(const TagKey& key, const CPQDIF_Element* child) {
-  return Below(key, KeyOf(child->GetTag()));
+  return Below(key, child->OrderKey());
 }
 
 }  // namespace
@@ -80,7 +67,7 @@ CPQDIF_Element* CPQDIF_E_Collection::Find(const GUID& tag,
   const TagKey key = KeyOf(tag);
   for (size_t i = LowerBound(tag); i < children.size(); ++i) {
     CPQDIF_Element* child = children[i];
-    if (child == nullptr || !Equal(KeyOf(child->GetTag()), key)) break;
+    if (child == nullptr || !Equal(child->OrderKey(), key)) break;
     if (elementType == -1 || child->GetElementType() == elementType) {
       return child;
     }

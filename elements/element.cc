@@ -16,8 +16,24 @@ void CPQDIF_Element::SetPhysicalType(int code) {
   MarkModified();
 }
 
+namespace {
+
+// Spelled out, so that the compiler makes one load of it.
+uint64_t Word(const uint8_t* b) {
+  return uint64_t(b[0]) << 56 | uint64_t(b[1]) << 48 | uint64_t(b[2]) << 40 |
+         uint64_t(b[3]) << 32 | uint64_t(b[4]) << 24 | uint64_t(b[5]) << 16 |
+         uint64_t(b[6]) << 8 | uint64_t(b[7]);
+}
+
+}  // namespace
+
+TagOrderKey OrderKeyOf(const GUID& tag) {
+  return {Word(tag.bytes), Word(tag.bytes + 8)};
+}
+
 void CPQDIF_Element::SetTag(const GUID& t) {
   tag = t;
+  tagKey = OrderKeyOf(t);
   MarkModified();
 }
 

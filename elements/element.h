@@ -11,6 +11,16 @@ namespace corvalt {
 
 class CPQDIF_ElementOwner;
 
+// A tag as two 64-bit words, its first 8 stored bytes most significant
+// first, then the other 8: comparing the words orders tags exactly as
+// comparing the 16 bytes does, in two comparisons instead of a call.
+struct TagOrderKey {
+  uint64_t high = 0;
+  uint64_t low = 0;
+};
+
+TagOrderKey OrderKeyOf(const GUID& tag);
+
 class CPQDIF_Element {
  public:
   CPQDIF_Element() = default;
@@ -23,6 +33,9 @@ class CPQDIF_Element {
   virtual void SetPhysicalType(int code);
 
   GUID GetTag() const { return tag; }
+  // The tag's order key, kept with the tag: collections compare it on
+  // every lookup.
+  const TagOrderKey& OrderKey() const { return tagKey; }
   // Raises the owner's modified flag.
   void SetTag(const GUID& t);
   int GetPhysicalType() const { return physicalType; }
@@ -37,6 +50,7 @@ class CPQDIF_Element {
   void MarkModified();
 
   GUID tag{};
+  TagOrderKey tagKey{};
   int physicalType = 0;
   CPQDIF_ElementOwner* owner = nullptr;
 };
