@@ -15,6 +15,9 @@ void CopyText(const char* text, char* buffer, int size) {
 }
 
 void CopyGuidText(const GUID& guid, char* buffer, int size) {
+  // Formatting costs more than the rest of a record query: only for a
+  // buffer that takes the text.
+  if (buffer == nullptr || size <= 0) return;
   CopyText(FormatGuid(guid), buffer, size);
 }
 

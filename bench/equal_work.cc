@@ -325,22 +325,40 @@ void EqualWork::ReadMonitorSettings(BodyBytes body) {
   }
 }
 
-void EqualWork::Map(int defn, int method, const SeriesPartsView& p, double* out,
-                    int64_t count) const {
+EqualWork::Linear EqualWork::MapFor(int defn, int method,
+                                    const SeriesPartsView& p) const {
   const bool scaled = (method & ID_SERIES_METHOD_SCALED) != 0;
-  double factor = scaled ? p.scale : 1.0;
-  const double addend = scaled ? p.offset : 0.0;
-  bool ratio = false;
+  Linear map{scaled ? p.scale : 1.0, scaled ? p.offset : 0.0, scaled};
   for (const Transducer& t : transducers_) {
     if (!useCalibration_ || t.defnIdx != defn) continue;
-    factor = (t.monitorSide * factor) / t.systemSide;
-    ratio = true;
+    map.factor = (t.monitorSide * map.factor) / t.systemSide;
+    map.applies = true;
     break;
   }
-  if (scaled || ratio) {
-    for (int64_t k = 0; k < count; ++k) out[k] = factor * out[k] + addend;
+  return map;
+}
+
+namespace {
+
+void Apply(const EqualWork::Linear& map, double* out, int64_t n) {
+  if (!map.applies) return;
+  for (int64_t k = 0; k < n; ++k) out[k] = map.factor * out[k] + map.addend;
+}
+
+// Plain values converted and mapped a short run at a time, while the run
+// is still in the first-level cache.
+void ConvertMapped(const SeriesParts& p, const EqualWork::Linear& map,
+                   double* out, int64_t count) {
+  constexpr int64_t kRun = 512;
+  const int width = Width(p.type);
+  for (int64_t first = 0; first < count; first += kRun) {
+    const int64_t n = std::min(kRun, count - first);
+    Convert(p.type, p.values + first * width, n, out + first);
+    Apply(map, out + first, n);
   }
 }
+
+}  // namespace
 
 void EqualWork::ReadObservation(BodyBytes body, ReadFigures& f) {
   const Walker w(body);
@@ -363,13 +381,10 @@ void EqualWork::ReadObservation(BodyBytes body, ReadFigures& f) {
   ++f.observations;
   // Increment-coded series expanded so far, shared ones among them: each
   // is expanded once per observation, as the library does.
-  struct Expanded {
-    uint64_t key;
-    std::vector<double> values;
-  };
-  std::vector<Expanded> expanded;
-  // The values of (channel, series), followed through one share, as a
-  // fresh array handed to the host.
+  expandedUsed_ = 0;
+  // The values of (channel, series), followed through one share, in the
+  // array the host holds; the host frees each before it asks for the next,
+  // so one block serves them all.
   auto decode = [&](auto& self, size_t c, size_t s, bool nested) -> void {
     if (c >= channels.size() || s >= channels[c].series.size()) return;
     const int defn = channels[c].defnIdx;
@@ -387,21 +402,26 @@ void EqualWork::ReadObservation(BodyBytes body, ReadFigures& f) {
     const int method = methods_[size_t(defn)][s];
     const int64_t count = CountOf(method, p);
     if (count <= 0) return;
-    auto* out = static_cast<double*>(std::malloc(size_t(count) * 8));
-    const bool increments = !(method & ID_SERIES_METHOD_VALUES);
-    const uint64_t key = uint64_t(c) << 32 | s;
-    auto done = std::find_if(expanded.begin(), expanded.end(),
-                             [&](const Expanded& e) { return e.key == key; });
-    if (increments && done != expanded.end()) {
-      std::copy(done->values.begin(), done->values.end(), out);
+    if (array_.size() < size_t(count)) array_.resize(size_t(count));
+    double* out = array_.data();
+    const Linear map = MapFor(defn, method, p);
+    if (method & ID_SERIES_METHOD_VALUES) {
+      ConvertMapped(p, map, out, count);
     } else {
-      if (increments) {
-        Expand(p, out, count);
+      const uint64_t key = uint64_t(c) << 32 | s;
+      const auto end = expanded_.begin() + std::ptrdiff_t(expandedUsed_);
+      auto done = std::find_if(expanded_.begin(), end,
+                               [&](const Expanded& e) { return e.key == key; });
+      if (done != end) {
+        std::copy(done->values.begin(), done->values.end(), out);
       } else {
-        Convert(p.type, p.values, count, out);
+        Expand(p, out, count);
+        Apply(map, out, count);
+        if (expandedUsed_ == expanded_.size()) expanded_.emplace_back();
+        Expanded& kept = expanded_[expandedUsed_++];
+        kept.key = key;
+        kept.values.assign(out, out + count);
       }
-      Map(defn, method, p, out, count);
-      if (increments) expanded.push_back({key, {out, out + count}});
     }
     f.values += count;
     f.largestArrayBytes = std::max(f.largestArrayBytes, count * 8);
@@ -409,7 +429,6 @@ void EqualWork::ReadObservation(BodyBytes body, ReadFigures& f) {
     if (verify_) {
       for (int64_t k = 0; k < count; ++k) f.hash = HashValue(f.hash, out[k]);
     }
-    std::free(out);
   };
   for (size_t c = 0; c < channels.size(); ++c) {
     for (size_t s = 0; s < channels[c].series.size(); ++s) {

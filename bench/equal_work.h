@@ -37,6 +37,13 @@ class EqualWork {
  public:
   explicit EqualWork(bool verify) : verify_(verify) {}
 
+  // x -> factor * x + addend, when it applies.
+  struct Linear {
+    double factor;
+    double addend;
+    bool applies;
+  };
+
   // Takes a record's decoded body by its tag: the context records are
   // remembered, each observation is read whole into the figures.
   void Record(const GUID& tag, BodyBytes body, ReadFigures& f);
@@ -51,15 +58,22 @@ class EqualWork {
   void ReadDataSource(BodyBytes body);
   void ReadMonitorSettings(BodyBytes body);
   void ReadObservation(BodyBytes body, ReadFigures& f);
-  // Scale, offset and transducer ratio applied to a series' values.
-  void Map(int defn, int method, const SeriesPartsView& p, double* out,
-           int64_t count) const;
+  // Scale, offset and transducer ratio of a series.
+  Linear MapFor(int defn, int method, const SeriesPartsView& p) const;
 
   bool verify_;
   // Storage method of every series definition, by channel definition.
   std::vector<std::vector<int>> methods_;
   bool useCalibration_ = false;
   std::vector<Transducer> transducers_;
+  // An increment-coded series of the current observation, expanded.
+  struct Expanded {
+    uint64_t key = 0;  // channel << 32 | series
+    std::vector<double> values;
+  };
+  std::vector<Expanded> expanded_;
+  size_t expandedUsed_ = 0;
+  std::vector<double> array_;
 };
 
 }  // namespace bench
