@@ -150,6 +150,11 @@ double MemoryBound(const CaseResult& r) {
          2.0 * double(r.median[kBaseline].largestBodyBytes) + 16.0 * 1048576.0;
 }
 
+// What a full read adds to the program's own resident memory.
+double ReadMemory(const ReadFigures& f) {
+  return double(f.peakKilobytes - f.startKilobytes) * 1024.0;
+}
+
 void PrintRow(const char* side, const ReadFigures& f) {
   std::printf("  %-9s %10.2f %11.2f %11.2f %10.1f %9.1f %9.1f\n", side,
               Ms(f.openSeconds), Ms(f.readSeconds), Ms(Total(f)),
@@ -174,11 +179,13 @@ void PrintCase(const CaseResult& r, int64_t fileBytes) {
       "library / limit %.2f\n",
       r.overBaseline, r.overLimit);
   std::printf(
-      "  memory: library peak %.1f MB; bound (largest array %.2f MB + 2 x "
-      "largest body %.2f MB + 16 MB) %.1f MB: %s\n",
-      Mb(l.peakKilobytes * 1024.0), Mb(double(l.largestArrayBytes)),
+      "  memory: library peak %.1f MB, %.1f MB above the %.1f MB of the "
+      "program; bound (largest array %.2f MB + 2 x largest body %.2f MB + "
+      "16 MB) %.1f MB: %s\n",
+      Mb(l.peakKilobytes * 1024.0), Mb(ReadMemory(l)),
+      Mb(l.startKilobytes * 1024.0), Mb(double(l.largestArrayBytes)),
       Mb(double(b.largestBodyBytes)), Mb(MemoryBound(r)),
-      l.peakKilobytes * 1024.0 <= MemoryBound(r) ? "within" : "above");
+      ReadMemory(l) <= MemoryBound(r) ? "within" : "above");
   std::printf(
       "  open reads: library %lld bytes in %lld calls for %lld records\n",
       (long long)l.openBytesRead, (long long)l.openReadCalls,
@@ -209,7 +216,7 @@ void PrintScaling(const std::vector<CaseResult>& results) {
 void PrintSummary(const std::vector<CaseResult>& results) {
   std::printf(
       "\n| case | library ms | baseline ms | limit ms | library / baseline | "
-      "library / limit | library Mvalues/s | peak MB | memory bound MB |\n"
+      "library / limit | library Mvalues/s | read MB | memory bound MB |\n"
       "|---|--:|--:|--:|--:|--:|--:|--:|--:|\n");
   for (const CaseResult& r : results) {
     const ReadFigures& l = r.median[kLibrary];
@@ -217,8 +224,7 @@ void PrintSummary(const std::vector<CaseResult>& results) {
         "| %s | %.1f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %.1f |\n",
         r.c.name.c_str(), Ms(Total(l)), Ms(Total(r.median[kBaseline])),
         Ms(Total(r.median[kLimit])), r.overBaseline, r.overLimit,
-        l.values / l.readSeconds / 1e6, Mb(l.peakKilobytes * 1024.0),
-        Mb(MemoryBound(r)));
+        l.values / l.readSeconds / 1e6, Mb(ReadMemory(l)), Mb(MemoryBound(r)));
   }
 }
 
