@@ -56,7 +56,9 @@ bool CPQDIF_R_Observation::SetNextPosition(int32_t p) {
 CPQDIF_E_Collection* CPQDIF_R_Observation::GetRoot() {
   return inner->GetRoot();
 }
+// A new tree makes the last expansion stale: its vector may be gone.
 bool CPQDIF_R_Observation::SetRoot(CPQDIF_E_Collection* c) {
+  expanded = ExpandedIncrements{};
   return inner->SetRoot(c);
 }
 bool CPQDIF_R_Observation::IsModified() { return inner->IsModified(); }
