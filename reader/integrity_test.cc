@@ -128,6 +128,24 @@ TEST(Integrity, CountsWhatTheParserLost) {
   }
 }
 
+TEST(Integrity, ABodyReadAgainAfterItsReleaseIsJudgedOnce) {
+  tf::BuiltFile file = Sample(false);
+  const size_t entry = tf::EntryAt(file, kObservation, kFirstValues);
+  tf::PutWord(file, tf::LinkedItem(file, kObservation, entry), 0xffffffff);
+  std::unique_ptr<FileReader> reader =
+      FileReader::OpenMemory(file.bytes.data(), int32_t(file.bytes.size()));
+  // Each request after a release reads the body again, alike.
+  for (int round = 0; round < 3; ++round) {
+    std::unique_ptr<ObservationReader> obs =
+        reader->RequestObservation(kObservation);
+    ASSERT_NE(obs, nullptr) << round;
+    EXPECT_EQ(obs->ChannelCount(), 2) << round;
+  }
+  const Integrity integrity = reader->CheckIntegrity();
+  ASSERT_EQ(integrity.parseLosses.size(), 1u);
+  EXPECT_EQ(integrity.parseLosses[0].droppedVectors, 1);
+}
+
 TEST(Integrity, TheRealRecordingIsComplete) {
   const std::string path =
       std::string(CORVALT_SHARED_DIR) + "/fixtures/real/meter-trend-day.pqd";
