@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The CI steps after the sanitizer tests: the many-handles and host-array
-# tests and the
-# fast inflater's threads under ThreadSanitizer, then short fuzz runs with
-# a fixed seed over the committed seed corpora (the read path, then zlib's
-# passes against the fast inflater). Each fails the build on any report.
+# tests and the fast inflater's threads under ThreadSanitizer, then short
+# fuzz runs with a fixed seed over the committed seed corpora (the read
+# path, then zlib's passes against the fast inflater). Each fails the build
+# on any report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
