@@ -40,7 +40,6 @@ double ValueAt(const CPQDIF_E_Vector* values, int64_t index) {
   return value;
 }
 
-
 // The map x -> factor * x + addend (product first, then the sum) that
 // scale, offset and transducer ratio make of each entry, when it applies.
 struct LinearMap {
