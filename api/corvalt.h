@@ -52,7 +52,11 @@ typedef struct pqdif_observation_object* pqdif_observation;
 CORVALT_EXPORT const char* corvalt_version(void);
 
 /* A new handle that holds no file, or null when memory runs out.
- * The handle belongs to the caller; free it with pqdif_destroy. */
+ * The handle belongs to the caller; free it with pqdif_destroy.
+ * The environment variable CORVALT_MAX_DECODED_BYTES, read here, caps
+ * the body bytes that each file opened on the handle may decode (a
+ * decimal count; unset or not a count: no cap); loads past it fail as
+ * unreadable bodies do. */
 CORVALT_EXPORT pqdif_handle pqdif_create(void);
 
 /* Closes the handle's file (if any) and frees the handle. Observations

@@ -18,7 +18,7 @@ CORVALT_EXPORT int pqdif_open(pqdif_handle h, const char* path) {
     // records of two files.
     corvalt::ResetHandle(h);
     corvalt::StdioWalkTrace trace(stdout);
-    h->file = corvalt::reader::FileReader::Open(path, &trace);
+    h->file = corvalt::reader::FileReader::Open(path, &trace, h->decodedCap);
     return h->file->Walked() ? 1 : 0;
   });
 }

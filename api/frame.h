@@ -23,6 +23,10 @@ R Guarded(R failure, F&& body) noexcept {
 // size - 1 characters and a NUL; nothing for a null buffer or size <= 0.
 // The text is taken as a C string, up to its first NUL.
 void CopyText(const char* text, char* buffer, int size);
+// The most bytes of a text that CopyText writes into the buffer.
+inline size_t TextRoom(const char* buffer, int size) {
+  return buffer != nullptr && size > 0 ? size_t(size - 1) : 0;
+}
 inline void CopyText(const std::string& text, char* buffer, int size) {
   CopyText(text.c_str(), buffer, size);
 }

@@ -1,10 +1,26 @@
 // The handle cell and its observation registry.
 #include "api/handle.h"
 
+#include <cstdlib>
+#include <limits>
+
 #include "api/frame.h"
 #include "storage/walk_trace.h"
 
 namespace corvalt {
+
+int64_t DecodedCapFromEnvironment() {
+  const char* text = std::getenv(kMaxDecodedBytesVariable);
+  if (text == nullptr || *text == '\0') return -1;
+  int64_t cap = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return -1;
+    const int digit = *c - '0';
+    if (cap > (std::numeric_limits<int64_t>::max() - digit) / 10) return -1;
+    cap = cap * 10 + digit;
+  }
+  return cap;
+}
 
 void ReleaseAllObservations(pqdif_handle_cell* cell) {
   cell->observations.clear();
@@ -22,7 +38,8 @@ int OpenHandleFromMemory(pqdif_handle h, const void* bytes, int32_t length,
   return Guarded(0, [&] {
     ResetHandle(h);
     StdioWalkTrace lines(trace);
-    h->file = reader::FileReader::OpenMemory(bytes, length, &lines);
+    h->file =
+        reader::FileReader::OpenMemory(bytes, length, &lines, h->decodedCap);
     return h->file->Walked() ? 1 : 0;
   });
 }

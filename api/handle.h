@@ -21,9 +21,20 @@ struct pqdif_handle_cell {
   std::unordered_map<corvalt::reader::ObservationReader*,
                      std::unique_ptr<corvalt::reader::ObservationReader>>
       observations;
+  // The host's cap on the body bytes one opened file may decode, read
+  // from the environment when the handle is made; negative: none.
+  int64_t decodedCap = -1;
 };
 
 namespace corvalt {
+
+// The environment variable through which a host caps the body bytes that
+// each file opened on a handle may decode.
+constexpr char kMaxDecodedBytesVariable[] = "CORVALT_MAX_DECODED_BYTES";
+
+// The cap that kMaxDecodedBytesVariable sets: a decimal count of bytes;
+// -1 (no cap) when it is unset, empty, or anything but digits that fit.
+int64_t DecodedCapFromEnvironment();
 
 // Releases every live observation of the handle.
 void ReleaseAllObservations(pqdif_handle_cell* cell);

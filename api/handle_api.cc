@@ -17,6 +17,7 @@ CORVALT_EXPORT const char* corvalt_version(void) {
 CORVALT_EXPORT pqdif_handle pqdif_create(void) {
   return Guarded<pqdif_handle>(nullptr, []() -> pqdif_handle {
     auto cell = std::make_unique<pqdif_handle_cell>();
+    cell->decodedCap = corvalt::DecodedCapFromEnvironment();
     corvalt::ResetHandle(cell.get());
     return cell.release();
   });

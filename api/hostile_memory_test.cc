@@ -21,6 +21,7 @@
 #include "testing/file_damage.h"
 #include "testing/host_reader.h"
 #include "testing/hostile_files.h"
+#include "testing/resource_meter.h"
 
 namespace corvalt {
 namespace {
@@ -32,35 +33,8 @@ using hostile_test_files::kObservation;
 using hostile_test_files::NestedFile;
 using hostile_test_files::Standard;
 using tf::BuiltFile;
-
-// Peak resident memory since the last reset, from /proc; -1 where the
-// kernel does not offer a reset of the peak.
-class PeakMemory {
- public:
-  // Sets the peak to the memory in use now; false when not supported.
-  static bool Reset() {
-    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (f == nullptr) return false;
-    bool ok = std::fputs("5", f) >= 0;
-    return std::fclose(f) == 0 && ok;
-  }
-  static int64_t PeakBytes() { return StatusKb("VmHWM:") * 1024; }
-  static int64_t CurrentBytes() { return StatusKb("VmRSS:") * 1024; }
-
- private:
-  static int64_t StatusKb(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr) return -1;
-    char line[256];
-    int64_t kb = -1;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-      if (std::strncmp(line, field, n) == 0) kb = std::atoll(line + n);
-    }
-    std::fclose(f);
-    return kb;
-  }
-};
+using tf::kPlainAllocator;
+using tf::PeakMemory;
 
 // A zlib stream of `body` followed by `tail` zero bytes, deflated piece by
 // piece so that the test itself never holds the inflated bytes.
@@ -103,24 +77,10 @@ BuiltFile OverlappingRecords(int extra, int vectorBytes) {
                          std::vector<uint8_t>(size_t(vectorBytes), 7))));
   layout.records[2] = tf::ObservationRecord(o);
   BuiltFile file = BuiltOrFail(layout);
-  const int32_t body = int32_t(tf::BodyStart(file, kObservation));
+  const int64_t body = int64_t(tf::BodyStart(file, kObservation));
   const int32_t size = tf::BodyLength(file, kObservation);
-  std::vector<uint8_t>& bytes = file.bytes;
-  uint8_t header[kRecordHeaderSize];
-  std::copy(bytes.begin() + file.recordOffsets[kObservation],
-            bytes.begin() + file.recordOffsets[kObservation] + 64, header);
-  // The last record now links to the first extra header.
-  EncodeFixed32(&bytes[size_t(file.recordOffsets[kObservation]) +
-                       kHeaderNextPositionOffset],
-                uint32_t(bytes.size()));
   for (int i = 0; i < extra; ++i) {
-    const int32_t at = int32_t(bytes.size());
-    EncodeSigned32(header + kHeaderHeaderSizeOffset, body - at);
-    EncodeSigned32(header + kHeaderBodySizeOffset, size);
-    EncodeSigned32(header + kHeaderNextPositionOffset,
-                   i + 1 == extra ? 0 : at + kRecordHeaderSize);
-    bytes.insert(bytes.end(), header, header + kRecordHeaderSize);
-    file.recordOffsets.push_back(at);
+    tf::AppendHeader(file, tagRecObservation, body, size);
   }
   return file;
 }
@@ -151,18 +111,6 @@ struct MemoryCase {
   // Whether the bound below must hold (the other rows are only measured).
   bool bounded;
 };
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kPlainAllocator = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kPlainAllocator = false;
-#else
-constexpr bool kPlainAllocator = true;
-#endif
-#else
-constexpr bool kPlainAllocator = true;
-#endif
 
 // Peak memory while a host reads the worst files stays within a multiple
 // of the file size (the inflate limit's 64 and some room) plus the values

@@ -124,7 +124,10 @@ CORVALT_EXPORT int pqdif_observation_channel_info(pqdif_handle h,
   if (observation == nullptr) return 0;
   return Guarded(0, [&] {
     corvalt::reader::ChannelInfo report;
-    if (!observation->Channel(channel, report)) return 0;
+    if (!observation->Channel(channel, report,
+                              corvalt::TextRoom(name_text, name_text_size))) {
+      return 0;
+    }
     corvalt::CopyText(report.name, name_text, name_text_size);
     WriteOptional(series_count, report.seriesCount);
     return 1;
@@ -140,7 +143,10 @@ CORVALT_EXPORT int pqdif_observation_channel_info_ex(
   if (observation == nullptr) return 0;
   return Guarded(0, [&] {
     corvalt::reader::ChannelInfo report;
-    if (!observation->Channel(channel, report)) return 0;
+    if (!observation->Channel(channel, report,
+                              corvalt::TextRoom(name_text, name_text_size))) {
+      return 0;
+    }
     corvalt::CopyText(report.name, name_text, name_text_size);
     WriteOptional(series_count, report.seriesCount);
     WriteOptional(phase_id, report.phaseId);

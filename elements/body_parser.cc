@@ -44,6 +44,22 @@ int32_t EntryLink(const uint8_t* entry) {
   return DecodeSigned32(entry + kEntryLinkOffsetOffset);
 }
 
+// Keeps the collection in batch mode while its block is parsed, and puts
+// its children in tag order when the block ends, however it ends.
+class BlockBatch {
+ public:
+  explicit BlockBatch(CPQDIF_E_Collection* collection)
+      : collection(collection) {
+    collection->BeginBatch();
+  }
+  ~BlockBatch() { collection->EndBatch(); }
+  BlockBatch(const BlockBatch&) = delete;
+  BlockBatch& operator=(const BlockBatch&) = delete;
+
+ private:
+  CPQDIF_E_Collection* collection;
+};
+
 template <typename T>
 T* NewElementOf(int type) {
   return static_cast<T*>(NewElement(type));
@@ -132,9 +148,11 @@ bool BodyParser::ParseCollection() {
   const uint8_t* countWord = reader.At(position, kCollectionCountSize);
   if (countWord == nullptr) return false;
   int32_t count = DecodeSigned32(countWord);
-  // Room for the children at once, for as many as a collection usually
-  // holds: a stated count claims no memory that its entries do not.
-  parent->Reserve(std::min(count, kReservedChildren));
+  // The children come in file order and are put in tag order once, when
+  // the block ends. No room is made ahead for the stated count: the list
+  // grows with the children, so a count claims no memory its entries do
+  // not bring.
+  BlockBatch batch(parent);
   bool result = false;
   for (int32_t i = 0; i < count; ++i) {
     int64_t offset =

@@ -53,10 +53,6 @@ void CPQDIF_E_Collection::SetOwner(CPQDIF_ElementOwner* record) {
   }
 }
 
-void CPQDIF_E_Collection::Reserve(int count) {
-  if (count > 0) children.reserve(size_t(count));
-}
-
 CPQDIF_Element* CPQDIF_E_Collection::GetAt(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
   return children[size_t(index)];
@@ -92,10 +88,36 @@ void CPQDIF_E_Collection::Add(CPQDIF_Element* child) {
   if (child == nullptr) return;
   // Owned from here on, also when the insertion cannot allocate.
   std::unique_ptr<CPQDIF_Element> owned(child);
-  children.insert(
-      children.begin() + std::ptrdiff_t(UpperBound(child->GetTag())), child);
+  if (batching) {
+    if (!children.empty() &&
+        Below(KeyOf(child->GetTag()), KeyOf(children.back()->GetTag()))) {
+      batchInOrder = false;
+    }
+    children.push_back(child);
+  } else {
+    children.insert(
+        children.begin() + std::ptrdiff_t(UpperBound(child->GetTag())), child);
+  }
   owned.release();
   Adopt(child);
+}
+
+void CPQDIF_E_Collection::BeginBatch() {
+  batching = true;
+  batchInOrder = true;
+}
+
+// A stable sort keeps equal tags in the order added, which is where Add
+// one at a time would have put them.
+void CPQDIF_E_Collection::EndBatch() {
+  if (batching && !batchInOrder) {
+    std::stable_sort(children.begin(), children.end(),
+                     [](const CPQDIF_Element* a, const CPQDIF_Element* b) {
+                       return Below(KeyOf(a->GetTag()), KeyOf(b->GetTag()));
+                     });
+  }
+  batching = false;
+  batchInOrder = true;
 }
 
 void CPQDIF_E_Collection::AddOrReplace(CPQDIF_Element* child) {

@@ -24,12 +24,17 @@ class CPQDIF_E_Collection : public CPQDIF_Element {
   CPQDIF_Element* GetAt(int index) const;
   // First child with the tag whose element type is elementType (-1: any).
   CPQDIF_Element* Find(const GUID& tag, int elementType) const;
-  // Makes room for count children in all, so that adding them does not
-  // grow the list step by step (a parsed block states its count).
-  void Reserve(int count);
   // Both take ownership of the child.
   void Add(CPQDIF_Element* child);
   void AddOrReplace(CPQDIF_Element* child);
+
+  // Adding a block of children at once, as the body parser does: between
+  // BeginBatch and EndBatch, Add appends, and EndBatch puts the children
+  // in tag order in one sort (equal tags in the order added), so a block
+  // whose tags descend costs no more than one whose tags ascend. Nothing
+  // else may be asked of the collection in between.
+  void BeginBatch();
+  void EndBatch();
 
   void PutTimestamp(const GUID& tag, const TIMESTAMPPQDIF& time, bool replace);
   void PutText(const GUID& tag, const char* text, bool replace);
@@ -44,6 +49,9 @@ class CPQDIF_E_Collection : public CPQDIF_Element {
   void Put(CPQDIF_Element* child, bool replace);
 
   std::vector<CPQDIF_Element*> children;
+  bool batching = false;
+  // Whether the children appended in the batch came in tag order.
+  bool batchInOrder = true;
 };
 
 }  // namespace corvalt

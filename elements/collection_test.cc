@@ -57,6 +57,27 @@ TEST(Collection, KeepsChildrenInTagOrderAndEqualTagsInAddOrder) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(MarkAt(c, i), kExpectedMarks[i]);
 }
 
+TEST(Collection, ABatchEndsInTheOrderThatAddingOneByOneGives) {
+  int deaths = 0;
+  // Children there before the batch come before equal tags added in it.
+  CPQDIF_E_Collection c;
+  c.Add(new TrackedScalar(Tag(2), 6, &deaths));
+  c.BeginBatch();
+  c.Add(new TrackedScalar(Tag(3), 1, &deaths));
+  c.Add(new TrackedScalar(Tag(1), 2, &deaths));
+  c.Add(new TrackedScalar(Tag(2), 3, &deaths));
+  c.Add(new TrackedScalar(Tag(1), 4, &deaths));
+  c.Add(new TrackedScalar(Tag(1, 1), 5, &deaths));
+  c.EndBatch();
+  ASSERT_EQ(c.GetCount(), 6);
+  const int kExpectedMarks[] = {2, 4, 5, 6, 3, 1};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(MarkAt(c, i), kExpectedMarks[i]);
+  // After the batch, Add inserts in order again.
+  c.Add(new TrackedScalar(Tag(0), 7, &deaths));
+  EXPECT_EQ(MarkAt(c, 0), 7);
+  EXPECT_EQ(c.Find(Tag(2), -1), c.GetAt(4));
+}
+
 TEST(Collection, GetAtOutsideTheChildrenGivesNull) {
   int deaths = 0;
   CPQDIF_E_Collection c;

@@ -24,10 +24,6 @@ constexpr int kEntryLinkOffsetOffset = 20;
 constexpr int kEntryLinkSizeOffset = 24;
 constexpr int kVectorCountSize = 4;
 
-// Room made at once for the children of a parsed collection: more than
-// most hold, and little enough that counts stated in a damaged body claim
-// no memory to speak of; larger collections grow as their children come.
-constexpr int32_t kReservedChildren = 64;
 
 // Nesting limit of collections in a body: at most this many collection
 // blocks, the root's included, are parsed one inside the other. Real files

@@ -122,20 +122,26 @@ void CPQDIF_E_Vector::SetReal8At(int index, double value) {
   if (p != nullptr) EncodeDouble(const_cast<uint8_t*>(p), value);
 }
 
-bool CPQDIF_E_Vector::GetText(std::string& text) const {
+bool CPQDIF_E_Vector::GetText(std::string& text, size_t maxLength) const {
   const uint8_t* data = Data();
   const int32_t size = ByteSize();
   if (data == nullptr) return false;
   if (physicalType == ID_PHYS_TYPE_CHAR1) {
-    const void* zero = std::memchr(data, 0, size_t(size));
+    const size_t scanned = std::min(size_t(size), maxLength);
+    const void* zero = std::memchr(data, 0, scanned);
     size_t length = zero != nullptr
                         ? size_t(static_cast<const uint8_t*>(zero) - data)
-                        : size_t(size);
+                        : scanned;
     text.assign(reinterpret_cast<const char*>(data), length);
     return true;
   }
   if (physicalType == ID_PHYS_TYPE_CHAR2) {
-    text = Utf16LeToUtf8(data, size / 2);
+    // Each unit gives at least one byte, and one unit more completes a
+    // pair of surrogates that the last unit asked for begins.
+    const int64_t units = size / 2;
+    const int64_t converted =
+        maxLength < size_t(units) ? int64_t(maxLength) + 1 : units;
+    text = Utf16LeToUtf8(data, converted);
     return true;
   }
   return false;

@@ -47,8 +47,10 @@ class CPQDIF_E_Vector : public CPQDIF_Element {
   void SetReal8At(int index, double value);
   // CHAR1: the bytes before the first zero byte; CHAR2: the UTF-16LE
   // units before the first zero unit, as UTF-8. False for other types and
-  // without storage.
-  bool GetText(std::string& text) const;
+  // without storage. With maxLength, the text may stop early, as long as
+  // it holds at least its first maxLength bytes, so that a caller that
+  // keeps only a few of a long text does not convert all of it.
+  bool GetText(std::string& text, size_t maxLength = std::string::npos) const;
   bool SetText(const char* text);
   // REQUIRES: values holds count values when count > 0.
   void SetUnsInteger4Array(const uint32_t* values, int count);

@@ -269,6 +269,31 @@ TEST(Vector, TextOutOfChar2IsUtf16UpToTheFirstZeroUnit) {
   }
 }
 
+TEST(Vector, TextOutTakesAtMostTheLengthAskedFor) {
+  struct Case {
+    int type;
+    std::string stored;
+    size_t maxLength;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {ID_PHYS_TYPE_CHAR1, "abcdef", 3, "abc"},
+      {ID_PHYS_TYPE_CHAR1, std::string("ab\0cd", 5), 4, "ab"},
+      {ID_PHYS_TYPE_CHAR1, "abc", 10, "abc"},
+      {ID_PHYS_TYPE_CHAR1, "abc", 0, ""},
+      {ID_PHYS_TYPE_CHAR2, std::string("A\0B\0C\0\0\0", 8), 2, "AB"},
+      {ID_PHYS_TYPE_CHAR2, std::string("A\0B\0\0\0", 6), 5, "AB"},
+      {ID_PHYS_TYPE_CHAR2, std::string("A\0B\0\0\0", 6), 0, ""},
+  };
+  for (const Case& c : kCases) {
+    CPQDIF_E_Vector vector;
+    Fill(vector, c.type, c.stored);
+    std::string text = "old";
+    ASSERT_TRUE(vector.GetText(text, c.maxLength));
+    EXPECT_EQ(text, c.text) << c.type << " " << c.maxLength;
+  }
+}
+
 TEST(Vector, TextNeedsStorageAndACharacterType) {
   CPQDIF_E_Vector empty;
   empty.SetPhysicalType(ID_PHYS_TYPE_CHAR1);

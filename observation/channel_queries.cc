@@ -12,13 +12,14 @@ namespace corvalt {
 
 bool CPQDIF_R_Observation::GetChannelInfo(int channel, std::string& name,
                                           int& phaseId, GUID& quantityType,
-                                          int& quantityMeasured) {
+                                          int& quantityMeasured,
+                                          size_t maxName) {
   // A local index, so nothing is written before the definition is read.
   int defnIdx = 0;
   if (!GetChannelDefnIdx(channel, defnIdx)) return false;
   if (dataSource == nullptr) return false;
   return GetChannelDefnInfo(*dataSource, defnIdx, name, phaseId, quantityType,
-                            quantityMeasured);
+                            quantityMeasured, maxName);
 }
 
 bool CPQDIF_R_Observation::GetChannelFrequency(int channel, double& frequency) {

@@ -23,7 +23,7 @@ CPQDIF_E_Collection* GetChannelDefns(CPQDIF_R_General& record) {
 
 bool GetChannelDefnInfo(CPQDIF_R_General& record, int defnIdx,
                         std::string& name, int& phaseId, GUID& quantityType,
-                        int& quantityMeasured) {
+                        int& quantityMeasured, size_t maxName) {
   name.clear();
   phaseId = 0;
   quantityType = ID_QT_WAVEFORM;
@@ -33,7 +33,7 @@ bool GetChannelDefnInfo(CPQDIF_R_General& record, int defnIdx,
   if (defn == nullptr) return false;
   // The name is optional and a name that cannot be read is no failure.
   const CPQDIF_E_Vector* text = FindVector(defn, tagChannelName);
-  if (text != nullptr) text->GetText(name);
+  if (text != nullptr) text->GetText(name, maxName);
   // Fields are read in order and the first failure ends the reads. A
   // channel without a phase (a temperature, a status) is ID_PHASE_NONE.
   return ReadOptionalUns4(defn, tagPhaseID, phaseId) &&

@@ -14,9 +14,12 @@ class CPQDIF_R_General;
 
 // The channel definitions collection of the root, added when missing.
 CPQDIF_E_Collection* GetChannelDefns(CPQDIF_R_General& record);
+// The name holds at least the first maxName bytes of the stored one (all
+// of it when shorter).
 bool GetChannelDefnInfo(CPQDIF_R_General& record, int defnIdx,
                         std::string& name, int& phaseId, GUID& quantityType,
-                        int& quantityMeasured);
+                        int& quantityMeasured,
+                        size_t maxName = std::string::npos);
 CPQDIF_E_Collection* GetSeriesDefn(CPQDIF_R_General& record, int defnIdx,
                                    int seriesIdx);
 bool GetSeriesDefnInfo(CPQDIF_R_General& record, int defnIdx, int seriesIdx,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "observation/double_array.h"
@@ -16,6 +17,8 @@ namespace corvalt {
 class CPQDIF_E_Collection;
 class CPQDIF_E_Vector;
 struct SeriesParts;
+class ReadBudget;
+class SettingsIndex;
 struct TIMESTAMPPQDIF;
 
 // Where a series' values come from as decoding follows it: the series
@@ -66,6 +69,14 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   CPQDIF_R_General* DataSource() const { return dataSource; }
   CPQDIF_R_General* MonitorSettings() const { return settings; }
   CPQDIF_R_General* Inner() const { return inner; }
+  // The budget of the file the records come from, which bounds how many
+  // values increment-coded series of the whole file expand to; without
+  // one, only each series is bounded. REQUIRES: it outlives this object.
+  void SetReadBudget(ReadBudget* budget) { readBudget = budget; }
+  // The index of channel settings shared by the observations of a file;
+  // without one, the observation indexes its settings itself.
+  // REQUIRES: it outlives this object.
+  void SetSettingsIndex(SettingsIndex* index) { settingsIndex = index; }
 
   // The observation body.
   CPQDIF_E_Collection* GetChannelInstances();
@@ -80,8 +91,10 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
                       TIMESTAMPPQDIF& triggered);
 
   // Channels, through the data source.
+  // The name holds at most maxName characters of the stored one.
   bool GetChannelInfo(int channel, std::string& name, int& phaseId,
-                      GUID& quantityType, int& quantityMeasured);
+                      GUID& quantityType, int& quantityMeasured,
+                      size_t maxName = std::string::npos);
   bool GetChannelFrequency(int channel, double& frequency);
   bool GetChannelGroupId(int channel, int& groupId);
 
@@ -135,12 +148,21 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   // The transducer ratio applied to the factor, when the monitor settings
   // give one for defnIdx.
   bool ApplyTransducerRatio(int defnIdx, double& factor);
+  // The channel settings of the monitor settings by definition index, in
+  // setting order: (definition index, setting index) pairs, sorted. Built
+  // on first use (or shared), so that each series looks up its settings
+  // instead of walking all of them.
+  const std::vector<std::pair<int, int>>& SettingsByDefinition();
 
   ExpandedIncrements expanded;
   int incrementExpansions = 0;
   CPQDIF_R_General* dataSource = nullptr;
   CPQDIF_R_General* settings = nullptr;
   CPQDIF_R_General* inner;
+  ReadBudget* readBudget = nullptr;
+  SettingsIndex* settingsIndex = nullptr;
+  std::vector<std::pair<int, int>> settingsByDefinition;
+  bool settingsIndexed = false;
 };
 
 // Increment-coded series expand to at most this many doubles (2^24, an

@@ -13,6 +13,8 @@
 #include "observation/monitor_settings_access.h"
 #include "observation/observation_record.h"
 #include "observation/series_parts.h"
+#include "observation/settings_index.h"
+#include "storage/read_budget.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
@@ -160,13 +162,14 @@ double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
   if (dataSource == nullptr || channel < 0 || series < 0) return nullptr;
   int defnIdx = 0;
   if (!GetChannelDefnIdx(channel, defnIdx) || defnIdx < 0) return nullptr;
-  // The channel must be fully described, phase included.
+  // The channel must be fully described, phase included; its name is not
+  // needed.
   std::string name;
   int phaseId = 0;
   int quantityMeasured = 0;
   GUID quantityType{};
   if (!GetChannelDefnInfo(*dataSource, defnIdx, name, phaseId, quantityType,
-                          quantityMeasured)) {
+                          quantityMeasured, 0)) {
     return nullptr;
   }
   int units = 0;
@@ -242,7 +245,14 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
                                                  double scale, double offset,
                                                  const CPQDIF_E_Vector* values,
                                                  int& count) {
-  const int total = CountSeriesValues(storageMethod, values);
+  int total = CountSeriesValues(storageMethod, values);
+  const bool expands = !(storageMethod & ID_SERIES_METHOD_VALUES);
+  // Past the file's allowance an increment-coded series is refused as one
+  // past its own bound is: no values.
+  if (expands && total > 0 && readBudget != nullptr &&
+      !readBudget->TakeExpandedValues(total)) {
+    total = 0;
+  }
   count = total;
   if (total <= 0) return nullptr;
   const bool increments = !(storageMethod & ID_SERIES_METHOD_VALUES);
@@ -287,26 +297,34 @@ bool CPQDIF_R_Observation::ApplyTransducerRatio(int defnIdx, double& factor) {
       !useCalibration) {
     return false;
   }
-  const int settingCount = GetChannelSettingCount(*settings);
-  for (int k = 0; k < settingCount; ++k) {
-    int settingDefn = 0;
-    if (!GetChannelSettingDefnIdx(*settings, k, settingDefn) ||
-        settingDefn != defnIdx) {
-      continue;
-    }
+  const std::vector<std::pair<int, int>>& index = SettingsByDefinition();
+  auto match = std::lower_bound(index.begin(), index.end(),
+                                std::make_pair(defnIdx, INT32_MIN));
+  for (; match != index.end() && match->first == defnIdx; ++match) {
     int transformerType = 0;
     double systemSide = 0.0;
     double monitorSide = 0.0;
     CPQDIF_E_Vector frequencyResponse;
     // A setting without a complete transducer does not stop the walk.
-    if (!GetChannelSettingTransducer(*settings, k, transformerType, systemSide,
-                                     monitorSide, frequencyResponse)) {
+    if (!GetChannelSettingTransducer(*settings, match->second, transformerType,
+                                     systemSide, monitorSide,
+                                     frequencyResponse)) {
       continue;
     }
     factor = (monitorSide * factor) / systemSide;
     return true;
   }
   return false;
+}
+
+const std::vector<std::pair<int, int>>&
+CPQDIF_R_Observation::SettingsByDefinition() {
+  if (settingsIndex != nullptr) return settingsIndex->For(settings);
+  if (!settingsIndexed) {
+    settingsByDefinition = IndexSettings(settings);
+    settingsIndexed = true;
+  }
+  return settingsByDefinition;
 }
 
 }  // namespace corvalt

@@ -29,8 +29,10 @@ FileReader::FileReader()
 FileReader::~FileReader() = default;
 
 std::unique_ptr<FileReader> FileReader::Open(const std::string& path,
-                                             WalkTrace* trace) {
+                                             WalkTrace* trace,
+                                             int64_t decodedCap) {
   auto reader = std::make_unique<FileReader>();
+  reader->controller_->SetDecodedCap(decodedCap);
   reader->controller_->SetPath(path.c_str());
   reader->walkCode_ = reader->controller_->WalkPath(trace);
   return reader;
@@ -38,8 +40,10 @@ std::unique_ptr<FileReader> FileReader::Open(const std::string& path,
 
 std::unique_ptr<FileReader> FileReader::OpenMemory(const void* bytes,
                                                    int32_t length,
-                                                   WalkTrace* trace) {
+                                                   WalkTrace* trace,
+                                                   int64_t decodedCap) {
   auto reader = std::make_unique<FileReader>();
+  reader->controller_->SetDecodedCap(decodedCap);
   reader->walkCode_ = reader->controller_->WalkMemory(bytes, length, trace);
   return reader;
 }
@@ -99,6 +103,8 @@ std::unique_ptr<ObservationReader> FileReader::RequestObservation(int index) {
       kinds_.FindContext(controller_.get(), index);
   reader->observation_.reset(CPQDIF_Factory::NewObservation(
       record, context.dataSource, context.settings));
+  reader->observation_->SetReadBudget(&controller_->Budget());
+  reader->observation_->SetSettingsIndex(&settingsIndex_);
   return reader;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "observation/settings_index.h"
 #include "reader/integrity.h"
 #include "reader/observation_reader.h"
 #include "reader/record_kinds.h"
@@ -47,13 +48,16 @@ class FileReader {
 
   // Walks the file at path (a memory image) and returns the reader over
   // what the walk listed, also when it stopped early (see WalkCode). The
-  // trace lines go to `trace` when it is given. OpenMemory REQUIRES: the
-  // bytes outlive the reader.
-  static std::unique_ptr<FileReader> Open(const std::string& path,
-                                          WalkTrace* trace = nullptr);
-  static std::unique_ptr<FileReader> OpenMemory(const void* bytes,
-                                                int32_t length,
-                                                WalkTrace* trace = nullptr);
+  // trace lines go to `trace` when it is given. `decodedCap` caps the body
+  // bytes that reading the file may decode (ReadBudget::kNoCap: none);
+  // loads past it fail, and the integrity report says so. OpenMemory
+  // REQUIRES: the bytes outlive the reader.
+  static std::unique_ptr<FileReader> Open(
+      const std::string& path, WalkTrace* trace = nullptr,
+      int64_t decodedCap = ReadBudget::kNoCap);
+  static std::unique_ptr<FileReader> OpenMemory(
+      const void* bytes, int32_t length, WalkTrace* trace = nullptr,
+      int64_t decodedCap = ReadBudget::kNoCap);
 
   // The walk's result code: kWalkOk when the whole chain was walked (and
   // for a reader of no file), else one of the kWalk codes.
@@ -87,6 +91,9 @@ class FileReader {
  private:
   std::unique_ptr<CPQDIF_PC_FlatFile> controller_;
   RecordKinds kinds_;
+  // The channel settings of the file's settings records, indexed once for
+  // every observation.
+  SettingsIndex settingsIndex_;
   int walkCode_ = kWalkOk;
 };
 

@@ -68,11 +68,13 @@ bool ObservationReader::StoredTriggerMethod(int& method) {
   return ReadUns4(observation_->GetRoot(), tagTriggerMethodID, method);
 }
 
-bool ObservationReader::Channel(int channel, ChannelInfo& info) {
+bool ObservationReader::Channel(int channel, ChannelInfo& info,
+                                size_t maxName) {
   if (channel < 0 || channel >= observation_->GetChannelCount()) return false;
   info.seriesCount = observation_->GetSeriesCount(channel);
   return observation_->GetChannelInfo(channel, info.name, info.phaseId,
-                                      info.quantityType, info.quantityMeasured);
+                                      info.quantityType, info.quantityMeasured,
+                                      maxName);
 }
 
 int ObservationReader::SeriesCount(int channel) {

@@ -105,8 +105,11 @@ class ObservationReader {
   bool StoredTriggerMethod(int& method);
 
   // Fails for a channel outside 0..ChannelCount()-1, then as the channel
-  // definition lookup decides.
-  bool Channel(int channel, ChannelInfo& info);
+  // definition lookup decides. The name holds at least its first maxName
+  // bytes (all of it when shorter), so that a caller that keeps a few
+  // bytes of a long name does not copy all of it.
+  bool Channel(int channel, ChannelInfo& info,
+               size_t maxName = std::string::npos);
   int SeriesCount(int channel);
   bool ChannelDefinitionIndex(int channel, int& definition);
   // Channel definitions in the data source (0 without one).

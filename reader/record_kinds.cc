@@ -29,6 +29,8 @@ void RecordKinds::ListFor(CPQDIF_PC_FlatFile* controller) {
     if (tag == tagRecDataSource) dataSources_.push_back(i);
     if (tag == tagRecMonitorSettings) monitorSettings_.push_back(i);
   }
+  tryInstead_.resize(monitorSettings_.size());
+  for (size_t p = 0; p < tryInstead_.size(); ++p) tryInstead_[p] = int(p);
   listedFor_ = controller;
   records_ = count;
 }
@@ -38,6 +40,37 @@ void RecordKinds::Clear() {
   records_ = -1;
   dataSources_.clear();
   monitorSettings_.clear();
+  tryInstead_.clear();
+}
+
+int RecordKinds::Untried(int position) {
+  int found = position;
+  while (found >= 0 && tryInstead_[size_t(found)] != found) {
+    found = tryInstead_[size_t(found)];
+  }
+  // Every position on the way now leads straight to the one found.
+  while (position >= 0 && tryInstead_[size_t(position)] != position) {
+    const int next = tryInstead_[size_t(position)];
+    tryInstead_[size_t(position)] = found;
+    position = next;
+  }
+  return found;
+}
+
+CPQDIF_R_General* RecordKinds::LoadSettingsBetween(
+    CPQDIF_PC_FlatFile* controller, int after, int before) {
+  const int nearest = int(std::lower_bound(monitorSettings_.begin(),
+                                           monitorSettings_.end(), before) -
+                          monitorSettings_.begin()) -
+                      1;
+  for (int p = Untried(nearest); p >= 0 && monitorSettings_[size_t(p)] > after;
+       p = Untried(p - 1)) {
+    const int i = monitorSettings_[size_t(p)];
+    if (CPQDIF_R_General* settings = controller->LoadRecord(i)) return settings;
+    // A refused load stays refused; any other failed load is asked again.
+    if (controller->LoadRefused(i)) tryInstead_[size_t(p)] = p - 1;
+  }
+  return nullptr;
 }
 
 int RecordKinds::DataSourceBefore(int before) const {
@@ -53,11 +86,7 @@ ObservationContext RecordKinds::FindContext(CPQDIF_PC_FlatFile* controller,
   ListFor(controller);
   ObservationContext context;
   const int source = DataSourceBefore(index);
-  for (int i = MonitorSettingsBefore(index);
-       i > source && context.settings == nullptr;
-       i = MonitorSettingsBefore(i)) {
-    context.settings = controller->LoadRecord(i);
-  }
+  context.settings = LoadSettingsBetween(controller, source, index);
   if (source >= 0) context.dataSource = controller->LoadRecord(source);
   return context;
 }

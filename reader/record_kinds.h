@@ -38,12 +38,26 @@ class RecordKinds {
   int DataSourceBefore(int before) const;
   int MonitorSettingsBefore(int before) const;
 
+  // The nearest monitor settings record before `before` and after
+  // `after` whose load succeeds, loaded through the controller, trying
+  // the nearest first; null when none does.
+  CPQDIF_R_General* LoadSettingsBetween(CPQDIF_PC_FlatFile* controller,
+                                        int after, int before);
+
  private:
   const CPQDIF_PC_FlatFile* listedFor_ = nullptr;
   int records_ = -1;
   // Ascending record indices.
   std::vector<int> dataSources_;
   std::vector<int> monitorSettings_;
+  // For each position in monitorSettings_, the position to try in its
+  // place in a walk back: itself, or one below it when its load was
+  // refused for good, so that walks pass over refused loads at once
+  // (paths are shortened as they are followed).
+  std::vector<int> tryInstead_;
+  // The highest position at or below `position` whose load was not
+  // refused; -1 when there is none.
+  int Untried(int position);
 };
 
 }  // namespace corvalt

@@ -2,8 +2,10 @@
 # The CI steps after the sanitizer tests: the many-handles and host-array
 # tests and the fast inflater's threads under ThreadSanitizer, then short
 # fuzz runs with a fixed seed over the committed seed corpora (the read
-# path, then zlib's passes against the fast inflater). Each fails the build
-# on any report.
+# path, over the samples and a file of every hostile input class, with
+# resident memory and allocations held to the bound of a full read; then
+# zlib's passes against the fast inflater). Each fails the build on any
+# report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
@@ -51,9 +53,11 @@ fuzz_smoke() {
   echo "== fuzz smoke run of $name ($seconds s, seed 1)"
   mkdir -p "$work/new" "$work/artifacts"
   local status=0
-  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
+  # A small quarantine keeps the sanitizer's hold on freed memory from
+  # counting as the target's.
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0:quarantine_size_mb=16 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$@" \
     "$work/new" "$corpus" >"$work/fuzz.log" 2>&1 || status=$?
   grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' \
@@ -73,7 +77,13 @@ fuzz_smoke() {
   echo "fuzz smoke run of $name: no findings"
 }
 
-fuzz_smoke pqdif_fuzzer 120 fuzz/corpus -dict=fuzz/pqdif.dict
+# Inputs up to 64 KiB, and the bound on a full host read of one: 256 MiB
+# plus 64 times its size. Past it, resident memory or a single allocation
+# is a finding.
+max_len=65536
+bound_mb=$((256 + 64 * max_len / 1048576))
+fuzz_smoke pqdif_fuzzer 120 fuzz/corpus -dict=fuzz/pqdif.dict \
+  -max_len="$max_len" -rss_limit_mb="$bound_mb" -malloc_limit_mb="$bound_mb"
 # zlib's passes against the fast inflater, over crafted streams of every
 # class that separates them.
-fuzz_smoke inflate_diff_fuzzer 60 fuzz/inflate_corpus
+fuzz_smoke inflate_diff_fuzzer 60 fuzz/inflate_corpus -rss_limit_mb=2048

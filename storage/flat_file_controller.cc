@@ -94,7 +94,8 @@ int CPQDIF_PC_FlatFile::WalkMemory(const void* bytes, int32_t length,
 int CPQDIF_PC_FlatFile::Walk(WalkTrace* trace) {
   int32_t length = 0;
   mediumLength = stream->SeekEnd() && stream->Tell(length) ? length : 0;
-  bodyBudget = kBodyBytesPerFileByte * mediumLength + kBodyBytesAllowance;
+  budget.Start(mediumLength, decodedCap);
+  refused.clear();
   stream->Seek(0);
   int result = ReadFirstRecord(trace);
   Trace(trace, 437);
@@ -109,7 +110,7 @@ int CPQDIF_PC_FlatFile::Walk(WalkTrace* trace) {
 int CPQDIF_PC_FlatFile::ReadFirstRecord(WalkTrace* trace) {
   std::unique_ptr<CPQDIF_R_General> record(NewRecord(0));
   if (!record->ReadHeader(stream)) return kWalkNoFirstHeader;
-  if (!TakeBodyBytes(record.get()) || !record->ReadBody(stream)) {
+  if (!ChargeBody(record.get(), headerProcessor) || !record->ReadBody(stream)) {
     return kWalkNoFirstBody;
   }
   BodyLoad load;
@@ -166,10 +167,16 @@ void CPQDIF_PC_FlatFile::List(CPQDIF_R_General* record) {
   }
 }
 
-bool CPQDIF_PC_FlatFile::TakeBodyBytes(CPQDIF_R_General* record) {
+bool CPQDIF_PC_FlatFile::ChargeBody(CPQDIF_R_General* record,
+                                    CPQDIF_StreamProcessor* through) {
   if (record->GetRoot() != nullptr) return true;  // read before: no read
-  // A body freed and read again costs what its first read cost.
-  if (record->Use().charged) return true;
+  // A body freed and read again costs what its first read cost, and
+  // inflates as far as it did then.
+  if (record->Use().charged) {
+    auto* zlib = dynamic_cast<CPQDIF_SP_ZLIB*>(through);
+    if (zlib != nullptr) zlib->LimitNextDecode(record->Use().inflateLimit);
+    return true;
+  }
   int32_t position = 0, headerSize = 0, bodySize = 0;
   record->GetPosition(position);
   record->GetSizes(headerSize, bodySize);
@@ -179,9 +186,17 @@ bool CPQDIF_PC_FlatFile::TakeBodyBytes(CPQDIF_R_General* record) {
   if (bodyAt < 0 || bodyAt >= mediumLength) return true;
   const int64_t stored =
       std::max<int64_t>(0, std::min<int64_t>(bodySize, mediumLength - bodyAt));
-  if (stored > bodyBudget) return false;
-  bodyBudget -= stored;
+  auto* zlib = dynamic_cast<CPQDIF_SP_ZLIB*>(through);
+  if (zlib == nullptr) {
+    if (!budget.TakePlainBody(stored)) return false;
+    record->Use().charged = true;
+    return true;
+  }
+  const int64_t allowance = budget.TakeCompressedBody(bodyAt, stored);
+  if (allowance < 0) return false;
+  zlib->LimitNextDecode(allowance);
   record->Use().charged = true;
+  record->Use().inflateLimit = allowance;
   return true;
 }
 
@@ -189,6 +204,7 @@ CPQDIF_R_General* CPQDIF_PC_FlatFile::ReadRecordBody(int index) {
   CPQDIF_R_General* record = GetRecord(index);
   if (record == nullptr) return nullptr;
   if (stream == nullptr || bodyProcessor == nullptr) return record;
+  if (LoadRefused(index)) return nullptr;
   return ReadBodyNoted(index, record) ? record : nullptr;
 }
 
@@ -202,16 +218,25 @@ bool CPQDIF_PC_FlatFile::ReadBodyNoted(int index, CPQDIF_R_General* record) {
   const bool readBefore = record->Use().charged;
   BodyLoad load;
   load.record = index;
-  if (!TakeBodyBytes(record)) {
+  if (!ChargeBody(record, bodyProcessor)) {
     load.refused = true;
     Note(load);
+    if (refused.size() <= size_t(index)) refused.resize(size_t(index) + 1);
+    refused[size_t(index)] = true;
     return false;
   }
   auto* zlib = dynamic_cast<CPQDIF_SP_ZLIB*>(bodyProcessor);
   if (zlib != nullptr) zlib->ForgetLastInflate();
   stream->SetProcessor(bodyProcessor);
   load.read = record->ReadBody(stream);
-  if (zlib != nullptr) load.inflate = zlib->LastInflate();
+  if (zlib != nullptr) {
+    load.inflate = zlib->LastInflate();
+    zlib->LimitNextDecode(-1);
+    if (load.inflate.has_value() && !readBefore) {
+      budget.Inflated(load.inflate->output,
+                      load.inflate->end == InflateEnd::kLimit);
+    }
+  }
   load.droppedVectors = record->DroppedVectors();
   load.stoppedBlocks = record->StoppedBlocks();
   if (!readBefore) Note(load);

@@ -10,6 +10,7 @@
 
 #include "storage/inflate.h"
 #include "storage/persist_controller.h"
+#include "storage/read_budget.h"
 
 namespace corvalt {
 
@@ -88,6 +89,19 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   // the order of reading; sound reads are not kept.
   const std::vector<BodyLoad>& LossyBodyLoads() const { return lossyLoads; }
 
+  // The host's cap on the body bytes that reading a file may decode
+  // (ReadBudget::kNoCap: none); takes effect at the next walk.
+  void SetDecodedCap(int64_t cap) { decodedCap = cap; }
+  // What reading the walked file may still cost, and what it refused.
+  ReadBudget& Budget() { return budget; }
+  const ReadBudget& Budget() const { return budget; }
+  // Whether the budget refused the load of record `index`: a refused load
+  // is refused for good, while any other failed load may be asked again.
+  bool LoadRefused(int index) const {
+    return index >= 0 && size_t(index) < refused.size() &&
+           refused[size_t(index)];
+  }
+
  private:
   // Drops the records, stream and processors of an earlier walk and takes
   // newStream with fresh pass-through processors.
@@ -99,9 +113,10 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   int FollowChain();
   // Appends a record to the list; the list owns it from then on.
   void List(CPQDIF_R_General* record);
-  // Takes the stored bytes that reading the record's body would take from
-  // the body budget; false (nothing taken) when the budget lacks them.
-  bool TakeBodyBytes(CPQDIF_R_General* record);
+  // Charges reading the record's body through `through` to the read
+  // budget, and limits the inflating of a compressed one; false (nothing
+  // taken, the load refused) when the budget lacks it.
+  bool ChargeBody(CPQDIF_R_General* record, CPQDIF_StreamProcessor* through);
   // Reads the record's body through `processor` and, when it was not read
   // before, notes how that went.
   bool ReadBodyNoted(int index, CPQDIF_R_General* record);
@@ -114,21 +129,17 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   CPQDIF_StreamIO* stream = nullptr;
   CPQDIF_StreamProcessor* headerProcessor = nullptr;
   CPQDIF_StreamProcessor* bodyProcessor = nullptr;
-  // Length of the walked file or image, and the stored body bytes that
-  // bodies may still take from it (see TakeBodyBytes).
+  // Length of the walked file or image.
   int64_t mediumLength = 0;
-  int64_t bodyBudget = 0;
+  int64_t decodedCap = ReadBudget::kNoCap;
+  ReadBudget budget;
+  // Records whose loads the budget refused, by index: the budget only
+  // shrinks during a walk, so a refused load is refused for good, and
+  // asking again costs nothing (and notes nothing).
+  std::vector<bool> refused;
   ContainerCompression compression;
   std::vector<BodyLoad> lossyLoads;
 };
-
-// Bodies of one file may read at most this many times its length, plus
-// the allowance, in stored bytes. The bodies of a sound file lie apart,
-// so they read at most the file once; damaged headers can point every
-// record at one large body, and each would otherwise hold its own tree
-// of it.
-constexpr int64_t kBodyBytesPerFileByte = 2;
-constexpr int64_t kBodyBytesAllowance = int64_t(1) << 20;
 
 }  // namespace corvalt
 

@@ -13,18 +13,21 @@ namespace corvalt {
 
 class CPQDIF_StreamIO;
 
-// Inflates the stream's input block with the one inflate routine: the
+// Inflates the stream's input block with the one inflate routine, up to
+// `limit` bytes (InflateLimit of the stored size when it is negative): the
 // output block keeps what was inflated. False only when zlib cannot be set
 // up or ended, the input is empty, or output room cannot be had. How the
 // stream ended goes to `result` when it is given (untouched for an empty
 // input).
 bool InflateBlock(CPQDIF_StreamIO* stream,
-                  std::optional<InflateResult>* result = nullptr);
+                  std::optional<InflateResult>* result = nullptr,
+                  int64_t limit = -1);
 
 // The same with zlib's passes alone, until zlib reports anything but Z_OK
 // or the limit is reached: the block every InflateBlock gives.
 bool InflateWithZlib(CPQDIF_StreamIO* stream,
-                     std::optional<InflateResult>* result = nullptr);
+                     std::optional<InflateResult>* result = nullptr,
+                     int64_t limit = -1);
 
 }  // namespace corvalt
 

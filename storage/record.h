@@ -80,6 +80,9 @@ class CPQDIF_R_General : public CPQDIFRecord {
     int holds = 0;         // holders that will end their hold
     bool kept = false;     // handed out to be kept until the file closes
     bool charged = false;  // its read was charged to the file's budget
+    // How far its first read could inflate it (-1: not compressed), so
+    // that a read again gives the same body.
+    int64_t inflateLimit = -1;
   };
   BodyUse& Use() { return use; }
   // Frees the tree and the body; a later ReadBody reads them again.

@@ -51,8 +51,13 @@ class CPQDIF_SP_ZLIB : public CPQDIF_StreamProcessor {
   }
   void ForgetLastInflate() { lastInflate.reset(); }
 
+  // The most the next Decode may inflate, for the reader's per-file
+  // budget (negative: the limit of the stored size, InflateLimit).
+  void LimitNextDecode(int64_t limit) { nextLimit = limit; }
+
  private:
   std::optional<InflateResult> lastInflate;
+  int64_t nextLimit = -1;
 };
 
 }  // namespace corvalt

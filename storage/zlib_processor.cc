@@ -65,26 +65,28 @@ using InflateRoutine = InflateResult (*)(const uint8_t*, int64_t,
                                          const InflateBounds&, InflateOutput&);
 
 bool InflateInput(CPQDIF_StreamIO* stream, InflateRoutine inflate,
-                  std::optional<InflateResult>* result) {
+                  std::optional<InflateResult>* result, int64_t limit) {
   const unsigned char* in = nullptr;
   int32_t len = 0;
   if (!stream->GetInput(in, 0, len)) return false;
   BlockOutput out(stream);
-  const InflateResult inflated = inflate(in, len, BodyInflateBounds(len), out);
+  InflateBounds bounds = BodyInflateBounds(len);
+  if (limit >= 0) bounds.limit = std::min<int64_t>(limit, kMaxStreamBlock);
+  const InflateResult inflated = inflate(in, len, bounds, out);
   if (result != nullptr) *result = inflated;
   return inflated.end != InflateEnd::kFailed;
 }
 
 }  // namespace
 
-bool InflateBlock(CPQDIF_StreamIO* stream,
-                  std::optional<InflateResult>* result) {
-  return InflateInput(stream, InflateStored, result);
+bool InflateBlock(CPQDIF_StreamIO* stream, std::optional<InflateResult>* result,
+                  int64_t limit) {
+  return InflateInput(stream, InflateStored, result, limit);
 }
 
 bool InflateWithZlib(CPQDIF_StreamIO* stream,
-                     std::optional<InflateResult>* result) {
-  return InflateInput(stream, InflateStoredWithZlib, result);
+                     std::optional<InflateResult>* result, int64_t limit) {
+  return InflateInput(stream, InflateStoredWithZlib, result, limit);
 }
 
 // zlib's own passes define every block, also the partial block of a damaged
@@ -93,8 +95,10 @@ bool InflateWithZlib(CPQDIF_StreamIO* stream,
 // inflate the rest.
 bool CPQDIF_SP_ZLIB::Decode() {
   lastInflate.reset();
+  const int64_t limit = nextLimit;
+  nextLimit = -1;
   if (stream == nullptr) return false;
-  return InflateBlock(stream, &lastInflate);
+  return InflateBlock(stream, &lastInflate, limit);
 }
 
 bool CPQDIF_SP_ZLIB::Encode() {

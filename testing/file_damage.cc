@@ -7,6 +7,7 @@
 
 #include "base/coding.h"
 #include "storage/record_header.h"
+#include "tags/tag_ids.h"
 
 namespace corvalt {
 namespace testfile {
@@ -81,6 +82,24 @@ size_t BodyStart(const BuiltFile& file, int index) {
 
 int32_t BodyLength(const BuiltFile& file, int index) {
   return HeaderWord(file, index, kHeaderBodySizeOffset);
+}
+
+void AppendHeader(BuiltFile& file, const GUID& tag, int64_t bodyAt,
+                  int32_t bodySize) {
+  const int64_t at = int64_t(file.bytes.size());
+  PutWord(file,
+          HeaderAt(file, int(file.recordOffsets.size()) - 1) +
+              kHeaderNextPositionOffset,
+          uint32_t(at));
+  RecordHeader header;
+  header.signature = kRecordSignature;
+  header.tag = tag;
+  header.headerSize = int32_t(bodyAt - at);
+  header.bodySize = bodySize;
+  uint8_t image[kRecordHeaderSize];
+  EncodeRecordHeader(header, image);
+  file.bytes.insert(file.bytes.end(), image, image + kRecordHeaderSize);
+  file.recordOffsets.push_back(int32_t(at));
 }
 
 std::vector<uint8_t> StoredBody(const BuiltFile& file, int index) {

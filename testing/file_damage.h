@@ -55,6 +55,12 @@ BuiltFile Deflated(const BuiltFile& plain);
 BuiltFile WithBody(const BuiltFile& file, int index,
                    const std::vector<uint8_t>& body);
 
+// Appends a header tagged `tag` to the end of the image whose body is the
+// `bodySize` bytes at file offset `bodyAt` (which may be the body of
+// another record, or any other bytes) and links the last record to it.
+void AppendHeader(BuiltFile& file, const GUID& tag, int64_t bodyAt,
+                  int32_t bodySize);
+
 // Body `index` as stored.
 std::vector<uint8_t> StoredBody(const BuiltFile& file, int index);
 

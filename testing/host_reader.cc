@@ -129,9 +129,9 @@ class Reader {
     report_.valuesDecoded += count;
     // Every value is read, so that a short array shows under the sanitizers.
     volatile double sum = 0.0;
-    for (int k = 0; k < count; ++k) {
-      sum = sum + values[k];
-      Note("%.17g\n", values[k]);
+    for (int k = 0; k < count; ++k) sum = sum + values[k];
+    if (options_.digest) {
+      for (int k = 0; k < count; ++k) Note("%.17g\n", values[k]);
     }
     pqdif_free_double_array(values);
   }

@@ -1,0 +1,104 @@
+// ReadBudget: what reading one opened file may cost, so that no
+// arrangement of records, links and counts makes a read use memory or time
+// out of proportion to the file's length. Bodies are read once each and
+// kept, so the budget covers one pass over the file; it is armed anew by
+// every walk.
+#ifndef CORVALT_STORAGE_READ_BUDGET_H_
+#define CORVALT_STORAGE_READ_BUDGET_H_
+
+#include <cstdint>
+#include <map>
+
+namespace corvalt {
+
+// Stored body bytes that bodies may read: twice the file and 1 MiB. The
+// bodies of a sound file lie apart, so they read the file at most once;
+// damaged headers can point every record at one large body, and each
+// would otherwise hold its own tree of it.
+constexpr int64_t kBodyBytesPerFileByte = 2;
+constexpr int64_t kBodyBytesAllowance = int64_t(1) << 20;
+
+// Bytes that compressed bodies may inflate to, in all: 64 times the file,
+// and at least 64 MiB. Real files inflate a few times overall (a day's
+// recording from a meter: 6 times, 43 times for its most compressed
+// record), while deflate reaches some 1000 times, so a few megabytes of
+// zeros would otherwise claim gigabytes.
+constexpr int64_t kInflatedBytesPerFileByte = 64;
+constexpr int64_t kMinInflatedBytes = int64_t(64) << 20;
+
+// No deflate stream inflates to more than about 1032 times its length
+// (258 bytes from two bits), so a body may inflate that many times those
+// of its stored bytes that no body before it inflated: a body that lies
+// apart from the others is never cut by this, while bodies that share
+// stored bytes share their allowance.
+constexpr int64_t kMaxDeflateRatio = 1032;
+
+// Values that increment-coded series may expand to, in all: 64 per byte of
+// the file (at least 2^20), and one more per body byte decoded. A series
+// of n points describes n samples that the file stores in other series,
+// so a sound file never comes near this, also when those samples are
+// deflated far below their decoded size; a few stored pairs can otherwise
+// claim billions of points in every series of a small file.
+constexpr int64_t kExpandedValuesPerFileByte = 64;
+constexpr int64_t kMinExpandedValues = int64_t(1) << 20;
+
+// What the budget refused, for the read's integrity report.
+struct BudgetStops {
+  int bodiesRefused = 0;      // loads refused: stored bytes or the cap spent
+  int bodiesCut = 0;          // compressed bodies cut at their allowance
+  int expansionsRefused = 0;  // increment-coded series refused
+  bool capReached = false;    // the host's cap on decoded bytes was reached
+};
+
+class ReadBudget {
+ public:
+  static constexpr int64_t kNoCap = -1;
+
+  // Arms the budget for a medium of `length` bytes. `decodedCap` is the
+  // host's cap on decoded body bytes (kNoCap: none).
+  void Start(int64_t length, int64_t decodedCap);
+
+  // A plain body of n stored bytes about to be read: false (nothing
+  // taken, the load refused) when the stored bytes or the host's cap lack
+  // them.
+  bool TakePlainBody(int64_t n);
+
+  // A compressed body stored at [at, at + n) about to be read: how far it
+  // may inflate (0 when every one of its stored bytes was inflated
+  // before), or -1 (nothing taken, the load refused) when the stored bytes
+  // lack it or the host's cap is spent. Marks its stored bytes inflated.
+  int64_t TakeCompressedBody(int64_t at, int64_t n);
+  // What inflating under that allowance produced; `cut` when it stopped at
+  // the allowance with the stream still going.
+  void Inflated(int64_t produced, bool cut);
+
+  // Values an increment-coded series is about to expand to; false
+  // (nothing taken) when the file's allowance lacks them.
+  bool TakeExpandedValues(int64_t n);
+
+  const BudgetStops& Stops() const { return stops; }
+
+ private:
+  bool TakeStoredBytes(int64_t n);
+  // Stored bytes of [at, at + n) that no compressed body inflated before;
+  // records the range as inflated.
+  int64_t FreshBytes(int64_t at, int64_t n);
+  // Decoded bytes the host's cap still allows (or the most a block holds).
+  int64_t CapLeft() const;
+
+  int64_t storedLeft = 0;
+  int64_t inflatedLeft = 0;
+  int64_t expandedBase = 0;  // the allowance before any body is decoded
+  int64_t expanded = 0;
+  int64_t decodedCap = kNoCap;
+  int64_t decoded = 0;
+  // Whether the host's cap set the allowance last handed out.
+  bool capBinding = false;
+  // Inflated stored ranges, start to end, disjoint and not touching.
+  std::map<int64_t, int64_t> inflatedRanges;
+  BudgetStops stops;
+};
+
+}  // namespace corvalt
+
+#endif  // CORVALT_STORAGE_READ_BUDGET_H_
