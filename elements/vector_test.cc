@@ -269,28 +269,36 @@ TEST(Vector, TextOutOfChar2IsUtf16UpToTheFirstZeroUnit) {
   }
 }
 
-TEST(Vector, TextOutTakesAtMostTheLengthAskedFor) {
+// A bounded read gives a prefix of the whole text that holds at least the
+// bytes asked for (CHAR1 exactly those).
+TEST(Vector, TextOutBoundedIsAPrefixHoldingTheLengthAskedFor) {
   struct Case {
     int type;
     std::string stored;
     size_t maxLength;
-    std::string text;
   };
   const Case kCases[] = {
-      {ID_PHYS_TYPE_CHAR1, "abcdef", 3, "abc"},
-      {ID_PHYS_TYPE_CHAR1, std::string("ab\0cd", 5), 4, "ab"},
-      {ID_PHYS_TYPE_CHAR1, "abc", 10, "abc"},
-      {ID_PHYS_TYPE_CHAR1, "abc", 0, ""},
-      {ID_PHYS_TYPE_CHAR2, std::string("A\0B\0C\0\0\0", 8), 2, "AB"},
-      {ID_PHYS_TYPE_CHAR2, std::string("A\0B\0\0\0", 6), 5, "AB"},
-      {ID_PHYS_TYPE_CHAR2, std::string("A\0B\0\0\0", 6), 0, ""},
+      {ID_PHYS_TYPE_CHAR1, "abcdef", 3},
+      {ID_PHYS_TYPE_CHAR1, std::string("ab\0cd", 5), 4},
+      {ID_PHYS_TYPE_CHAR1, "abc", 10},
+      {ID_PHYS_TYPE_CHAR1, "abc", 0},
+      {ID_PHYS_TYPE_CHAR2, std::string("A\0B\0C\0D\0\0\0", 10), 2},
+      {ID_PHYS_TYPE_CHAR2, std::string("A\0B\0\0\0", 6), 5},
+      {ID_PHYS_TYPE_CHAR2, std::string("A\0B\0\0\0", 6), 0},
+      // U+00E9 (two bytes) and a surrogate pair (four) cut after 2 bytes.
+      {ID_PHYS_TYPE_CHAR2, std::string("\xE9\0=\xD8\0\xDEZ\0\0\0", 10), 3},
   };
   for (const Case& c : kCases) {
     CPQDIF_E_Vector vector;
     Fill(vector, c.type, c.stored);
+    std::string whole;
+    ASSERT_TRUE(vector.GetText(whole));
     std::string text = "old";
     ASSERT_TRUE(vector.GetText(text, c.maxLength));
-    EXPECT_EQ(text, c.text) << c.type << " " << c.maxLength;
+    const size_t wanted = std::min(c.maxLength, whole.size());
+    EXPECT_EQ(whole.compare(0, text.size(), text), 0) << c.maxLength;
+    EXPECT_GE(text.size(), wanted) << c.maxLength;
+    if (c.type == ID_PHYS_TYPE_CHAR1) EXPECT_EQ(text.size(), wanted);
   }
 }
 

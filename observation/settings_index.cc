@@ -3,16 +3,16 @@
 
 #include <algorithm>
 
-#include "storage/record.h"
+#include "observation/monitor_settings_access.h"
 
 namespace corvalt {
 
 SettingsIndex::Entries IndexSettings(CPQDIF_R_General* settings) {
   SettingsIndex::Entries entries;
-  const int settingCount = settings->GetChannelSettingCount();
+  const int settingCount = GetChannelSettingCount(*settings);
   for (int k = 0; k < settingCount; ++k) {
     int settingDefn = 0;
-    if (settings->GetChannelSettingDefnIdx(k, settingDefn)) {
+    if (GetChannelSettingDefnIdx(*settings, k, settingDefn)) {
       entries.emplace_back(settingDefn, k);
     }
   }
