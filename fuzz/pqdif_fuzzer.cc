@@ -27,23 +27,17 @@ namespace {
 using corvalt::testfile::HostReadOptions;
 using corvalt::testfile::HostReport;
 
-// A wide file is read in part: enough to reach every code path without
-// letting one input run for minutes.
-HostReadOptions FuzzOptions() {
-  HostReadOptions options;
-  options.maxRecords = 256;
-  options.maxChannels = 64;
-  options.maxSeries = 64;
-  return options;
-}
-
 struct Read {
   int opened = 0;
   HostReport report;
 };
 
+// Every file is read whole: every record, channel and series. The
+// library bounds what any file may cost, so a read that runs past the
+// per-input time (-timeout), resident memory or allocation limit of the
+// fuzz run is a finding.
 const HostReadOptions& Options() {
-  static const HostReadOptions options = FuzzOptions();
+  static const HostReadOptions options;
   return options;
 }
 

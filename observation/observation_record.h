@@ -124,6 +124,8 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   // The series whose values GetSeriesData decodes for (channel, series).
   SeriesSource ResolveSeriesSource(int channel, int series);
   // Why GetSeriesData gives no array for (channel, series): never kValues.
+  // REQUIRES: the last GetSeriesData was for (channel, series), since a
+  // series refused by the file's allowance is known only from it.
   SeriesOutcome ExplainMissingSeriesData(int channel, int series);
 
   // How many times increment-coded values were expanded so far.
@@ -160,6 +162,8 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   CPQDIF_R_General* settings = nullptr;
   CPQDIF_R_General* inner;
   ReadBudget* readBudget = nullptr;
+  // Whether the last GetSeriesData was refused by the file's allowance.
+  bool refusedByBudget = false;
   SettingsIndex* settingsIndex = nullptr;
   std::vector<std::pair<int, int>> settingsByDefinition;
   bool settingsIndexed = false;

@@ -159,6 +159,7 @@ bool ExceedsExpansionLimit(int storageMethod, const CPQDIF_E_Vector* values) {
 
 double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
                                             bool nested) {
+  refusedByBudget = false;
   if (dataSource == nullptr || channel < 0 || series < 0) return nullptr;
   int defnIdx = 0;
   if (!GetChannelDefnIdx(channel, defnIdx) || defnIdx < 0) return nullptr;
@@ -226,7 +227,8 @@ SeriesOutcome CPQDIF_R_Observation::ExplainMissingSeriesData(int channel,
   if (dataSource != nullptr && GetChannelDefnIdx(source.channel, defnIdx) &&
       GetSeriesDefnInfo(*dataSource, defnIdx, source.series, units, valueType,
                         characteristic, storageMethod) &&
-      ExceedsExpansionLimit(storageMethod, source.values)) {
+      (ExceedsExpansionLimit(storageMethod, source.values) ||
+       refusedByBudget)) {
     return SeriesOutcome::kDroppedByLimit;
   }
   return SeriesOutcome::kNotDecodable;
@@ -249,8 +251,10 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
   const bool expands = !(storageMethod & ID_SERIES_METHOD_VALUES);
   // Past the file's allowance an increment-coded series is refused as one
   // past its own bound is: no values.
+  refusedByBudget = false;
   if (expands && total > 0 && readBudget != nullptr &&
       !readBudget->TakeExpandedValues(total)) {
+    refusedByBudget = true;
     total = 0;
   }
   count = total;

@@ -14,7 +14,8 @@ namespace reader {
 bool Integrity::Complete() const {
   return ChainComplete() && headersPastEnd.empty() && bodiesPastEnd.empty() &&
          incompleteInflates.empty() && parseLosses.empty() &&
-         refusedBodies.empty() && unreadableBodies.empty();
+         refusedBodies.empty() && unreadableBodies.empty() &&
+         refusedExpansions == 0 && !decodedCapReached;
 }
 
 Integrity IntegrityOf(CPQDIF_PC_FlatFile& walked, int walkCode) {
@@ -39,6 +40,8 @@ Integrity IntegrityOf(CPQDIF_PC_FlatFile& walked, int walkCode) {
       integrity.bodiesPastEnd.push_back(i);
     }
   }
+  integrity.refusedExpansions = walked.Budget().Stops().expansionsRefused;
+  integrity.decodedCapReached = walked.Budget().Stops().capReached;
   for (const BodyLoad& load : walked.LossyBodyLoads()) {
     if (load.refused) {
       integrity.refusedBodies.push_back(load.record);

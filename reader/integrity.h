@@ -44,7 +44,12 @@ struct Integrity {
   // Bodies read so far that lost data on the way.
   std::vector<IncompleteInflate> incompleteInflates;
   std::vector<ParseLoss> parseLosses;
-  std::vector<int> refusedBodies;     // the file's body budget was spent
+  std::vector<int> refusedBodies;  // the file's body budget was spent
+  // Increment-coded series refused past the file's allowance of expanded
+  // values, and whether the host's cap on decoded bytes was reached (loads
+  // past it fail, a compressed body reaching it is cut there).
+  int refusedExpansions = 0;
+  bool decodedCapReached = false;
   std::vector<int> unreadableBodies;  // the body could not be read at all
 
   bool ChainComplete() const { return brokenAt < 0; }
