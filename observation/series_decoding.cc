@@ -253,7 +253,7 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
   // past its own bound is: no values.
   refusedByBudget = false;
   if (expands && total > 0 && readBudget != nullptr &&
-      !readBudget->TakeExpandedValues(total)) {
+      !readBudget->TakeExpandedValues(values, total)) {
     refusedByBudget = true;
     total = 0;
   }

@@ -15,6 +15,7 @@ void ReadBudget::Start(int64_t length, int64_t cap) {
   expandedBase =
       std::max(kMinExpandedValues, kExpandedValuesPerFileByte * length);
   expanded = 0;
+  expandedSources.clear();
   decodedCap = cap < 0 ? kNoCap : cap;
   decoded = 0;
   capBinding = false;
@@ -103,10 +104,12 @@ void ReadBudget::Inflated(int64_t produced, bool cut) {
   if (capBinding) stops.capReached = true;
 }
 
-bool ReadBudget::TakeExpandedValues(int64_t n) {
+bool ReadBudget::TakeExpandedValues(const void* source, int64_t n) {
+  if (expandedSources.count(source) != 0) return true;
   int64_t left = expandedBase + decoded - expanded;
   if (!Take(left, n, stops.expansionsRefused)) return false;
   expanded += std::max<int64_t>(0, n);
+  expandedSources.insert(source);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_set>
 
 namespace corvalt {
 
@@ -72,9 +73,11 @@ class ReadBudget {
   // the allowance with the stream still going.
   void Inflated(int64_t produced, bool cut);
 
-  // Values an increment-coded series is about to expand to; false
-  // (nothing taken) when the file's allowance lacks them.
-  bool TakeExpandedValues(int64_t n);
+  // Values that the increment-coded data at `source` (its stored vector)
+  // is about to expand to; false (nothing taken) when the file's allowance
+  // lacks them. Each stored vector is charged once: series that share it,
+  // and later reads of it, expand what the file was charged for already.
+  bool TakeExpandedValues(const void* source, int64_t n);
 
   const BudgetStops& Stops() const { return stops; }
 
@@ -90,6 +93,9 @@ class ReadBudget {
   int64_t inflatedLeft = 0;
   int64_t expandedBase = 0;  // the allowance before any body is decoded
   int64_t expanded = 0;
+  // The stored vectors charged so far. Trees live as long as the walk's
+  // records, so no other vector takes an address charged.
+  std::unordered_set<const void*> expandedSources;
   int64_t decodedCap = kNoCap;
   int64_t decoded = 0;
   // Whether the host's cap set the allowance last handed out.

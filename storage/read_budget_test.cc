@@ -68,17 +68,20 @@ TEST(ReadBudget, ExpandedValuesStopAtTheFilesAllowance) {
   ReadBudget budget;
   budget.Start(kFile, ReadBudget::kNoCap);
   const int64_t total = std::max(kMinExpandedValues, 64 * kFile);
-  EXPECT_TRUE(budget.TakeExpandedValues(total - 1));
-  EXPECT_FALSE(budget.TakeExpandedValues(2));
-  EXPECT_TRUE(budget.TakeExpandedValues(1));
+  const int vectors[6] = {};
+  EXPECT_TRUE(budget.TakeExpandedValues(&vectors[0], total - 1));
+  EXPECT_FALSE(budget.TakeExpandedValues(&vectors[1], 2));
+  EXPECT_TRUE(budget.TakeExpandedValues(&vectors[1], 1));
   EXPECT_EQ(budget.Stops().expansionsRefused, 1);
+  // A vector charged before expands again without a charge.
+  EXPECT_TRUE(budget.TakeExpandedValues(&vectors[0], total - 1));
   // Every body byte decoded allows one value more.
   EXPECT_TRUE(budget.TakePlainBody(1000));
   EXPECT_EQ(budget.TakeCompressedBody(0, 10), kMaxDeflateRatio * 10);
   budget.Inflated(500, false);
-  EXPECT_FALSE(budget.TakeExpandedValues(1501));
-  EXPECT_TRUE(budget.TakeExpandedValues(1500));
-  EXPECT_FALSE(budget.TakeExpandedValues(1));
+  EXPECT_FALSE(budget.TakeExpandedValues(&vectors[2], 1501));
+  EXPECT_TRUE(budget.TakeExpandedValues(&vectors[3], 1500));
+  EXPECT_FALSE(budget.TakeExpandedValues(&vectors[4], 1));
 }
 
 TEST(ReadBudget, StartArmsItAfresh) {
