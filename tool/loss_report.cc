@@ -69,6 +69,13 @@ std::string LossText(const PqdifFile& file,
       text += (k > 0 ? ", " : "") + items[k];
     }
   }
+  if (integrity.refusedExpansions > 0) {
+    if (!text.empty()) text += "; ";
+    text += Count(integrity.refusedExpansions, "increment-coded series",
+                  "increment-coded series") +
+            " not expanded (the file's series would expand to more values "
+            "than the file allows)";
+  }
   return text;
 }
 
