@@ -24,14 +24,9 @@ namespace tf = testfile;
 constexpr int kObservation = 3;
 
 tf::BuiltFile Sample(bool compressed) {
-  tf::FileLayout layout = tf::StandardSampleLayout();
-  if (compressed) {
-    layout.container = tf::ZlibContainer();
-    layout.compressBodies = false;
-  }
-  tf::BuiltFile built = tf::Build(layout);
+  tf::BuiltFile built = tf::StandardSampleFile(compressed);
   EXPECT_TRUE(built.ok);
-  return compressed ? tf::Deflated(built) : built;
+  return built;
 }
 
 // Opens the image and reads every observation's body.

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "testing/file_damage.h"
+
 namespace corvalt {
 namespace testfile {
 
@@ -317,6 +319,14 @@ Container CompressionSettings(uint32_t style, uint32_t algorithm) {
 FileLayout StandardSampleLayout() {
   return LayoutOf({StandardDataSource(), CalibratedSettings(),
                    ObservationRecord(StandardObservation())});
+}
+
+BuiltFile StandardSampleFile(bool compressed) {
+  FileLayout layout = StandardSampleLayout();
+  if (!compressed) return Build(layout);
+  layout.container = ZlibContainer();
+  layout.compressBodies = false;
+  return Deflated(Build(layout));
 }
 
 std::vector<SampleFile> SampleFiles() {

@@ -29,6 +29,9 @@ Record CalibratedSettings();
 Observation StandardObservation();
 // Container, data source, monitor settings, observation.
 FileLayout StandardSampleLayout();
+// The standard sample built, with every body after the container deflated
+// (record-level zlib) when compressed.
+BuiltFile StandardSampleFile(bool compressed);
 
 // Every sample; the compressed variant of each is named "<name>-zlib".
 std::vector<SampleFile> SampleFiles();

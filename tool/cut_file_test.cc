@@ -236,15 +236,11 @@ TEST_P(CutFile, ReaderCInterfaceAndToolReadAllOrReportTheLoss) {
 
 #ifdef CORVALT_PYTHON_DIR
 // Each cut file either fails to open or says it is incomplete and lists
-// its problems; the whole file is complete. Prints "skip" when the package
-// has no File.problems.
+// its problems; the whole file is complete.
 const char kPythonCheck[] = R"(
 import sys
 import corvalt
 whole = corvalt.open(sys.argv[1], partial=True)
-if not hasattr(whole, "problems"):
-    print("skip")
-    sys.exit(0)
 assert whole.complete and not whole.problems, sys.argv[1]
 for path in sys.argv[2:]:
     try:
@@ -263,9 +259,6 @@ TEST_P(CutFile, PythonPackageReadsAllOrReportsTheLoss) {
   for (const Cut& cut : cuts_) command += " " + ShellQuote(cut.file->path());
   const RunResult python = RunProgram("/bin/sh", {"-c", command});
   ASSERT_EQ(python.status, 0) << python.err;
-  if (python.out == "skip\n") {
-    GTEST_SKIP() << "the Python package has no File.problems yet";
-  }
   EXPECT_EQ(python.out, "");
 }
 #endif

@@ -9,12 +9,12 @@
 #include <memory>
 #include <set>
 
+#include "reader/compression_names.h"
 #include "reader/file_reader.h"
 #include "storage/inflate.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
 #include "tool/body_verifier.h"
-#include "tool/container_settings.h"
 #include "tool/names.h"
 #include "tool/observation_view.h"
 #include "tool/pqdif_file.h"
@@ -155,7 +155,7 @@ void Checker::CheckContainer(const RecordReport& record) {
   if (compression_.style == ID_COMP_STYLE_TOTALFILE) {
     Add(0, 0,
         "unsupported compression style " +
-            CompressionStyleName(compression_.style) +
+            reader::CompressionStyleName(compression_.style) +
             " (whole-file compression)");
     bodiesDecodable_ = false;
   } else if (compression_.style == ID_COMP_STYLE_RECORDLEVEL &&
@@ -163,7 +163,7 @@ void Checker::CheckContainer(const RecordReport& record) {
              compression_.algorithm != ID_COMP_ALG_ZLIB) {
     Add(0, 0,
         "unsupported compression algorithm " +
-            CompressionAlgorithmName(compression_.algorithm));
+            reader::CompressionAlgorithmName(compression_.algorithm));
     bodiesDecodable_ = false;
   }
 }

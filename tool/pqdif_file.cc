@@ -1,5 +1,4 @@
-// Opening a file through the reader without trace output, and the
-// messages that tell why a walk stopped.
+// Opening a file through the reader without trace output.
 #include "tool/pqdif_file.h"
 
 #include <sys/stat.h>
@@ -9,8 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "tags/tag_ids.h"
-#include "tool/container_settings.h"
+#include "reader/integrity_text.h"
 #include "tool/tool_error.h"
 
 namespace corvalt {
@@ -38,7 +36,7 @@ PqdifFile::PqdifFile(const std::string& path) : path_(path) {
   reader_ = reader::FileReader::Open(path);
   const int code = reader_->WalkCode();
   if (code != kWalkOk) {
-    std::string cause = WalkFailure(code);
+    std::string cause = reader::WalkFailureText(*reader_);
     if (RecordCount() == 0) {
       if (size == 0) cause = "not a PQDIF file (the file is empty)";
       throw ToolError(cause);
@@ -50,40 +48,6 @@ PqdifFile::PqdifFile(const std::string& path) : path_(path) {
 }
 
 PqdifFile::~PqdifFile() = default;
-
-std::string PqdifFile::WalkFailure(int code) const {
-  switch (code) {
-    case kWalkNoFirstHeader:
-      return "not a PQDIF file (no record signature at offset 0)";
-    case kWalkNoFirstBody:
-      return "not a PQDIF file (the first record's body cannot be read)";
-    case kWalkTotalFileCompression:
-      return "unsupported compression style " +
-             CompressionStyleName(ID_COMP_STYLE_TOTALFILE) +
-             " (whole-file compression)";
-    case kWalkUnsupportedAlgorithm: {
-      const ContainerCompression& settings = reader_->Compression();
-      return "unsupported compression algorithm " +
-             (settings.present ? CompressionAlgorithmName(settings.algorithm)
-                               : std::string("(unknown)")) +
-             " (only ID_COMP_ALG_NONE and ID_COMP_ALG_ZLIB are read)";
-    }
-    default:
-      break;
-  }
-  // The chain broke after the last listed record.
-  const int broken = RecordCount();
-  const int32_t link = broken > 0 ? Record(broken - 1).nextPosition : 0;
-  const std::string at =
-      "record chain broken at record " + std::to_string(broken) + ": record " +
-      std::to_string(broken - 1) + " links to offset " + std::to_string(link);
-  for (int i = 0; i < broken; ++i) {
-    if (Record(i).position == link) {
-      return at + ", the header of record " + std::to_string(i) + " again";
-    }
-  }
-  return at + ", where no record header lies";
-}
 
 int PqdifFile::RecordCount() const { return reader_->RecordCount(); }
 

@@ -60,9 +60,6 @@ class PqdifFile {
   reader::ObservationReader* Observation(int number);
 
  private:
-  // Why the walk's result code stopped it, for messages.
-  std::string WalkFailure(int code) const;
-
   std::string path_;
   std::string warning_;
   std::unique_ptr<reader::FileReader> reader_;

@@ -21,6 +21,9 @@ Reading, in the order a session usually goes:
   ``records`` (every record), ``observations`` (a sequence in file order;
   ``f.observations[i]`` is the tool's ``OBS i``) and
   ``observation_at_record(r)`` to reach one by its record index.
+  ``complete`` is False when the file lost data as far as it was read
+  (cut short, a broken chain, a damaged body) and ``problems`` lists what
+  was lost, as ``Problem(record, text)``; check them after reading.
 - An ``Observation`` has ``name``, ``start`` (fractional days as stored),
   ``start_time`` (datetime64[ns]), ``start_datetime``, ``trigger``,
   ``kind`` ("waveform" or "trend") and ``channels``.
@@ -59,7 +62,7 @@ Errors are subclasses of ``CorvaltError``: ``OpenError``,
 written to standard output.
 """
 
-from ._file import File, ObservationList, Record, open
+from ._file import File, ObservationList, Problem, Record, open
 from ._names import Identifier
 from ._observation import Channel, Observation, Series, Trigger
 from ._reader import library_version
@@ -77,7 +80,7 @@ from .errors import (
 __all__ = [
     "Channel", "ChannelError", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
     "File", "Identifier", "Observation", "ObservationError",
-    "ObservationList", "OpenError", "Record", "RecordIndexError", "Series",
+    "ObservationList", "OpenError", "Problem", "Record", "RecordIndexError", "Series",
     "SeriesError", "TimeRangeError", "Trigger", "days_to_datetime",
     "library_version", "open",
 ]

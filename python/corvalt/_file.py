@@ -7,7 +7,8 @@ import datetime
 import operator
 import os
 import weakref
-from typing import BinaryIO, Iterator, List, Optional, Sequence, Tuple, Union, overload
+from typing import (BinaryIO, Iterator, List, NamedTuple, Optional, Sequence, Tuple, Union,
+                    overload)
 
 from . import _reader
 from ._observation import Observation
@@ -43,6 +44,20 @@ class Record:
 
     def __repr__(self) -> str:
         return f"Record(index={self.index}, kind={self.kind!r}, tag={self.tag!r})"
+
+
+class Problem(NamedTuple):
+    """One thing a file lost, as ``File.problems`` lists it: the index of
+    the record it concerns (None when it concerns the file as a whole, a
+    broken record chain) and what was lost, in the words of the tool's
+    warning. ``str(problem)`` is the line to show ("record 4: the body runs
+    past the end of the file (12 of 80 bytes present)")."""
+
+    record: Optional[int]
+    text: str
+
+    def __str__(self) -> str:
+        return self.text if self.record is None else f"record {self.record}: {self.text}"
 
 
 def _open_failure(reader: "_reader.FileReader", path: Optional[str]) -> OpenError:
@@ -139,10 +154,8 @@ class File:
         self._series_definitions: dict = {}
         self._closer = weakref.finalize(self, reader.close)
         try:
-            if not reader.complete and (not partial or not reader.records):
+            if not reader.walked and (not partial or not reader.records):
                 raise _open_failure(reader, path)
-            #: False when the record chain broke (possible with partial=True).
-            self.complete: bool = reader.complete
             self.records: Tuple[Record, ...] = tuple(
                 Record(index, kind, tag) for index, (kind, tag) in enumerate(reader.records))
             self._observation_records = [
@@ -152,6 +165,24 @@ class File:
         except BaseException:
             self._closer()
             raise
+
+    @property
+    def complete(self) -> bool:
+        """False when the file lost data as far as it was read so far: a
+        broken record chain (possible with partial=True), a header or body
+        past the end of the file, a body that does not inflate to its end,
+        a body read only in part. Bodies are read when observations are,
+        so a damaged body counts once it was read: check after reading.
+        Once the file is closed, as it was at close."""
+        return self._reader.integrity()[0]
+
+    @property
+    def problems(self) -> List[Problem]:
+        """What the file lost as far as it was read so far, one
+        ``Problem(record, text)`` each, in record order after a broken
+        chain; empty when ``complete``. Computed on each access, like
+        ``complete``."""
+        return [Problem(record, text) for record, text in self._reader.integrity()[1]]
 
     @property
     def closed(self) -> bool:
@@ -228,7 +259,8 @@ def open(source: Source, *, epoch: datetime.datetime = DEFAULT_EPOCH,  # noqa: A
     epoch: the day from which stored times are counted (1899-12-30, the
     convention of writers in the field, unless given). partial: when the
     record chain breaks, open with the records listed before the break
-    (``complete`` is then False) instead of raising. Nothing is written to
-    standard output.
+    (``complete`` is then False) instead of raising. Check ``complete`` and
+    ``problems`` after reading: a file cut short or damaged inside a body
+    opens without error. Nothing is written to standard output.
     """
     return File(source, epoch=epoch, partial=partial)

@@ -85,8 +85,9 @@ class FileReader:
     def __init__(self, native: Any, name: str) -> None:
         self._native = native
         self.name = name
-        self.complete: bool = native.complete
         self.walk_code: int = native.walk_code
+        #: True when the whole record chain was walked.
+        self.walked: bool = self.walk_code == WALK_OK
         self.records: List[Tuple[str, str]] = native.records()
         # What channel and series definitions say, by (data source record,
         # definition index[, series index]): a name that thousands of
@@ -110,6 +111,12 @@ class FileReader:
     @property
     def closed(self) -> bool:
         return self._native.closed
+
+    def integrity(self) -> Tuple[bool, List[Tuple[Optional[int], str]]]:
+        """(True when nothing was lost, [(record index, or None for the file
+        as a whole, what was lost)]) as far as the file was walked and
+        read so far; after close, as far as it was read before."""
+        return self._native.integrity()
 
     @property
     def live_count(self) -> int:
@@ -255,7 +262,7 @@ Source = Any
 def open_source(source: Source) -> FileReader:
     """Opens a path (str or os.PathLike), a file image (bytes, bytearray,
     memoryview or any contiguous buffer) or a binary file object (read
-    to its end); the caller checks ``complete`` and ``records``."""
+    to its end); the caller checks ``walked`` and ``records``."""
     if isinstance(source, (bytes, bytearray, memoryview)):
         return FileReader(_native.open_memory(source), "<memory>")
     if hasattr(source, "read") and not isinstance(source, (str, os.PathLike)):

@@ -124,6 +124,26 @@ py::object Request(NativeFile& file, int record) {
   return py::cast(observation);
 }
 
+// (whether nothing was lost, [(record index or None, what was lost)]) as
+// far as the file was read.
+py::tuple Integrity(NativeFile& file) {
+  bool intact = true;
+  std::vector<NativeFile::Problem> problems;
+  {
+    Hold hold(file.Lock());
+    intact = file.Intact();
+    problems = file.Problems();
+  }
+  py::list listed;
+  for (const NativeFile::Problem& problem : problems) {
+    listed.append(py::make_tuple(problem.record < 0
+                                     ? py::object(py::none())
+                                     : py::object(py::int_(problem.record)),
+                                 Text(problem.text)));
+  }
+  return py::make_tuple(intact, listed);
+}
+
 void Close(NativeFile& file) {
   Hold hold(file.Lock());
   file.Close();
@@ -353,11 +373,11 @@ PYBIND11_MODULE(_corvalt_native, module) {
              "Walks a file image held in a bytes-like object, in place.");
 
   py::class_<NativeFile, std::shared_ptr<NativeFile>>(module, "File")
-      .def_property_readonly("complete", &NativeFile::Complete)
       .def_property_readonly("walk_code", &NativeFile::WalkCode)
       .def_property_readonly("closed", &NativeFile::Closed)
       .def_property_readonly("live_count", &NativeFile::LiveCount)
       .def("records", &Records)
+      .def("integrity", &Integrity)
       .def("request", &Request, py::arg("record"))
       .def("close", &Close);
 

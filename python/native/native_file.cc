@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "reader/integrity_text.h"
 #include "tags/tag_dictionary.h"
 
 namespace corvalt {
@@ -41,7 +42,7 @@ void NativeFile::ListRecords() {
   }
 }
 
-NativeFile::~NativeFile() { Close(); }
+NativeFile::~NativeFile() { Drop(); }
 
 std::shared_ptr<NativeObservation> NativeFile::Request(int record) {
   std::unique_ptr<reader::ObservationReader> observation =
@@ -53,7 +54,32 @@ std::shared_ptr<NativeObservation> NativeFile::Request(int record) {
   return result;
 }
 
+bool NativeFile::Intact() const {
+  if (reader_ == nullptr) return closedIntact_;
+  return reader_->CheckIntegrity().Complete();
+}
+
+std::vector<NativeFile::Problem> NativeFile::Problems() const {
+  if (reader_ == nullptr) return closedProblems_;
+  std::vector<Problem> problems;
+  const std::string walk = reader::WalkFailureText(*reader_);
+  if (!walk.empty()) problems.push_back({-1, walk});
+  for (reader::RecordLoss& loss :
+       reader::RecordLosses(*reader_, reader_->CheckIntegrity())) {
+    problems.push_back({loss.record, std::move(loss.text)});
+  }
+  return problems;
+}
+
 void NativeFile::Close() {
+  if (reader_ != nullptr) {
+    closedIntact_ = Intact();
+    closedProblems_ = Problems();
+  }
+  Drop();
+}
+
+void NativeFile::Drop() {
   for (NativeObservation* observation : live_) observation->reader_.reset();
   live_.clear();
   reader_.reset();

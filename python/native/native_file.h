@@ -31,7 +31,6 @@ class NativeFile : public std::enable_shared_from_this<NativeFile> {
                                                 std::shared_ptr<void> owner);
   ~NativeFile();
 
-  bool Complete() const { return walkCode_ == kWalkOk; }
   int WalkCode() const { return walkCode_; }
   bool Closed() const { return reader_ == nullptr; }
 
@@ -41,12 +40,24 @@ class NativeFile : public std::enable_shared_from_this<NativeFile> {
   };
   const std::vector<Record>& Records() const { return records_; }
 
+  // One thing the file lost: the record it concerns (-1 for the file as a
+  // whole, a broken chain) and what was lost, in the tool's words.
+  struct Problem {
+    int record = -1;
+    std::string text;
+  };
+  // Whether nothing was lost, and what was, as far as the file was walked
+  // and read so far; once closed, as far as it was read before. REQUIRES:
+  // the lock is held.
+  bool Intact() const;
+  std::vector<Problem> Problems() const;
+
   // A new observation over the record, or null when the record's body
   // cannot be read or it is no observation. REQUIRES: the lock is held
   // and the file is open.
   std::shared_ptr<NativeObservation> Request(int record);
-  // Releases every live observation, then the reader; idempotent.
-  // REQUIRES: the lock is held.
+  // Keeps what was lost, then releases every live observation and the
+  // reader; idempotent. REQUIRES: the lock is held.
   void Close();
   int LiveCount() const { return int(live_.size()); }
 
@@ -56,6 +67,8 @@ class NativeFile : public std::enable_shared_from_this<NativeFile> {
   friend class NativeObservation;
   NativeFile() = default;
   void ListRecords();
+  // Releases every live observation, then the reader.
+  void Drop();
   void Forget(NativeObservation* observation) { live_.erase(observation); }
 
   std::recursive_mutex lock_;
@@ -63,6 +76,9 @@ class NativeFile : public std::enable_shared_from_this<NativeFile> {
   std::unique_ptr<reader::FileReader> reader_;
   int walkCode_ = kWalkOk;
   std::vector<Record> records_;
+  // What was lost, kept when the reader goes.
+  bool closedIntact_ = true;
+  std::vector<Problem> closedProblems_;
   std::set<NativeObservation*> live_;
 };
 

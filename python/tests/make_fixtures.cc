@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testing/file_builder.h"
+#include "testing/file_damage.h"
 
 namespace corvalt {
 namespace {
@@ -502,6 +503,19 @@ bool WriteBrokenChain(const std::string& dir) {
   return WriteBytes(dir + "/broken_chain.pqd", built.bytes);
 }
 
+// The rich file with its last observation's compressed body cut to half
+// its stored bytes, headers relinked: the file walks whole, and the loss
+// shows only once that body is read.
+bool WriteCutBody(const std::string& dir) {
+  tf::BuiltFile built = tf::Build(LayoutOf(RichPlan()));
+  if (!built.ok) return false;
+  const int last = int(built.recordOffsets.size()) - 1;
+  std::vector<uint8_t> body = tf::StoredBody(built, last);
+  body.resize(body.size() / 2);
+  return WriteBytes(dir + "/cut_body.pqd",
+                    tf::WithBody(built, last, body).bytes);
+}
+
 }  // namespace
 }  // namespace corvalt
 
@@ -525,6 +539,7 @@ int main(int argc, char** argv) {
   manifest += "\n}\n";
   ok = WriteBadStart(dir) && ok;
   ok = WriteBrokenChain(dir) && ok;
+  ok = WriteCutBody(dir) && ok;
   std::ofstream out(dir + "/fixtures.json");
   out << manifest;
   ok = bool(out) && ok;

@@ -1,0 +1,34 @@
+// The integrity report in words, shared by every front end that tells a
+// user what was lost: why the walk stopped, and each record's losses.
+#ifndef CORVALT_READER_INTEGRITY_TEXT_H_
+#define CORVALT_READER_INTEGRITY_TEXT_H_
+
+#include <string>
+#include <vector>
+
+#include "reader/integrity.h"
+
+namespace corvalt {
+namespace reader {
+
+class FileReader;
+
+// Why the walk of the file stopped before the chain's end ("record chain
+// broken at record 3: ..."); empty when the whole chain was walked.
+std::string WalkFailureText(const FileReader& file);
+
+// What one record lost, its losses ", " between them.
+struct RecordLoss {
+  int record = 0;
+  std::string text;
+};
+
+// The losses of the report by record, in record order; empty when no
+// record lost anything (the broken chain is WalkFailureText's).
+std::vector<RecordLoss> RecordLosses(const FileReader& file,
+                                     const Integrity& integrity);
+
+}  // namespace reader
+}  // namespace corvalt
+
+#endif  // CORVALT_READER_INTEGRITY_TEXT_H_
