@@ -120,5 +120,16 @@ std::vector<RecordLoss> RecordLosses(const FileReader& file,
   return result;
 }
 
+std::vector<std::string> FileLosses(const Integrity& integrity) {
+  std::vector<std::string> losses;
+  if (integrity.refusedExpansions > 0) {
+    losses.push_back(Count(integrity.refusedExpansions,
+                           "increment-coded series", "increment-coded series") +
+                     " not expanded (the file's series would expand to more "
+                     "values than the file allows)");
+  }
+  return losses;
+}
+
 }  // namespace reader
 }  // namespace corvalt

@@ -1,5 +1,6 @@
 // The integrity report in words, shared by every front end that tells a
-// user what was lost: why the walk stopped, and each record's losses.
+// user what was lost: why the walk stopped, each record's losses, and the
+// losses of the file as a whole.
 #ifndef CORVALT_READER_INTEGRITY_TEXT_H_
 #define CORVALT_READER_INTEGRITY_TEXT_H_
 
@@ -27,6 +28,10 @@ struct RecordLoss {
 // record lost anything (the broken chain is WalkFailureText's).
 std::vector<RecordLoss> RecordLosses(const FileReader& file,
                                      const Integrity& integrity);
+
+// The losses of the file as a whole that no one record holds (series that
+// the file's allowance refused to expand), to follow the records' losses.
+std::vector<std::string> FileLosses(const Integrity& integrity);
 
 }  // namespace reader
 }  // namespace corvalt

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "reader/file_reader.h"
+#include "storage/read_budget.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
 #include "testing/file_builder.h"
 #include "testing/file_damage.h"
+#include "testing/hostile_inputs.h"
 #include "testing/sample_files.h"
 
 namespace corvalt {
@@ -103,6 +105,23 @@ TEST(IntegrityText, EachRecordsLossesInRecordOrder) {
       << inflateTexts.losses[0];
   EXPECT_EQ(TextsAfterReading(dropped.bytes).losses,
             std::vector<std::string>{"3: 1 vector dropped"});
+}
+
+TEST(IntegrityText, SeriesRefusedExpansionAreALossOfTheFile) {
+  const std::vector<uint8_t> bytes = tf::BuildHostile(
+      tf::HostileKind::kHugeIncrements, 4, kMinExpandedValues / 2);
+  std::unique_ptr<FileReader> file =
+      FileReader::OpenMemory(bytes.data(), int32_t(bytes.size()));
+  std::unique_ptr<ObservationReader> observation = file->RequestObservation(2);
+  ASSERT_NE(observation, nullptr);
+  EXPECT_TRUE(FileLosses(file->CheckIntegrity()).empty());
+  for (int s = 0; s < 4; ++s) observation->Values(0, s);
+  const Integrity integrity = file->CheckIntegrity();
+  EXPECT_TRUE(RecordLosses(*file, integrity).empty());
+  EXPECT_EQ(FileLosses(integrity),
+            std::vector<std::string>{
+                "2 increment-coded series not expanded (the file's series "
+                "would expand to more values than the file allows)"});
 }
 
 }  // namespace

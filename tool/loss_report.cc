@@ -16,12 +16,9 @@ std::string LossText(const PqdifFile& file,
     if (!text.empty()) text += "; ";
     text += "record " + std::to_string(loss.record) + ": " + loss.text;
   }
-  if (integrity.refusedExpansions > 0) {
+  for (const std::string& loss : reader::FileLosses(integrity)) {
     if (!text.empty()) text += "; ";
-    text += Count(integrity.refusedExpansions, "increment-coded series",
-                  "increment-coded series") +
-            " not expanded (the file's series would expand to more values "
-            "than the file allows)";
+    text += loss;
   }
   return text;
 }

@@ -48,8 +48,9 @@ class Record:
 
 class Problem(NamedTuple):
     """One thing a file lost, as ``File.problems`` lists it: the index of
-    the record it concerns (None when it concerns the file as a whole, a
-    broken record chain) and what was lost, in the words of the tool's
+    the record it concerns (None when it concerns the file as a whole: a
+    broken record chain, series the file's allowance refused to expand)
+    and what was lost, in the words of the tool's
     warning. ``str(problem)`` is the line to show ("record 4: the body runs
     past the end of the file (12 of 80 bytes present)")."""
 
@@ -179,8 +180,9 @@ class File:
     @property
     def problems(self) -> List[Problem]:
         """What the file lost as far as it was read so far, one
-        ``Problem(record, text)`` each, in record order after a broken
-        chain; empty when ``complete``. Computed on each access, like
+        ``Problem(record, text)`` each: a broken chain first, then by
+        record in record order, then losses of the whole file; empty when
+        ``complete``. Computed on each access, like
         ``complete``."""
         return [Problem(record, text) for record, text in self._reader.integrity()[1]]
 

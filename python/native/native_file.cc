@@ -64,9 +64,12 @@ std::vector<NativeFile::Problem> NativeFile::Problems() const {
   std::vector<Problem> problems;
   const std::string walk = reader::WalkFailureText(*reader_);
   if (!walk.empty()) problems.push_back({-1, walk});
-  for (reader::RecordLoss& loss :
-       reader::RecordLosses(*reader_, reader_->CheckIntegrity())) {
+  const reader::Integrity integrity = reader_->CheckIntegrity();
+  for (reader::RecordLoss& loss : reader::RecordLosses(*reader_, integrity)) {
     problems.push_back({loss.record, std::move(loss.text)});
+  }
+  for (std::string& loss : reader::FileLosses(integrity)) {
+    problems.push_back({-1, std::move(loss)});
   }
   return problems;
 }

@@ -41,7 +41,8 @@ class NativeFile : public std::enable_shared_from_this<NativeFile> {
   const std::vector<Record>& Records() const { return records_; }
 
   // One thing the file lost: the record it concerns (-1 for the file as a
-  // whole, a broken chain) and what was lost, in the tool's words.
+  // whole: a broken chain, series refused expansion) and what was lost, in
+  // the tool's words.
   struct Problem {
     int record = -1;
     std::string text;
