@@ -40,9 +40,11 @@ FastInflateResult FastInflate(const uint8_t* data, size_t size, uint8_t* out,
   FastInflateResult result;
   static const bool picked = PickRoutines();
   if (!picked || data == nullptr || out == nullptr || room == 0) return result;
-  // A decompressor is a few kilobytes of tables, small beside any body.
-  std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
-      libdeflate_alloc_decompressor());
+  // One decompressor per thread, kept for its next body: setting up its
+  // tables costs more than inflating a small body. Nothing it keeps from
+  // one stream changes the next one's result, and no other thread sees it.
+  thread_local const std::unique_ptr<libdeflate_decompressor, DecompressorFree>
+      d(libdeflate_alloc_decompressor());
   if (d == nullptr) return result;
   size_t consumed = 0;
   size_t produced = 0;
