@@ -59,6 +59,8 @@ CPQDIF_E_Collection* CPQDIF_R_Observation::GetRoot() {
 // A new tree makes the last expansion stale: its vector may be gone.
 bool CPQDIF_R_Observation::SetRoot(CPQDIF_E_Collection* c) {
   expanded = ExpandedIncrements{};
+  channelFacts.clear();
+  factsRoot = nullptr;
   return inner->SetRoot(c);
 }
 bool CPQDIF_R_Observation::IsModified() { return inner->IsModified(); }

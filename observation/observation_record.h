@@ -147,6 +147,32 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
                  double o) const;
   };
 
+  // What decoding asks of a series definition, found once.
+  struct SeriesDefnFacts {
+    bool known = false;
+    bool described = false;  // GetSeriesDefnInfo succeeded
+    int storageMethod = 0;
+  };
+  // What decoding asks of a channel, found once: a trend file's queries
+  // would otherwise find the same collections again for every series.
+  struct ChannelFacts {
+    bool known = false;
+    bool described = false;  // definition index and definition readable
+    int defnIdx = 0;
+    const CPQDIF_E_Collection* seriesInstances = nullptr;
+    std::vector<SeriesDefnFacts> series;  // one per series instance
+  };
+
+  // The facts of the channel, null for a channel outside the instances.
+  // Kept while both trees stay the ones they were found in.
+  ChannelFacts* FactsOf(int channel);
+  // Whether the channel and series are fully described, with the channel's
+  // definition index and the series' storage method.
+  bool DescribedSeries(int channel, int series, int& defnIdx,
+                       int& storageMethod);
+  // The series instance, through the channel's facts when there are some.
+  const CPQDIF_E_Collection* FactsSeriesInstance(int channel, int series);
+
   // The transducer ratio applied to the factor, when the monitor settings
   // give one for defnIdx.
   bool ApplyTransducerRatio(int defnIdx, double& factor);
@@ -156,6 +182,9 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   // instead of walking all of them.
   const std::vector<std::pair<int, int>>& SettingsByDefinition();
 
+  std::vector<ChannelFacts> channelFacts;
+  const CPQDIF_E_Collection* factsRoot = nullptr;
+  const CPQDIF_E_Collection* factsSourceRoot = nullptr;
   ExpandedIncrements expanded;
   int incrementExpansions = 0;
   CPQDIF_R_General* dataSource = nullptr;

@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "elements/collection.h"
+#include "elements/element_search.h"
 #include "elements/timestamp.h"
 #include "elements/vector.h"
+#include "observation/body_access.h"
 #include "observation/data_source_access.h"
 #include "observation/monitor_settings_access.h"
 #include "observation/observation_record.h"
@@ -157,31 +159,85 @@ bool ExceedsExpansionLimit(int storageMethod, const CPQDIF_E_Vector* values) {
          IncrementPoints(values) > kMaxExpandedValues;
 }
 
-double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
-                                            bool nested) {
-  refusedByBudget = false;
-  if (dataSource == nullptr || channel < 0 || series < 0) return nullptr;
-  int defnIdx = 0;
-  if (!GetChannelDefnIdx(channel, defnIdx) || defnIdx < 0) return nullptr;
+CPQDIF_R_Observation::ChannelFacts* CPQDIF_R_Observation::FactsOf(int channel) {
+  CPQDIF_E_Collection* root = inner->GetRoot();
+  CPQDIF_E_Collection* sourceRoot =
+      dataSource != nullptr ? dataSource->GetRoot() : nullptr;
+  if (root != factsRoot || sourceRoot != factsSourceRoot) {
+    channelFacts.clear();
+    factsRoot = root;
+    factsSourceRoot = sourceRoot;
+  }
+  const CPQDIF_E_Collection* instances = GetChannelInstances();
+  if (instances == nullptr || channel < 0 || channel >= instances->GetCount()) {
+    return nullptr;
+  }
+  if (channelFacts.size() < size_t(instances->GetCount())) {
+    channelFacts.resize(size_t(instances->GetCount()));
+  }
+  ChannelFacts& facts = channelFacts[size_t(channel)];
+  if (facts.known) return &facts;
+  facts.known = true;
+  facts.seriesInstances =
+      FindCollection(GetChannelInstance(channel), tagSeriesInstances);
+  if (facts.seriesInstances != nullptr) {
+    facts.series.resize(size_t(facts.seriesInstances->GetCount()));
+  }
   // The channel must be fully described, phase included; its name is not
   // needed.
   std::string name;
   int phaseId = 0;
   int quantityMeasured = 0;
   GUID quantityType{};
-  if (!GetChannelDefnInfo(*dataSource, defnIdx, name, phaseId, quantityType,
-                          quantityMeasured, 0)) {
-    return nullptr;
-  }
+  facts.described =
+      dataSource != nullptr && GetChannelDefnIdx(channel, facts.defnIdx) &&
+      facts.defnIdx >= 0 &&
+      GetChannelDefnInfo(*dataSource, facts.defnIdx, name, phaseId,
+                         quantityType, quantityMeasured, 0);
+  return &facts;
+}
+
+bool CPQDIF_R_Observation::DescribedSeries(int channel, int series,
+                                           int& defnIdx, int& storageMethod) {
   int units = 0;
-  int storageMethod = ID_SERIES_METHOD_VALUES;
   GUID valueType{};
   GUID characteristic{};
-  if (!GetSeriesDefnInfo(*dataSource, defnIdx, series, units, valueType,
-                         characteristic, storageMethod)) {
+  ChannelFacts* facts = FactsOf(channel);
+  if (facts == nullptr || !facts->described) return false;
+  defnIdx = facts->defnIdx;
+  if (size_t(series) >= facts->series.size()) {
+    return GetSeriesDefnInfo(*dataSource, defnIdx, series, units, valueType,
+                             characteristic, storageMethod);
+  }
+  SeriesDefnFacts& defn = facts->series[size_t(series)];
+  if (!defn.known) {
+    defn.known = true;
+    defn.storageMethod = ID_SERIES_METHOD_VALUES;
+    defn.described =
+        GetSeriesDefnInfo(*dataSource, defnIdx, series, units, valueType,
+                          characteristic, defn.storageMethod);
+  }
+  storageMethod = defn.storageMethod;
+  return defn.described;
+}
+
+const CPQDIF_E_Collection* CPQDIF_R_Observation::FactsSeriesInstance(
+    int channel, int series) {
+  const ChannelFacts* facts = FactsOf(channel);
+  if (facts == nullptr) return GetSeriesInstance(channel, series);
+  return CollectionAt(facts->seriesInstances, series, tagOneSeriesInstance);
+}
+
+double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
+                                            bool nested) {
+  refusedByBudget = false;
+  if (dataSource == nullptr || channel < 0 || series < 0) return nullptr;
+  int defnIdx = 0;
+  int storageMethod = ID_SERIES_METHOD_VALUES;
+  if (!DescribedSeries(channel, series, defnIdx, storageMethod)) {
     return nullptr;
   }
-  const CPQDIF_E_Collection* instance = GetSeriesInstance(channel, series);
+  const CPQDIF_E_Collection* instance = FactsSeriesInstance(channel, series);
   if (instance == nullptr || instance->GetCount() == 0) return nullptr;
   const SeriesParts parts = ReadSeriesParts(*instance);
   if (parts.Shares()) {
