@@ -474,5 +474,30 @@ TEST(CountSeriesValues, CountsByStorageMethod) {
   EXPECT_EQ(CountSeriesValues(1, nullptr), 0);
 }
 
+// What decoding found of the channels belongs to the trees it was found
+// in: a new observation tree or data source tree is read afresh.
+TEST(SeriesDecoding, NewTreesAreReadAfresh) {
+  ObservationTrees t;
+  PlainWithScale(OneSeries(t, 1));
+  EXPECT_EQ(GetData(*t.observation, 0, 0).values,
+            (std::vector<double>{100.0, -200.0}));
+
+  auto* source = new CPQDIF_E_Collection;
+  source->SetTag(t.ds()->GetTag());
+  AddSeriesDefn(AddChannelDefn(source, "Va"), 3);
+  t.dataSourceRecord->SetRoot(source);
+  EXPECT_EQ(GetData(*t.observation, 0, 0).values,
+            (std::vector<double>{51.0, -99.0}));
+
+  auto* root = new CPQDIF_E_Collection;
+  root->SetTag(t.obs()->GetTag());
+  AddInt2Vector(AddSeriesInstance(AddChannelInstance(root, 0)), tagSeriesValues,
+                {7});
+  AddChannelInstance(root, 5);
+  t.observation->SetRoot(root);
+  EXPECT_EQ(GetData(*t.observation, 0, 0).values, (std::vector<double>{7.0}));
+  EXPECT_FALSE(GetData(*t.observation, 1, 0).ok);
+}
+
 }  // namespace
 }  // namespace corvalt
