@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -173,9 +174,18 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   // The series instance, through the channel's facts when there are some.
   const CPQDIF_E_Collection* FactsSeriesInstance(int channel, int series);
 
+  // A channel definition's transducer ratio in the monitor settings.
+  struct TransducerRatio {
+    bool applies = false;
+    double systemSide = 0.0;
+    double monitorSide = 0.0;
+  };
+
   // The transducer ratio applied to the factor, when the monitor settings
-  // give one for defnIdx.
+  // give one for defnIdx; found once per definition while the settings
+  // tree stays the one it was found in.
   bool ApplyTransducerRatio(int defnIdx, double& factor);
+  TransducerRatio FindTransducerRatio(int defnIdx);
   // The channel settings of the monitor settings by definition index, in
   // setting order: (definition index, setting index) pairs, sorted. Built
   // on first use (or shared), so that each series looks up its settings
@@ -185,6 +195,8 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   std::vector<ChannelFacts> channelFacts;
   const CPQDIF_E_Collection* factsRoot = nullptr;
   const CPQDIF_E_Collection* factsSourceRoot = nullptr;
+  std::unordered_map<int, TransducerRatio> transducerRatios;
+  const CPQDIF_E_Collection* ratiosRoot = nullptr;
   ExpandedIncrements expanded;
   int incrementExpansions = 0;
   CPQDIF_R_General* dataSource = nullptr;

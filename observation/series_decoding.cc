@@ -349,32 +349,49 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
 
 bool CPQDIF_R_Observation::ApplyTransducerRatio(int defnIdx, double& factor) {
   if (settings == nullptr) return false;
+  const CPQDIF_E_Collection* root = settings->GetRoot();
+  if (root != ratiosRoot) {
+    transducerRatios.clear();
+    ratiosRoot = root;
+  }
+  auto found = transducerRatios.find(defnIdx);
+  if (found == transducerRatios.end()) {
+    found =
+        transducerRatios.emplace(defnIdx, FindTransducerRatio(defnIdx)).first;
+  }
+  const TransducerRatio& ratio = found->second;
+  if (!ratio.applies) return false;
+  factor = (ratio.monitorSide * factor) / ratio.systemSide;
+  return true;
+}
+
+CPQDIF_R_Observation::TransducerRatio CPQDIF_R_Observation::FindTransducerRatio(
+    int defnIdx) {
+  TransducerRatio ratio;
   TIMESTAMPPQDIF effective, installed, removed;
   bool useCalibration = false;
   bool useTransducer = false;
   if (!GetMonitorSettingsInfo(*settings, effective, installed, removed,
                               useCalibration, useTransducer) ||
       !useCalibration) {
-    return false;
+    return ratio;
   }
   const std::vector<std::pair<int, int>>& index = SettingsByDefinition();
   auto match = std::lower_bound(index.begin(), index.end(),
                                 std::make_pair(defnIdx, INT32_MIN));
   for (; match != index.end() && match->first == defnIdx; ++match) {
     int transformerType = 0;
-    double systemSide = 0.0;
-    double monitorSide = 0.0;
     CPQDIF_E_Vector frequencyResponse;
     // A setting without a complete transducer does not stop the walk.
     if (!GetChannelSettingTransducer(*settings, match->second, transformerType,
-                                     systemSide, monitorSide,
+                                     ratio.systemSide, ratio.monitorSide,
                                      frequencyResponse)) {
       continue;
     }
-    factor = (monitorSide * factor) / systemSide;
-    return true;
+    ratio.applies = true;
+    return ratio;
   }
-  return false;
+  return ratio;
 }
 
 const std::vector<std::pair<int, int>>&

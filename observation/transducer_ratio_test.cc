@@ -99,5 +99,27 @@ TEST(TransducerRatio, ZeroSystemSideRatioGivesInfiniteValues) {
   EXPECT_TRUE(std::isinf(d.values[1]));
 }
 
+// The ratio found for a definition belongs to the settings tree it was
+// found in: new settings are read afresh, and every channel of the
+// definition gets the same ratio.
+TEST(TransducerRatio, NewSettingsAreReadAfresh) {
+  ObservationTrees t(true, true);
+  ScaledSeriesWithSettings(t);
+  AddSettingsHeader(t.ms(), true, false);
+  AddChannelSetting(t.ms(), 0, 14400.0, 120.0);
+  EXPECT_EQ(GetData(*t.observation, 0, 0).values,
+            Mapped(120.0 * 2.0 / 14400.0, 1.0));
+  EXPECT_EQ(GetData(*t.observation, 0, 0).values,
+            Mapped(120.0 * 2.0 / 14400.0, 1.0));
+
+  auto* settings = new CPQDIF_E_Collection;
+  settings->SetTag(t.ms()->GetTag());
+  AddSettingsHeader(settings, true, false);
+  AddChannelSetting(settings, 0, 480.0, 120.0);
+  t.settingsRecord->SetRoot(settings);
+  EXPECT_EQ(GetData(*t.observation, 0, 0).values,
+            Mapped(120.0 * 2.0 / 480.0, 1.0));
+}
+
 }  // namespace
 }  // namespace corvalt
