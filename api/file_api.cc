@@ -1,5 +1,6 @@
 // The exported functions that open a file and describe its records.
 #include <cstdio>
+#include <string>
 
 #include "api/corvalt.h"
 #include "api/frame.h"
@@ -32,7 +33,9 @@ CORVALT_EXPORT int pqdif_record_info(pqdif_handle h, int index, char* tag_text,
     if (!h->file->Record(index, record)) return 0;
     const char* name =
         corvalt::TagDictionary::Instance().LookupTagName(record.tag);
-    corvalt::CopyGuidText(record.tag, tag_text, tag_text_size);
+    const std::string tag =
+        corvalt::GuidText(record.tag, tag_text, tag_text_size);
+    corvalt::CopyText(tag, tag_text, tag_text_size);
     corvalt::CopyText(name, name_text, name_text_size);
     return 1;
   });

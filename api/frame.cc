@@ -14,11 +14,10 @@ void CopyText(const char* text, char* buffer, int size) {
   buffer[length] = '\0';
 }
 
-void CopyGuidText(const GUID& guid, char* buffer, int size) {
+std::string GuidText(const GUID& guid, const char* buffer, int size) {
   // Formatting costs more than the rest of a record query: only for a
   // buffer that takes the text.
-  if (buffer == nullptr || size <= 0) return;
-  CopyText(FormatGuid(guid), buffer, size);
+  return TextRoom(buffer, size) == 0 ? std::string() : FormatGuid(guid);
 }
 
 }  // namespace corvalt

@@ -31,8 +31,10 @@ inline void CopyText(const std::string& text, char* buffer, int size) {
   CopyText(text.c_str(), buffer, size);
 }
 
-// Writes FormatGuid(guid) by the text rule.
-void CopyGuidText(const GUID& guid, char* buffer, int size);
+// FormatGuid(guid) when the buffer takes text (see TextRoom), else empty.
+// Functions format their GUID texts before writing any output, so that a
+// failed allocation leaves the caller's outputs untouched.
+std::string GuidText(const GUID& guid, const char* buffer, int size);
 
 // Writes an optional output when the caller gave one.
 template <typename T, typename V>

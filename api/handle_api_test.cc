@@ -77,7 +77,7 @@ TEST(HandleApi, GuidTextOfObservationTag) {
   for (const Case& c : kCases) {
     char text[64];
     std::memset(text, '#', sizeof text);
-    CopyGuidText(tagRecObservation, text, c.size);
+    CopyText(GuidText(tagRecObservation, text, c.size), text, c.size);
     EXPECT_STREQ(text, c.expected) << c.size;
     // Nothing is written past the terminating NUL.
     const size_t written = std::strlen(c.expected) + 1;
@@ -87,10 +87,13 @@ TEST(HandleApi, GuidTextOfObservationTag) {
   }
   for (int size : {0, -1}) {
     char text[4] = "abc";
-    CopyGuidText(tagRecObservation, text, size);
+    EXPECT_EQ(GuidText(tagRecObservation, text, size), "") << size;
+    CopyText(GuidText(tagRecObservation, text, size), text, size);
     EXPECT_STREQ(text, "abc") << size;
   }
-  CopyGuidText(tagRecObservation, nullptr, 37);  // a null buffer is skipped
+  // A null buffer is skipped.
+  EXPECT_EQ(GuidText(tagRecObservation, nullptr, 37), "");
+  CopyText(GuidText(tagRecObservation, nullptr, 37), nullptr, 37);
 }
 
 }  // namespace

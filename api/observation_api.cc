@@ -36,10 +36,13 @@ pqdif_observation RequestObservation(pqdif_handle h, int index) {
 void WriteSeries(const reader::SeriesInfo& info, int* quantity_units,
                  char* characteristic_text, int characteristic_text_size,
                  char* value_type_text, int value_type_text_size) {
+  const std::string characteristic = GuidText(
+      info.characteristic, characteristic_text, characteristic_text_size);
+  const std::string valueType =
+      GuidText(info.valueType, value_type_text, value_type_text_size);
   WriteOptional(quantity_units, info.quantityUnits);
-  CopyGuidText(info.characteristic, characteristic_text,
-               characteristic_text_size);
-  CopyGuidText(info.valueType, value_type_text, value_type_text_size);
+  CopyText(characteristic, characteristic_text, characteristic_text_size);
+  CopyText(valueType, value_type_text, value_type_text_size);
 }
 
 // The shell of the functions that report one required value of a channel
@@ -147,11 +150,13 @@ CORVALT_EXPORT int pqdif_observation_channel_info_ex(
                               corvalt::TextRoom(name_text, name_text_size))) {
       return 0;
     }
+    const std::string quantityType = corvalt::GuidText(
+        report.quantityType, quantity_type_text, quantity_type_text_size);
     corvalt::CopyText(report.name, name_text, name_text_size);
     WriteOptional(series_count, report.seriesCount);
     WriteOptional(phase_id, report.phaseId);
-    corvalt::CopyGuidText(report.quantityType, quantity_type_text,
-                          quantity_type_text_size);
+    corvalt::CopyText(quantityType, quantity_type_text,
+                      quantity_type_text_size);
     WriteOptional(quantity_measured, report.quantityMeasured);
     return 1;
   });
