@@ -11,6 +11,7 @@
 
 #include "reader/compression_names.h"
 #include "reader/file_reader.h"
+#include "storage/adler32.h"
 #include "storage/inflate.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
@@ -229,8 +230,9 @@ void Checker::CheckChecksum(RecordReport& record,
     record.verdict = ChecksumVerdict::kNotGiven;
     return;
   }
-  const uint32_t adler = uint32_t(
-      adler32(adler32(0, nullptr, 0), stored.data(), uInt(stored.size())));
+  // stored holds at most the header's bodySize, an int32_t.
+  const uint32_t adler =
+      UpdateAdler32(1, stored.data(), int32_t(stored.size()));  // 1: no bytes
   if (record.checksum == adler) {
     record.verdict = ChecksumVerdict::kAdlerStored;
     return;
