@@ -4,7 +4,6 @@
 
 #include <iostream>
 
-#include "observation/observation_record.h"
 #include "tags/tag_ids.h"
 #include "tool/comtrade_writer.h"
 #include "tool/output_target.h"

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <iostream>
 
-#include "observation/observation_record.h"
 #include "tool/commands.h"
 #include "tool/comtrade_export.h"
 #include "tool/json_export.h"

@@ -1,7 +1,6 @@
 // Channels and series read through the observation view, labelled once.
 #include "tool/observation_data.h"
 
-#include "observation/observation_record.h"
 #include "tool/series_labels.h"
 #include "tool/tool_error.h"
 

@@ -1,7 +1,6 @@
 // corvalt show: an observation's channels and, for each, its series.
 #include <iostream>
 
-#include "observation/observation_record.h"
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
 #include "tool/event_view.h"
