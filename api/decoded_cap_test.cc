@@ -10,6 +10,7 @@
 #include "api/handle.h"
 #include "testing/file_builder.h"
 #include "testing/file_damage.h"
+#include "testing/memory_handle.h"
 #include "testing/sample_files.h"
 
 namespace corvalt {

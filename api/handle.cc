@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "api/frame.h"
-#include "storage/walk_trace.h"
-
 namespace corvalt {
 
 int64_t DecodedCapFromEnvironment() {
@@ -30,18 +27,6 @@ void ResetHandle(pqdif_handle_cell* cell) {
   ReleaseAllObservations(cell);
   cell->file.reset();
   cell->file = std::make_unique<reader::FileReader>();
-}
-
-int OpenHandleFromMemory(pqdif_handle h, const void* bytes, int32_t length,
-                         std::FILE* trace) {
-  if (h == nullptr) return 0;
-  return Guarded(0, [&] {
-    ResetHandle(h);
-    StdioWalkTrace lines(trace);
-    h->file =
-        reader::FileReader::OpenMemory(bytes, length, &lines, h->decodedCap);
-    return h->file->Walked() ? 1 : 0;
-  });
 }
 
 reader::ObservationReader* LiveObservation(pqdif_handle h,

@@ -5,7 +5,6 @@
 #define CORVALT_API_HANDLE_H_
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <unordered_map>
 
@@ -43,13 +42,6 @@ void ReleaseAllObservations(pqdif_handle_cell* cell);
 // no file. Throws std::bad_alloc (leaving the cell without a reader) when
 // none can be made.
 void ResetHandle(pqdif_handle_cell* cell);
-
-// Opens a memory image on the handle, as pqdif_open opens a file: the
-// handle is reset, then the same walk runs over the bytes, its trace lines
-// going to `trace` (null: nowhere). Returns 1 when the whole chain was
-// walked. REQUIRES: bytes outlive the handle's reads.
-int OpenHandleFromMemory(pqdif_handle h, const void* bytes, int32_t length,
-                         std::FILE* trace);
 
 // The observation behind obs when it is live on h, else null.
 reader::ObservationReader* LiveObservation(pqdif_handle h,

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "api/corvalt.h"
-#include "api/handle.h"
 #include "observation/observation_record.h"
 #include "storage/read_budget.h"
 #include "testing/host_reader.h"
 #include "testing/hostile_inputs.h"
+#include "testing/memory_handle.h"
 #include "testing/resource_meter.h"
 
 namespace corvalt {

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "api/corvalt.h"
-#include "api/handle.h"
 #include "base/coding.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
 #include "testing/file_builder.h"
 #include "testing/file_damage.h"
 #include "testing/host_reader.h"
+#include "testing/memory_handle.h"
 #include "testing/sample_files.h"
 
 namespace corvalt {

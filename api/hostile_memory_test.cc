@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "api/corvalt.h"
-#include "api/handle.h"
 #include "base/coding.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
@@ -21,6 +20,7 @@
 #include "testing/file_damage.h"
 #include "testing/host_reader.h"
 #include "testing/hostile_files.h"
+#include "testing/memory_handle.h"
 #include "testing/resource_meter.h"
 
 namespace corvalt {

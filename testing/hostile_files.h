@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "api/corvalt.h"
-#include "api/handle.h"
 #include "tags/tag_ids.h"
 #include "testing/file_builder.h"
 #include "testing/host_reader.h"
+#include "testing/memory_handle.h"
 #include "testing/sample_files.h"
 
 namespace corvalt {
