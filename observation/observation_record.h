@@ -71,9 +71,14 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   CPQDIF_R_General* MonitorSettings() const { return settings; }
   CPQDIF_R_General* Inner() const { return inner; }
   // The budget of the file the records come from, which bounds how many
-  // values increment-coded series of the whole file expand to; without
-  // one, only each series is bounded. REQUIRES: it outlives this object.
-  void SetReadBudget(ReadBudget* budget) { readBudget = budget; }
+  // values increment-coded series of the whole file expand to, and the
+  // index of the wrapped record in that file, which names its vectors to
+  // the budget; without a budget, only each series is bounded.
+  // REQUIRES: it outlives this object.
+  void SetReadBudget(ReadBudget* budget, int recordIndex) {
+    readBudget = budget;
+    budgetRecord = recordIndex;
+  }
   // The index of channel settings shared by the observations of a file;
   // without one, the observation indexes its settings itself.
   // REQUIRES: it outlives this object.
@@ -203,6 +208,7 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   CPQDIF_R_General* settings = nullptr;
   CPQDIF_R_General* inner;
   ReadBudget* readBudget = nullptr;
+  int budgetRecord = -1;
   // Whether the last GetSeriesData was refused by the file's allowance.
   bool refusedByBudget = false;
   SettingsIndex* settingsIndex = nullptr;

@@ -309,7 +309,8 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
   // past its own bound is: no values.
   refusedByBudget = false;
   if (expands && total > 0 && readBudget != nullptr &&
-      !readBudget->TakeExpandedValues(values, total)) {
+      !readBudget->TakeExpandedValues(
+          budgetRecord, inner->BodyOffsetOf(values->Data()), total)) {
     refusedByBudget = true;
     total = 0;
   }

@@ -58,6 +58,46 @@ TEST(BudgetIntegrity, SeriesPastTheFilesAllowanceAreDroppedByTheLimit) {
   EXPECT_FALSE(integrity.Complete());
 }
 
+// Released observations free their trees and read them again when asked
+// for: each stored vector still counts once against the file's allowance.
+TEST(BudgetIntegrity, SeriesReadAgainAfterTheirReleaseAreChargedOnce) {
+  constexpr int kSeries = 2;
+  constexpr int kRounds = 12;
+  // All rounds together claim six times the least allowance.
+  const std::vector<uint8_t> bytes = tf::BuildHostile(
+      HostileKind::kHugeIncrements, kSeries, kMinExpandedValues / 4);
+  ASSERT_LT(int64_t(bytes.size()) * kExpandedValuesPerFileByte,
+            kMinExpandedValues);
+  std::unique_ptr<FileReader> file = OpenImage(bytes);
+  std::vector<std::vector<double>> first(kSeries);
+  // What the host keeps between requests takes the memory of freed trees,
+  // so that the trees read again lie elsewhere.
+  std::vector<std::unique_ptr<char[]>> kept;
+  for (int round = 0; round < kRounds; ++round) {
+    for (size_t n = 16; n <= 512; n += 16) {
+      kept.push_back(std::make_unique<char[]>(n));
+    }
+    std::unique_ptr<ObservationReader> observation =
+        file->RequestObservation(2);
+    ASSERT_NE(observation, nullptr) << round;
+    for (int s = 0; s < kSeries; ++s) {
+      const SeriesValues series = observation->Values(0, s);
+      ASSERT_EQ(series.outcome, SeriesOutcome::kValues) << round << " " << s;
+      ASSERT_EQ(series.count, kMinExpandedValues / 4);
+      const std::vector<double> values(series.values.get(),
+                                       series.values.get() + series.count);
+      if (round == 0) {
+        first[size_t(s)] = values;
+      } else {
+        EXPECT_EQ(values, first[size_t(s)]) << round << " " << s;
+      }
+    }
+  }
+  const Integrity integrity = file->CheckIntegrity();
+  EXPECT_EQ(integrity.refusedExpansions, 0);
+  EXPECT_TRUE(integrity.Complete());
+}
+
 TEST(BudgetIntegrity, LoadsPastTheHostsCapAreReported) {
   const std::vector<uint8_t> bytes =
       tf::BuildHostile(HostileKind::kInflatingBodies, 2, 4000);

@@ -103,7 +103,7 @@ std::unique_ptr<ObservationReader> FileReader::RequestObservation(int index) {
       kinds_.FindContext(controller_.get(), index);
   reader->observation_.reset(CPQDIF_Factory::NewObservation(
       record, context.dataSource, context.settings));
-  reader->observation_->SetReadBudget(&controller_->Budget());
+  reader->observation_->SetReadBudget(&controller_->Budget(), index);
   reader->observation_->SetSettingsIndex(&settingsIndex_);
   return reader;
 }

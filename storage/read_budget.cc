@@ -104,12 +104,13 @@ void ReadBudget::Inflated(int64_t produced, bool cut) {
   if (capBinding) stops.capReached = true;
 }
 
-bool ReadBudget::TakeExpandedValues(const void* source, int64_t n) {
-  if (expandedSources.count(source) != 0) return true;
+bool ReadBudget::TakeExpandedValues(int record, int64_t offset, int64_t n) {
+  const std::pair<int, int64_t> source(record, offset);
+  if (offset >= 0 && expandedSources.count(source) != 0) return true;
   int64_t left = expandedBase + decoded - expanded;
   if (!Take(left, n, stops.expansionsRefused)) return false;
   expanded += std::max<int64_t>(0, n);
-  expandedSources.insert(source);
+  if (offset >= 0) expandedSources.insert(source);
   return true;
 }
 

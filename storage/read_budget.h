@@ -8,7 +8,8 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_set>
+#include <set>
+#include <utility>
 
 namespace corvalt {
 
@@ -73,11 +74,14 @@ class ReadBudget {
   // the allowance with the stream still going.
   void Inflated(int64_t produced, bool cut);
 
-  // Values that the increment-coded data at `source` (its stored vector)
-  // is about to expand to; false (nothing taken) when the file's allowance
-  // lacks them. Each stored vector is charged once: series that share it,
-  // and later reads of it, expand what the file was charged for already.
-  bool TakeExpandedValues(const void* source, int64_t n);
+  // Values that the increment-coded data stored at `offset` in the decoded
+  // body of record `record` is about to expand to; false (nothing taken)
+  // when the file's allowance lacks them. Each stored vector is charged
+  // once: series that share it, and later reads of it (also of its body
+  // read again after its tree was freed), expand what the file was
+  // charged for already. Data outside a stored body (offset -1) is charged
+  // every time.
+  bool TakeExpandedValues(int record, int64_t offset, int64_t n);
 
   const BudgetStops& Stops() const { return stops; }
 
@@ -93,9 +97,9 @@ class ReadBudget {
   int64_t inflatedLeft = 0;
   int64_t expandedBase = 0;  // the allowance before any body is decoded
   int64_t expanded = 0;
-  // The stored vectors charged so far. Trees live as long as the walk's
-  // records, so no other vector takes an address charged.
-  std::unordered_set<const void*> expandedSources;
+  // The stored vectors charged so far, as (record, offset in its body):
+  // trees are freed and read again, so their addresses say nothing.
+  std::set<std::pair<int, int64_t>> expandedSources;
   int64_t decodedCap = kNoCap;
   int64_t decoded = 0;
   // Whether the host's cap set the allowance last handed out.

@@ -68,20 +68,39 @@ TEST(ReadBudget, ExpandedValuesStopAtTheFilesAllowance) {
   ReadBudget budget;
   budget.Start(kFile, ReadBudget::kNoCap);
   const int64_t total = std::max(kMinExpandedValues, 64 * kFile);
-  const int vectors[6] = {};
-  EXPECT_TRUE(budget.TakeExpandedValues(&vectors[0], total - 1));
-  EXPECT_FALSE(budget.TakeExpandedValues(&vectors[1], 2));
-  EXPECT_TRUE(budget.TakeExpandedValues(&vectors[1], 1));
+  // Vectors at offsets 0, 8, 16, ... of record 3's body.
+  const auto vectors = [](int i) { return int64_t(8 * i); };
+  EXPECT_TRUE(budget.TakeExpandedValues(3, vectors(0), total - 1));
+  EXPECT_FALSE(budget.TakeExpandedValues(3, vectors(1), 2));
+  EXPECT_TRUE(budget.TakeExpandedValues(3, vectors(1), 1));
   EXPECT_EQ(budget.Stops().expansionsRefused, 1);
   // A vector charged before expands again without a charge.
-  EXPECT_TRUE(budget.TakeExpandedValues(&vectors[0], total - 1));
+  EXPECT_TRUE(budget.TakeExpandedValues(3, vectors(0), total - 1));
   // Every body byte decoded allows one value more.
   EXPECT_TRUE(budget.TakePlainBody(1000));
   EXPECT_EQ(budget.TakeCompressedBody(0, 10), kMaxDeflateRatio * 10);
   budget.Inflated(500, false);
-  EXPECT_FALSE(budget.TakeExpandedValues(&vectors[2], 1501));
-  EXPECT_TRUE(budget.TakeExpandedValues(&vectors[3], 1500));
-  EXPECT_FALSE(budget.TakeExpandedValues(&vectors[4], 1));
+  EXPECT_FALSE(budget.TakeExpandedValues(3, vectors(2), 1501));
+  EXPECT_TRUE(budget.TakeExpandedValues(3, vectors(3), 1500));
+  EXPECT_FALSE(budget.TakeExpandedValues(3, vectors(4), 1));
+}
+
+TEST(ReadBudget, AStoredVectorIsNamedByItsRecordAndItsOffset) {
+  ReadBudget budget;
+  budget.Start(kFile, ReadBudget::kNoCap);
+  const int64_t half = std::max(kMinExpandedValues, 64 * kFile) / 2;
+  EXPECT_TRUE(budget.TakeExpandedValues(1, 40, half));
+  // The body read again: the same vector, charged already.
+  EXPECT_TRUE(budget.TakeExpandedValues(1, 40, half));
+  // The same offset in another record's body is another vector.
+  EXPECT_TRUE(budget.TakeExpandedValues(2, 40, half));
+  EXPECT_FALSE(budget.TakeExpandedValues(1, 48, 1));
+  EXPECT_EQ(budget.Stops().expansionsRefused, 1);
+  // Data outside any stored body is charged each time it expands.
+  budget.Start(kFile, ReadBudget::kNoCap);
+  EXPECT_TRUE(budget.TakeExpandedValues(1, -1, half));
+  EXPECT_TRUE(budget.TakeExpandedValues(1, -1, half));
+  EXPECT_FALSE(budget.TakeExpandedValues(1, -1, 1));
 }
 
 TEST(ReadBudget, StartArmsItAfresh) {

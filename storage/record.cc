@@ -159,6 +159,17 @@ bool CPQDIF_R_General::SetNextPosition(int32_t p) {
 
 CPQDIF_E_Collection* CPQDIF_R_General::GetRoot() { return root; }
 
+int64_t CPQDIF_R_General::BodyOffsetOf(const uint8_t* bytes) const {
+  // Compared as integers: pointers into different objects do not order.
+  const uintptr_t at = reinterpret_cast<uintptr_t>(bytes);
+  const uintptr_t start = reinterpret_cast<uintptr_t>(body.data);
+  if (body.data == nullptr || at < start ||
+      at - start >= uintptr_t(body.size)) {
+    return -1;
+  }
+  return int64_t(at - start);
+}
+
 void CPQDIF_R_General::DropBody() {
   delete root;
   root = nullptr;

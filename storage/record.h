@@ -87,6 +87,9 @@ class CPQDIF_R_General : public CPQDIFRecord {
   BodyUse& Use() { return use; }
   // Frees the tree and the body; a later ReadBody reads them again.
   void FreeBody() { DropBody(); }
+  // Where bytes lie in the decoded body, which a read again decodes alike:
+  // their offset, or -1 when they do not lie in it.
+  int64_t BodyOffsetOf(const uint8_t* bytes) const;
 
  private:
   // Drops the tree and the body its vectors borrow from.
