@@ -2,8 +2,6 @@
 // when the handle is made.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "api/corvalt.h"
@@ -12,34 +10,14 @@
 #include "testing/file_damage.h"
 #include "testing/memory_handle.h"
 #include "testing/sample_files.h"
+#include "testing/scoped_cap.h"
 
 namespace corvalt {
 namespace {
 
 namespace tf = testfile;
 
-// Sets the variable for the life of the object, then restores it.
-class ScopedCap {
- public:
-  explicit ScopedCap(const char* value) {
-    if (const char* old = std::getenv(kMaxDecodedBytesVariable)) before = old;
-    if (value == nullptr) {
-      unsetenv(kMaxDecodedBytesVariable);
-    } else {
-      setenv(kMaxDecodedBytesVariable, value, 1);
-    }
-  }
-  ~ScopedCap() {
-    if (before) {
-      setenv(kMaxDecodedBytesVariable, before->c_str(), 1);
-    } else {
-      unsetenv(kMaxDecodedBytesVariable);
-    }
-  }
-
- private:
-  std::optional<std::string> before;
-};
+using tf::ScopedCap;
 
 TEST(DecodedCap, IsReadAsADecimalCountOfBytes) {
   struct Case {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "api/corvalt.h"
+#include "reader/decoded_cap.h"
 #include "reader/file_reader.h"
 #include "reader/observation_reader.h"
 
@@ -26,14 +27,6 @@ struct pqdif_handle_cell {
 };
 
 namespace corvalt {
-
-// The environment variable through which a host caps the body bytes that
-// each file opened on a handle may decode.
-constexpr char kMaxDecodedBytesVariable[] = "CORVALT_MAX_DECODED_BYTES";
-
-// The cap that kMaxDecodedBytesVariable sets: a decimal count of bytes;
-// -1 (no cap) when it is unset, empty, or anything but digits that fit.
-int64_t DecodedCapFromEnvironment();
 
 // Releases every live observation of the handle.
 void ReleaseAllObservations(pqdif_handle_cell* cell);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "reader/compression_names.h"
+#include "reader/decoded_cap.h"
 #include "reader/file_reader.h"
 #include "storage/flat_file_controller.h"
 #include "storage/inflate.h"
@@ -127,6 +128,10 @@ std::vector<std::string> FileLosses(const Integrity& integrity) {
                            "increment-coded series", "increment-coded series") +
                      " not expanded (the file's series would expand to more "
                      "values than the file allows)");
+  }
+  if (integrity.decodedCapReached) {
+    losses.push_back(std::string("the cap on decoded bytes (") +
+                     kMaxDecodedBytesVariable + ") was reached");
   }
   return losses;
 }

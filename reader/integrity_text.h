@@ -30,7 +30,8 @@ std::vector<RecordLoss> RecordLosses(const FileReader& file,
                                      const Integrity& integrity);
 
 // The losses of the file as a whole that no one record holds (series that
-// the file's allowance refused to expand), to follow the records' losses.
+// the file's allowance refused to expand, the host's cap reached), to
+// follow the records' losses.
 std::vector<std::string> FileLosses(const Integrity& integrity);
 
 }  // namespace reader

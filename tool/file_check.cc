@@ -10,6 +10,7 @@
 #include <set>
 
 #include "reader/compression_names.h"
+#include "reader/decoded_cap.h"
 #include "reader/file_reader.h"
 #include "storage/adler32.h"
 #include "storage/inflate.h"
@@ -52,7 +53,9 @@ class Checker {
   // The reader's walk gives the container's settings and, after the
   // byte-by-byte walk, the observations.
   Checker(const std::string& path, std::FILE* file, int64_t size)
-      : file_(file), reader_(reader::FileReader::Open(path)) {
+      : file_(file),
+        reader_(reader::FileReader::Open(path, nullptr,
+                                         DecodedCapFromEnvironment())) {
     report_.fileSize = size;
   }
 

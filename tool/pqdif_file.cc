@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "reader/decoded_cap.h"
 #include "reader/integrity_text.h"
 #include "tool/tool_error.h"
 
@@ -33,7 +34,8 @@ int64_t RegularFileSize(const std::string& path) {
 PqdifFile::PqdifFile(const std::string& path) : path_(path) {
   const int64_t size = RegularFileSize(path);
   // The trace goes nowhere: standard output is for data.
-  reader_ = reader::FileReader::Open(path);
+  reader_ =
+      reader::FileReader::Open(path, nullptr, DecodedCapFromEnvironment());
   const int code = reader_->WalkCode();
   if (code != kWalkOk) {
     std::string cause = reader::WalkFailureText(*reader_);

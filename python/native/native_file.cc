@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "reader/decoded_cap.h"
 #include "reader/integrity_text.h"
 #include "tags/tag_dictionary.h"
 
@@ -13,7 +14,8 @@ namespace python {
 
 std::shared_ptr<NativeFile> NativeFile::OpenPath(const std::string& path) {
   std::shared_ptr<NativeFile> file(new NativeFile());
-  file->reader_ = reader::FileReader::Open(path);
+  file->reader_ =
+      reader::FileReader::Open(path, nullptr, DecodedCapFromEnvironment());
   file->ListRecords();
   return file;
 }
@@ -25,7 +27,8 @@ std::shared_ptr<NativeFile> NativeFile::OpenMemory(
   }
   std::shared_ptr<NativeFile> file(new NativeFile());
   file->image_ = std::move(owner);
-  file->reader_ = reader::FileReader::OpenMemory(data, int32_t(length));
+  file->reader_ = reader::FileReader::OpenMemory(data, int32_t(length), nullptr,
+                                                 DecodedCapFromEnvironment());
   file->ListRecords();
   return file;
 }

@@ -236,3 +236,16 @@ def test_library_version_names_the_project_version():
     version = re.search(r"project\(corvalt VERSION ([0-9.]+)",
                         (root / "CMakeLists.txt").read_text()).group(1)
     assert corvalt.library_version() == f"corvalt {version}"
+
+
+def test_the_hosts_cap_on_decoded_bytes_holds(sample, monkeypatch):
+    # Room for the container's body only: the observation's load fails as
+    # a damaged body's does; without the cap it reads.
+    container = int.from_bytes(sample.read_bytes()[36:40], "little")
+    monkeypatch.setenv("CORVALT_MAX_DECODED_BYTES", str(container))
+    with corvalt.open(sample) as f:
+        with pytest.raises(corvalt.ObservationError, match="body cannot be read"):
+            f.observations[0]
+    monkeypatch.delenv("CORVALT_MAX_DECODED_BYTES")
+    with corvalt.open(sample) as f:
+        assert f.observations[0].channels
