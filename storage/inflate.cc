@@ -111,8 +111,10 @@ int64_t InflateLimit(int64_t storedSize) {
       std::max<int64_t>(kMinInflateLimit, kInflateRatio * storedSize));
 }
 
-InflateBounds BodyInflateBounds(int64_t storedSize) {
-  return {InflatePassSize(storedSize), InflateLimit(storedSize)};
+InflateBounds BodyInflateBounds(int64_t storedSize, int64_t allowance) {
+  return {InflatePassSize(storedSize),
+          allowance < 0 ? InflateLimit(storedSize)
+                        : std::min<int64_t>(allowance, kMaxStreamBlock)};
 }
 
 InflateResult InflateStored(const uint8_t* stored, int64_t size,

@@ -75,8 +75,10 @@ int64_t InflatePassSize(int64_t storedSize);
 // 64 MiB, within what a stream block can hold.
 int64_t InflateLimit(int64_t storedSize);
 
-// The processor's bounds for a body of this stored size.
-InflateBounds BodyInflateBounds(int64_t storedSize);
+// The processor's bounds for a body of this stored size; with an
+// allowance (not negative: what the file's read budget lets the body
+// inflate to), the limit is that, within what a stream block can hold.
+InflateBounds BodyInflateBounds(int64_t storedSize, int64_t allowance = -1);
 
 // Inflates `size` stored bytes as one zlib stream into `out`: the whole
 // stream in one call of the fast inflater when it vouches for it, else

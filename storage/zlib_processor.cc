@@ -70,8 +70,7 @@ bool InflateInput(CPQDIF_StreamIO* stream, InflateRoutine inflate,
   int32_t len = 0;
   if (!stream->GetInput(in, 0, len)) return false;
   BlockOutput out(stream);
-  InflateBounds bounds = BodyInflateBounds(len);
-  if (limit >= 0) bounds.limit = std::min<int64_t>(limit, kMaxStreamBlock);
+  const InflateBounds bounds = BodyInflateBounds(len, limit);
   const InflateResult inflated = inflate(in, len, bounds, out);
   if (result != nullptr) *result = inflated;
   return inflated.end != InflateEnd::kFailed;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/coding.h"
+#include "storage/read_budget.h"
 #include "testing/file_builder.h"
+#include "testing/hostile_inputs.h"
 #include "tool/tool_runner.h"
 
 namespace corvalt {
@@ -169,6 +171,28 @@ TEST(CheckCommand, ReportsABodyThatDoesNotInflate) {
                            "compressed stream ends early"),
             std::string::npos)
       << c.run.out;
+}
+
+// Two bodies that inflate to 40 MiB each, more than the file's allowance
+// together: the check cuts the second where the reader does.
+TEST(CheckCommand, CutsBodiesWhereTheReadersBudgetCutsThem) {
+  const int64_t kBody = int64_t(40) << 20;
+  const std::vector<uint8_t> bytes =
+      testfile::BuildHostile(testfile::HostileKind::kInflatingBodies, 2, kBody);
+  ASSERT_LT(int64_t(bytes.size()) * kInflatedBytesPerFileByte,
+            kMinInflatedBytes);
+  const Checked c = CheckBytes(bytes);
+  EXPECT_EQ(c.run.status, 1);
+  const std::vector<std::string> lines = Lines(c.run.out);
+  int cut = 0;
+  for (const std::string& line : lines) {
+    if (line.find("does not inflate completely: the body inflates beyond") !=
+        std::string::npos) {
+      EXPECT_EQ(line.rfind("problem: record 4 at", 0), 0u) << line;
+      ++cut;
+    }
+  }
+  EXPECT_EQ(cut, 1) << c.run.out;
 }
 
 TEST(CheckCommand, ReportsAnEntryThatPointsOutsideTheBody) {

@@ -14,6 +14,7 @@
 #include "reader/file_reader.h"
 #include "storage/adler32.h"
 #include "storage/inflate.h"
+#include "storage/read_budget.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
 #include "tool/body_verifier.h"
@@ -57,6 +58,7 @@ class Checker {
         reader_(reader::FileReader::Open(path, nullptr,
                                          DecodedCapFromEnvironment())) {
     report_.fileSize = size;
+    budget_.Start(size, DecodedCapFromEnvironment());
   }
 
   void WalkChain();
@@ -71,6 +73,8 @@ class Checker {
   void CheckStructure(const RecordReport& record, int64_t bodyStart,
                       const std::vector<uint8_t>& decoded);
   void CheckObservation(int number, int index);
+  // Reports a body that the file's budget does not let the reader read.
+  void Refused(const RecordReport& record, int64_t bodyStart);
   void Add(int record, int64_t offset, const std::string& message) {
     report_.problems.push_back({record, offset, message});
   }
@@ -79,6 +83,10 @@ class Checker {
   std::unique_ptr<reader::FileReader> reader_;
   CheckReport report_;
   ContainerCompression compression_;
+  // What reading the file's bodies one after the other may cost, as the
+  // reader's walk counts it, so that a body is cut or refused here where
+  // the reader cuts or refuses it.
+  ReadBudget budget_;
   bool bodiesDecodable_ = true;
 };
 
@@ -202,17 +210,30 @@ void Checker::CheckBody(RecordReport& record) {
     CheckChecksum(record, stored, {});
     return;
   }
+  const int64_t size = int64_t(stored.size());
   if (!record.compressed) {
+    if (!budget_.TakePlainBody(size)) {
+      Refused(record, bodyStart);
+      CheckChecksum(record, stored, {});
+      return;
+    }
     CheckChecksum(record, stored, stored);
     CheckStructure(record, bodyStart, stored);
     return;
   }
-  // The library's own inflate, with its passes and limit, so that a body
-  // the reader cuts short is reported as such.
+  // The library's own inflate, with its passes and the allowance the
+  // reader's budget gives, so that a body the reader cuts short is
+  // reported as such.
+  const int64_t allowance = budget_.TakeCompressedBody(bodyStart, size);
+  if (allowance < 0) {
+    Refused(record, bodyStart);
+    CheckChecksum(record, stored, {});
+    return;
+  }
   VectorInflateOutput body;
-  const int64_t size = int64_t(stored.size());
-  const InflateResult inflated =
-      InflateStored(stored.data(), size, BodyInflateBounds(size), body);
+  const InflateResult inflated = InflateStored(
+      stored.data(), size, BodyInflateBounds(size, allowance), body);
+  budget_.Inflated(inflated.output, inflated.end == InflateEnd::kLimit);
   if (!inflated.Complete()) {
     Add(record.index, bodyStart,
         "the body does not inflate completely: " + InflateEndText(inflated) +
@@ -224,6 +245,15 @@ void Checker::CheckBody(RecordReport& record) {
   }
   CheckChecksum(record, stored, body.Bytes());
   CheckStructure(record, bodyStart, body.Bytes());
+}
+
+void Checker::Refused(const RecordReport& record, int64_t bodyStart) {
+  Add(record.index, bodyStart,
+      budget_.Stops().capReached
+          ? std::string("the body is not read: the cap on decoded bytes (") +
+                kMaxDecodedBytesVariable + ") is reached"
+          : "the body is not read: the file's bodies would take more memory "
+            "than the file allows");
 }
 
 void Checker::CheckChecksum(RecordReport& record,
