@@ -298,7 +298,9 @@ TEST(Vector, TextOutBoundedIsAPrefixHoldingTheLengthAskedFor) {
     const size_t wanted = std::min(c.maxLength, whole.size());
     EXPECT_EQ(whole.compare(0, text.size(), text), 0) << c.maxLength;
     EXPECT_GE(text.size(), wanted) << c.maxLength;
-    if (c.type == ID_PHYS_TYPE_CHAR1) EXPECT_EQ(text.size(), wanted);
+    if (c.type == ID_PHYS_TYPE_CHAR1) {
+      EXPECT_EQ(text.size(), wanted);
+    }
   }
 }
 

@@ -31,37 +31,30 @@ void JsonStream::BeforeValue() {
   ++level.items;
 }
 
-void JsonStream::BeginObject() {
+void JsonStream::Open(char bracket, bool object, bool numbers) {
   BeforeValue();
-  out_ << '{';
-  levels_.push_back({true, false, 0});
+  out_ << bracket;
+  levels_.push_back({object, numbers, 0});
 }
 
-void JsonStream::EndObject() {
+void JsonStream::Close(char bracket) {
   const Level level = levels_.back();
   levels_.pop_back();
-  if (level.items > 0) Indent(out_, Depth());
-  out_ << '}';
+  // Numbers stay on their line; other containers close on a line of their
+  // own when they hold anything.
+  if (level.items > 0 && !level.numbers) Indent(out_, Depth());
+  out_ << bracket;
 }
 
-void JsonStream::BeginArray() {
-  BeforeValue();
-  out_ << '[';
-  levels_.push_back({false, false, 0});
-}
+void JsonStream::BeginObject() { Open('{', true, false); }
 
-void JsonStream::EndArray() {
-  const Level level = levels_.back();
-  levels_.pop_back();
-  if (level.items > 0) Indent(out_, Depth());
-  out_ << ']';
-}
+void JsonStream::EndObject() { Close('}'); }
 
-void JsonStream::BeginNumbers() {
-  BeforeValue();
-  out_ << '[';
-  levels_.push_back({false, true, 0});
-}
+void JsonStream::BeginArray() { Open('[', false, false); }
+
+void JsonStream::EndArray() { Close(']'); }
+
+void JsonStream::BeginNumbers() { Open('[', false, true); }
 
 void JsonStream::Number(double value) {
   BeforeValue();
@@ -74,10 +67,7 @@ void JsonStream::Number(double value) {
   }
 }
 
-void JsonStream::EndNumbers() {
-  levels_.pop_back();
-  out_ << ']';
-}
+void JsonStream::EndNumbers() { Close(']'); }
 
 void JsonStream::Key(const std::string& key) {
   BeforeValue();

@@ -48,6 +48,8 @@ class JsonStream {
   // Before an item of the open array or after a Key(): the separator and
   // the indentation.
   void BeforeValue();
+  void Open(char bracket, bool object, bool numbers);
+  void Close(char bracket);
   int Depth() const { return int(levels_.size()); }
 
   std::ostream& out_;
