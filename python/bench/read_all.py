@@ -2,6 +2,7 @@
 
     PYTHONPATH=build/python /usr/bin/python3 python/bench/read_all.py \
         --c-bench build/bench/corvalt_bench [--reps 7] [FILE]
+    PYTHONPATH=build/python /usr/bin/python3 python/bench/read_all.py --frames [FILE]
 
 Python: corvalt.open, then every series of every channel of every
 observation through Series.values(), the median of --reps runs in this
@@ -9,7 +10,11 @@ process. C: corvalt_bench's "real" case (pqdif_open, then every series
 through pqdif_observation_series_data), its median of as many runs, each
 in a process of its own. The two take turns for --rounds rounds. FILE
 defaults to the real recording, which the C case reads. Prints both times
-and their ratio (Python over C)."""
+and their ratio (Python over C).
+
+--frames instead compares, in this process, the wide to_dataframe() of
+every observation with reading every series' values as above, in turns,
+and prints the median of the rounds' ratios (frames over arrays)."""
 
 from __future__ import annotations
 
@@ -38,15 +43,37 @@ def read_everything(path: pathlib.Path) -> int:
     return count
 
 
-def python_ms(path: pathlib.Path, reps: int) -> tuple:
-    read_everything(path)  # warm the page cache and the imports
+def frame_everything(path: pathlib.Path) -> int:
+    """Opens the file and makes the wide frame of every observation;
+    returns the cell count."""
+    count = 0
+    with corvalt.open(path) as f:
+        for observation in f.observations:
+            count += observation.to_dataframe().size
+    return count
+
+
+def python_ms(path: pathlib.Path, reps: int, work=read_everything) -> tuple:
+    work(path)  # warm the page cache and the imports
     times = []
     values = 0
     for _ in range(reps):
         start = time.perf_counter()
-        values = read_everything(path)
+        values = work(path)
         times.append((time.perf_counter() - start) * 1000.0)
     return statistics.median(times), values
+
+
+def compare_frames(path: pathlib.Path, reps: int, rounds: int) -> None:
+    arrays, frames = [], []
+    for _ in range(rounds):
+        arrays.append(python_ms(path, reps)[0])
+        frames.append(python_ms(path, reps, frame_everything)[0])
+    ratios = [f / a for f, a in zip(frames, arrays)]
+    print(f"file: {path}")
+    print(f"arrays (every series' values): median {statistics.median(arrays):.2f} ms")
+    print(f"wide frames of every observation: median {statistics.median(frames):.2f} ms")
+    print(f"ratio: median of rounds {statistics.median(ratios):.2f}")
 
 
 def c_ms(bench: str, reps: int) -> float:
@@ -62,7 +89,9 @@ def c_ms(bench: str, reps: int) -> float:
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("file", nargs="?", type=pathlib.Path, default=REAL)
-    parser.add_argument("--c-bench", required=True, help="path of corvalt_bench")
+    parser.add_argument("--c-bench", help="path of corvalt_bench")
+    parser.add_argument("--frames", action="store_true",
+                        help="compare the wide frames with the arrays instead")
     parser.add_argument("--reps", type=int, default=5, help="runs per round and side")
     parser.add_argument("--rounds", type=int, default=5,
                         help="rounds, Python and C in turn, so load on the machine "
@@ -71,6 +100,11 @@ def main() -> int:
     if not options.file.is_file():
         print(f"{options.file} is absent", file=sys.stderr)
         return 1
+    if options.frames:
+        compare_frames(options.file, options.reps, options.rounds)
+        return 0
+    if options.c_bench is None:
+        parser.error("--c-bench is needed unless --frames is given")
     pythons, cs = [], []
     values = 0
     for _ in range(options.rounds):

@@ -153,6 +153,11 @@ class File:
         self.path: str = path if path is not None else reader.name
         self._reader = reader
         self._series_definitions: dict = {}
+        # The wide frames' plans, by observation shape, and what they are
+        # made of, by channel definition and series count.
+        self._frame_plans: dict = {}
+        self._channel_templates: dict = {}
+        self._frame_levels: dict = {}
         self._closer = weakref.finalize(self, reader.close)
         try:
             if not reader.walked and (not partial or not reader.records):

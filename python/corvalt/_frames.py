@@ -8,6 +8,8 @@ from typing import TYPE_CHECKING, Any, Dict, Iterator, List, Optional, Tuple, Un
 
 import numpy as np
 
+from ._frame_plan import (FramePlan, Key, ListedColumns, PlanChannel, Source,
+                          channel_metadata, frame_plan, merged_metadata)
 from .errors import SeriesError
 
 if TYPE_CHECKING:  # pragma: no cover
@@ -33,46 +35,34 @@ def series_label(series: "Series") -> str:
     return series.label
 
 
-def _channel_metadata(channel: "Channel") -> Dict[str, Any]:
-    return {
-        "channel": channel.name,
-        "channel_index": channel.index,
-        "phase": str(channel.phase),
-        "phase_id": channel.phase.raw,
-        "quantity_measured": str(channel.quantity_measured),
-        "quantity_type": str(channel.quantity_type),
-    }
-
-
-def _series_metadata(shared: Dict[str, Any], series: "Series") -> tuple:
-    """The parts of a column's metadata, merged when the column is looked
-    up (most frames are used without it)."""
-    return (shared, series.index, series._description().names)
-
-
 class ColumnMetadata(Mapping):
     """frame.attrs["columns"]: for each column, a dict of what its bare
     numbers need to be read (channel, channel_index, series_index, units,
     units_id, phase, phase_id, quantity_measured, quantity_type, value_type,
     characteristic)."""
 
-    def __init__(self, parts: Dict[Tuple[str, str], tuple]) -> None:
-        self._parts = parts
-        self._merged: Dict[Tuple[str, str], Dict[str, Any]] = {}
+    def __init__(self, columns: Any) -> None:
+        # The frame's columns (a plan or ListedColumns): each column's
+        # metadata is merged when it is looked up, as most frames are used
+        # without it.
+        self._columns = columns
+        self._positions: Optional[Dict[Key, int]] = None
+        self._merged: Dict[Key, Dict[str, Any]] = {}
 
-    def __getitem__(self, key: Tuple[str, str]) -> Dict[str, Any]:
+    def __getitem__(self, key: Key) -> Dict[str, Any]:
         found = self._merged.get(key)
         if found is None:
-            shared, series_index, names = self._parts[key]
-            found = {**shared, "series_index": series_index, **names}
-            self._merged[key] = found
+            if self._positions is None:
+                self._positions = {k: i for i, k in enumerate(self._columns.keys())}
+            template, channel_index, position = self._columns.source(self._positions[key])
+            found = self._merged[key] = template.metadata(channel_index, position)
         return found
 
-    def __iter__(self) -> Iterator[Tuple[str, str]]:
-        return iter(self._parts)
+    def __iter__(self) -> Iterator[Key]:
+        return iter(self._columns.keys())
 
     def __len__(self) -> int:
-        return len(self._parts)
+        return len(self._columns.keys())
 
     def __repr__(self) -> str:
         return f"ColumnMetadata({dict(self)!r})"
@@ -81,8 +71,8 @@ class ColumnMetadata(Mapping):
 def column_metadata(channel: "Channel", series: "Series") -> Dict[str, Any]:
     """What a column's bare numbers need to be read: units, phase and the
     rest, by name, with the raw values."""
-    shared, series_index, names = _series_metadata(_channel_metadata(channel), series)
-    return {**shared, "series_index": series_index, **names}
+    return merged_metadata(channel_metadata(channel), channel.index, series.index,
+                           series._description().names)
 
 
 def _values_or_skip(series: "Series", skip_missing: bool) -> Optional[np.ndarray]:
@@ -94,114 +84,217 @@ def _values_or_skip(series: "Series", skip_missing: bool) -> Optional[np.ndarray
         return None
 
 
-def _unique(label: str, taken: set, index: int) -> str:
-    return label if label not in taken else f"{label}#{index}"
+def _level(pd: Any, levels: Dict[tuple, Any], values: List[str]) -> Any:
+    """The Index of a column level's values, one per file for equal values
+    (a MultiIndex takes a view of its levels, so they are never changed)."""
+    key = tuple(values)
+    found = levels.get(key)
+    if found is None:
+        found = levels[key] = pd.Index(np.array(values, dtype=object), dtype=object,
+                                       copy=False)
+    return found
+
+
+def _header(pd: Any, levels: Dict[tuple, Any], columns: Any) -> Any:
+    """The two-level column index of the columns, built from its codes
+    (pandas' own factorizing costs more than the rest of a frame)."""
+    channels, labels, channel_codes, label_codes = columns.codes()
+    return pd.MultiIndex(levels=[_level(pd, levels, channels), _level(pd, levels, labels)],
+                         codes=[channel_codes, label_codes], names=["channel", "value_type"],
+                         verify_integrity=False)
+
+
+class _Block:
+    """Columns on their way into a frame: the channels they come from, and
+    once read their values and what they are called."""
+
+    def __init__(self, times: Optional[np.ndarray] = None,
+                 time_series: Tuple[Optional[int], Optional[int], int] = (None, None, -1)
+                 ) -> None:
+        self.times = times  # the raw time values, None for untimed columns
+        # (units, series index, channel index) of the first channel's time series
+        self.time_series = time_series
+        self.members: List[PlanChannel] = []
+        self.whole = False  # the members are every channel of the plan
+        self.values: Any = None  # (columns x rows) when timed, else a list of arrays
+        self.lengths: np.ndarray = np.zeros(0, dtype=np.int64)
+        self.columns: Any = ListedColumns([], [])
+
+    def read(self, observation: "Observation", plan: FramePlan, skip_missing: bool) -> None:
+        """Reads the members' series: for a timed block a (columns x rows)
+        array, else each column as it is stored. A series that cannot be
+        decoded raises unless skip_missing, when it is left out."""
+        from ._reader import OUTCOME_NONE_STORED
+
+        if self.whole:
+            channels, series = plan.request
+        else:
+            entries: List[int] = []
+            for member in self.members:
+                entries.extend(range(member.first, member.first + len(member.template.series)))
+            picks = np.asarray(entries, dtype=np.int64)
+            channels, series = plan.request[0][picks], plan.request[1][picks]
+        reader = observation._link.reader
+        if self.times is not None:
+            self.values, self.lengths, outcomes = reader.values_block(
+                channels, series, len(self.times))
+        else:
+            flat, self.lengths, outcomes = reader.values_many(channels, series)
+            starts = (np.cumsum(self.lengths) - self.lengths).tolist()
+            self.values = [flat[start:start + length]
+                           for start, length in zip(starts, self.lengths.tolist())]
+        failed = outcomes > OUTCOME_NONE_STORED
+        if not failed.any():
+            if self.whole:
+                self.columns = plan
+            else:
+                self.columns = ListedColumns([k for m in self.members for k in m.keys()],
+                                             [s for m in self.members for s in m.sources()])
+            return
+        if not skip_missing:
+            raise plan.first_failure(observation)
+        self._drop(plan, failed)
+
+    def _drop(self, plan: FramePlan, failed: np.ndarray) -> None:
+        """Leaves out the columns whose series failed to decode."""
+        keys: List[Key] = []
+        sources: List[Source] = []
+        position = 0
+        for member in self.members if not self.whole else plan.channels:
+            count = len(member.template.series)
+            kept = [i for i in range(count) if not failed[position + i]]
+            position += count
+            keys += member.keys(kept)
+            sources += member.sources(kept)
+        self.columns = ListedColumns(keys, sources)
+        keep = np.flatnonzero(~failed)
+        self.lengths = self.lengths[keep]
+        if self.times is not None:
+            self.values = self.values[keep]
+        else:
+            self.values = [self.values[i] for i in keep]
+
+    def check_rows(self, rows: int) -> None:
+        """Raises SeriesError for the first column that holds values but
+        not rows of them."""
+        odd = np.flatnonzero((self.lengths != rows) & (self.lengths != 0))
+        if odd.size:
+            key = self.columns.keys()[int(odd[0])]
+            raise SeriesError(f"{key[0]}/{key[1]} has {int(self.lengths[odd[0]])} values for "
+                              f"{rows} times; read it with form='long'")
+
+
+def _time_blocks(observation: "Observation", plan: FramePlan, skip_missing: bool
+                 ) -> Tuple[List[_Block], _Block]:
+    """The channels grouped by time base: channels whose time series hold
+    the same numbers (bit for bit) in the same units share one block;
+    channels without a (decodable) time series go to the untimed block."""
+    from ._reader import OUTCOME_NONE_STORED
+
+    reader = observation._link.reader
+    flat, lengths, numbers, outcomes = reader.values_distinct(*plan.time_request)
+    if not skip_missing and (outcomes > OUTCOME_NONE_STORED).any():
+        raise plan.first_failure(observation)
+    if plan.one_time_unit and len(lengths) == 1 and (numbers == 0).all():
+        # The common case: every channel holds the same times.
+        first = plan.runs[0]
+        whole = _Block(flat, (first.template.units, first.template.time, first.first))
+        whole.whole = True
+        return [whole], _Block()
+    starts = (np.cumsum(lengths) - lengths).tolist()
+    length_list = lengths.tolist()
+    timed = dict(zip((c.index for c in plan.timed), numbers.tolist()))
+    blocks: List[_Block] = []
+    bases: Dict[Tuple[Optional[int], int], _Block] = {}
+    untimed = _Block()
+    for channel in plan.channels:
+        number = timed.get(channel.index, -1)
+        if number < 0:
+            untimed.members.append(channel)
+            continue
+        base = (channel.template.units, number)
+        block = bases.get(base)
+        if block is None:
+            start = starts[number]
+            block = bases[base] = _Block(flat[start:start + length_list[number]],
+                                         (channel.template.units, channel.template.time,
+                                          channel.index))
+            blocks.append(block)
+        block.members.append(channel)
+    for block in blocks + [untimed]:
+        block.whole = len(block.members) == plan.channel_count
+    return blocks, untimed
+
+
+def _joined(columns: List[Any]) -> Any:
+    """The columns of several blocks, one after another."""
+    if len(columns) == 1:
+        return columns[0]
+    return ListedColumns([k for c in columns for k in c.keys()],
+                         [s for c in columns for s in c.sources()])
 
 
 def wide_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFrame":
     """One column per (channel, value type), indexed by absolute time."""
+    from ._observation import absolute_times
+
     pd = pandas_module()
-    # Channels that share one time series (a waveform event's) share one
-    # index; different time bases are joined on time.
-    blocks: List[Tuple[np.ndarray, Dict[Tuple[str, str], np.ndarray]]] = []
-    untimed: Dict[Tuple[str, str], np.ndarray] = {}
-    metadata: Dict[Tuple[str, str], tuple] = {}
-    channel_names: set = set()
-    # The block of each (units, raw time values), so that channels whose
-    # time series hold the same numbers (bit for bit) share one converted
-    # time base.
-    raw_bases: Dict[Tuple[int, bytes], int] = {}
-    for channel in observation.channels:
-        name = _unique(channel.name, channel_names, channel.index)
-        channel_names.add(name)
-        time_series = channel.time_series
-        raw_times = None if time_series is None else _values_or_skip(time_series, skip_missing)
-        columns: Dict[Tuple[str, str], np.ndarray] = {}
-        labels: set = set()
-        shared = _channel_metadata(channel)
-        for series in channel.series:
-            if series is time_series:
-                continue
-            values = _values_or_skip(series, skip_missing)
-            if values is None:
-                continue
-            label = _unique(series_label(series), labels, series.index)
-            labels.add(label)
-            columns[(name, label)] = values
-            metadata[(name, label)] = _series_metadata(shared, series)
-        if raw_times is None:
-            untimed.update(columns)
-            continue
-        key = (time_series.units.raw, raw_times.tobytes())
-        position = raw_bases.get(key)
-        if position is not None:
-            blocks[position][1].update(columns)
-        else:
-            raw_bases[key] = len(blocks)
-            blocks.append((time_series.times_of(raw_times), columns))
-    frames = [_block_frame(pd, times, columns) for times, columns in blocks]
-    if not frames and untimed:
+    plan = frame_plan(observation)
+    link = observation._link
+    levels = link.file._frame_levels
+    blocks, untimed = _time_blocks(observation, plan, skip_missing)
+    # The indexes are made before the values are read: the values of a
+    # large frame push pandas' own working set out of the caches.
+    indexes = []
+    for block in blocks:
+        units, series, channel = block.time_series
+        times = absolute_times(link, units, block.times,  # type: ignore[arg-type]
+                               f"series {series} of channel {channel} of {link.describe()}")
+        indexes.append(pd.DatetimeIndex(times, name="time", copy=False))
+    whole_header = _header(pd, levels, plan) if len(blocks) == 1 and blocks[0].whole else None
+    # Every series is read before any is placed, so that a series that
+    # cannot be decoded is reported before a misfit.
+    for block in blocks + [untimed]:
+        block.read(observation, plan, skip_missing)
+    frames = []
+    for block, index in zip(blocks, indexes):
+        block.check_rows(len(index))
+        header = whole_header if block.columns is plan else None
+        frames.append(pd.DataFrame(
+            block.values.T, index=index,
+            columns=_header(pd, levels, block.columns) if header is None else header,
+            copy=False))
+    columns = _joined([block.columns for block in blocks]) if blocks else None
+    untimed_keys = untimed.columns.keys()
+    if not frames and untimed_keys:
         # No channel has a time base: the samples are numbered instead.
-        rows = max(len(values) for values in untimed.values())
-        frame = _block_frame(pd, np.arange(rows), untimed)
-        frame.index = pd.RangeIndex(rows, name="sample")
-        untimed = {}
+        rows = int(untimed.lengths.max())
+        untimed.check_rows(rows)
+        values = np.stack([v if len(v) else np.full(rows, np.nan) for v in untimed.values])
+        frame = pd.DataFrame(values.T, index=pd.RangeIndex(rows, name="sample"),
+                             columns=_header(pd, levels, untimed.columns), copy=False)
+        columns, untimed_keys = untimed.columns, []
     elif not frames:
-        index = pd.DatetimeIndex([], dtype="datetime64[ns]", name="time")
-        frame = _block_frame(pd, index.values, {})
+        columns = ListedColumns([], [])
+        frame = pd.DataFrame(index=pd.DatetimeIndex([], dtype="datetime64[ns]", name="time"),
+                             columns=_header(pd, levels, columns), dtype=np.float64)
     elif len(frames) == 1:
         frame = frames[0]
     else:
         frame = pd.concat(frames, axis=1, join="outer", copy=False).sort_index()
-    if untimed:
+    if untimed_keys:
         rows = len(frame.index)
-        for key, values in untimed.items():
+        for key, values in zip(untimed_keys, untimed.values):
             if len(values) not in (0, rows):
                 raise SeriesError(
                     f"{key[0]}/{key[1]} of {observation!r} has {len(values)} values and "
                     f"no time series of its own, so it has no place in the frame's "
                     f"{rows} rows; read it with form='long'")
             frame[key] = values if len(values) else np.full(rows, np.nan)
-    frame.attrs["columns"] = ColumnMetadata({key: metadata[key] for key in frame.columns})
+        columns = _joined([columns, untimed.columns])
+    frame.attrs["columns"] = ColumnMetadata(columns)
     frame.attrs["observation"] = observation.name
     return frame
-
-
-def _column_index(pd: Any, keys: List[Tuple[str, str]]) -> Any:
-    """The two-level column index of keys, built from its codes (pandas'
-    own factorizing costs more than the rest of a frame)."""
-    levels: Tuple[Dict[str, int], Dict[str, int]] = ({}, {})
-    codes: Tuple[List[int], List[int]] = ([], [])
-    for key in keys:
-        for level in (0, 1):
-            codes[level].append(levels[level].setdefault(key[level], len(levels[level])))
-    return pd.MultiIndex(levels=[pd.Index(list(levels[0]), dtype=object),
-                                 pd.Index(list(levels[1]), dtype=object)],
-                         codes=[np.asarray(codes[0], dtype=np.int64),
-                                np.asarray(codes[1], dtype=np.int64)],
-                         names=["channel", "value_type"], verify_integrity=False)
-
-
-def _block_frame(pd: Any, times: np.ndarray, columns: Dict[Tuple[str, str], np.ndarray]
-                 ) -> "pandas.DataFrame":
-    rows = len(times)
-    index = (pd.DatetimeIndex(times, name="time", copy=False)
-             if times.dtype.kind == "M" else pd.Index(times))
-    header = _column_index(pd, list(columns))
-    if not columns:
-        return pd.DataFrame(index=index, columns=header, dtype=np.float64)
-    # One (columns x rows) block, which pandas keeps as it is: each
-    # series is copied once, a series that stores nothing becomes NaN.
-    block = np.empty((len(columns), rows), dtype=np.float64)
-    for position, (key, values) in enumerate(columns.items()):
-        if len(values) == rows:
-            block[position] = values
-        elif len(values) == 0:
-            block[position] = np.nan
-        else:
-            raise SeriesError(f"{key[0]}/{key[1]} has {len(values)} values for "
-                              f"{rows} times; read it with form='long'")
-    return pd.DataFrame(block.T, index=index, columns=header, copy=False)
 
 
 LONG_COLUMNS = ["channel", "channel_name", "series", "value_type", "sample", "value"]

@@ -530,15 +530,22 @@ class Series:
     def times_of(self, values: np.ndarray) -> np.ndarray:
         """values, taken as this time series' values, as absolute times
         (what times() gives, without decoding the values again)."""
-        what = self._describe()
-        if self.units.raw == UNITS_TIMESTAMP:
-            return _times.offsets_to_datetime64(
-                _times.epoch_ns(self._link.file.epoch), values, _times.NS_PER_DAY, what)
-        start = _times.stored_to_ns(*self._link.stored_start, self._link.file.epoch)
-        if start is None:
-            raise _times.TimeRangeError(f"the start time of {self._link.describe()} is not a number")
-        return _times.offsets_to_datetime64(start, values, _times.NS_PER_SECOND, what)
+        return absolute_times(self._link, self.units.raw, values, self._describe())
 
     def __repr__(self) -> str:
         return (f"<corvalt.Series {self.index} of channel {self.channel_index} "
                 f"{self.label} [{self.units.label}]>")
+
+
+def absolute_times(link: _ObservationLink, units: int, values: np.ndarray,
+                   what: str) -> np.ndarray:
+    """values of a time series in units (timestamp or seconds) of the
+    observation as absolute datetime64[ns] times; what names the series
+    in errors."""
+    if units == UNITS_TIMESTAMP:
+        return _times.offsets_to_datetime64(
+            _times.epoch_ns(link.file.epoch), values, _times.NS_PER_DAY, what)
+    start = _times.stored_to_ns(*link.stored_start, link.file.epoch)
+    if start is None:
+        raise _times.TimeRangeError(f"the start time of {link.describe()} is not a number")
+    return _times.offsets_to_datetime64(start, values, _times.NS_PER_SECOND, what)

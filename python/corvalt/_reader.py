@@ -49,6 +49,10 @@ class SeriesEncodingInfo(NamedTuple):
 Undecodable = _native.Undecodable
 #: The observation was released or its file closed; the argument says which.
 Closed = _native.UseAfterClose
+#: Why values_many gave no values, by its outcome code.
+OUTCOME_REASONS: Tuple[str, ...] = _native.outcome_reasons
+OUTCOME_VALUES = 0
+OUTCOME_NONE_STORED = 1
 
 
 # The walk's result codes, as the reader reports them.
@@ -244,6 +248,58 @@ class ObservationReader:
         scale and offset as the instance stores them."""
         try:
             return SeriesEncodingInfo(*self._native.series_encoding(channel, index))
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+
+    @property
+    def data_source(self) -> int:
+        """The record index of the data source the observation takes its
+        definitions from (-1 when none)."""
+        return self._data_source
+
+    def channel_shapes(self) -> Tuple[List[Optional[int]], List[int]]:
+        """Each channel's definition index (None when it stores none) and
+        series count."""
+        try:
+            definitions, counts = self._native.channel_shapes()
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+        self._definitions.update(enumerate(definitions))
+        return definitions, counts
+
+    def values_many(self, channels: np.ndarray, series: np.ndarray
+                    ) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+        """The values of the series (channels[i], series[i]) in one call:
+        (all values one after another, the count of each, the outcome of
+        each: an index into OUTCOME_REASONS, 0 for values, 1 for none
+        stored, 2 and up for values that cannot be decoded). Raises
+        ClosedError after release or close."""
+        try:
+            return self._native.values_many(channels, series)
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+
+    def values_block(self, channels: np.ndarray, series: np.ndarray, rows: int
+                     ) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+        """The values of the series (channels[i], series[i]) as the rows of
+        one (series x rows) array, a row of NaN for a series that gives no
+        values or not rows of them; with the count and outcome of each as
+        values_many gives them."""
+        try:
+            return self._native.values_block(channels, series, rows)
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+
+    def values_distinct(self, channels: np.ndarray, series: np.ndarray
+                        ) -> Tuple[np.ndarray, np.ndarray, np.ndarray, np.ndarray]:
+        """The values of the series (channels[i], series[i]) with equal
+        value sets (bit for bit) told apart: (the distinct sets one after
+        another, the count of each set, the set of each series or -1 when
+        its values cannot be decoded, the outcome of each series as
+        values_many gives it). A series that stores nothing counts as the
+        empty set."""
+        try:
+            return self._native.values_distinct(channels, series)
         except _native.UseAfterClose as error:
             raise _closed(error, self._who) from None
 

@@ -5,9 +5,15 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -310,6 +316,26 @@ const char* OutcomeName(SeriesOutcome outcome) {
   return "unknown";
 }
 
+// The outcome as values_many reports it; outcome_reasons is indexed by it.
+constexpr SeriesOutcome kOutcomesByCode[] = {
+    SeriesOutcome::kValues, SeriesOutcome::kNoValuesStored,
+    SeriesOutcome::kNotDecodable, SeriesOutcome::kDroppedByLimit};
+
+int8_t OutcomeCode(SeriesOutcome outcome) {
+  for (int8_t code = 0; code < int8_t(std::size(kOutcomesByCode)); ++code) {
+    if (kOutcomesByCode[code] == outcome) return code;
+  }
+  return int8_t(std::size(kOutcomesByCode));
+}
+
+py::tuple OutcomeReasons() {
+  py::tuple reasons(std::size(kOutcomesByCode));
+  for (size_t code = 0; code < std::size(kOutcomesByCode); ++code) {
+    reasons[code] = py::str(OutcomeName(kOutcomesByCode[code]));
+  }
+  return reasons;
+}
+
 // Values are stored but do not decode; the package names the series.
 struct NotDecoded {
   const char* why;
@@ -341,6 +367,202 @@ py::array_t<double> Values(NativeObservation& observation, int channel,
                              {py::ssize_t(sizeof(double))}, values, owner);
 }
 
+// The decoded values of many series in one call, for the frames: (every
+// series' values one after another in a new float64 array, the number of
+// values of each, the outcome of each as an int8: 0 values, 1 none stored,
+// 2 not decodable, 3 past the library's limit). A series that gives no
+// values adds none to the array.
+using Indices = py::array_t<int, py::array::c_style | py::array::forcecast>;
+
+size_t CheckedCount(const Indices& channels, const Indices& series) {
+  if (channels.ndim() != 1 || series.ndim() != 1 ||
+      channels.size() != series.size()) {
+    throw py::value_error("channels and series are two lists of one length");
+  }
+  return size_t(channels.size());
+}
+
+py::tuple ValuesMany(NativeObservation& observation, const Indices& channels,
+                     const Indices& series) {
+  const size_t count = CheckedCount(channels, series);
+  std::vector<reader::SeriesValues> decoded(count);
+  {
+    const int* channel = channels.data();
+    const int* index = series.data();
+    py::gil_scoped_release unlocked;
+    Hold hold(observation.File().Lock());
+    reader::ObservationReader& reader = LiveReader(observation);
+    for (size_t i = 0; i < count; ++i) {
+      decoded[i] = reader.Values(channel[i], index[i]);
+    }
+  }
+  py::array_t<int64_t> lengths{py::ssize_t(count)};
+  py::array_t<int8_t> outcomes{py::ssize_t(count)};
+  int64_t* length = lengths.mutable_data();
+  int8_t* outcome = outcomes.mutable_data();
+  py::ssize_t total = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const bool has = decoded[i].outcome == SeriesOutcome::kValues;
+    length[i] = has ? decoded[i].count : 0;
+    outcome[i] = OutcomeCode(decoded[i].outcome);
+    total += py::ssize_t(length[i]);
+  }
+  py::array_t<double> flat(total);
+  double* out = flat.mutable_data();
+  for (size_t i = 0; i < count; ++i) {
+    if (length[i] == 0) continue;
+    std::memcpy(out, decoded[i].values.get(),
+                size_t(length[i]) * sizeof(double));
+    out += length[i];
+  }
+  return py::make_tuple(flat, lengths, outcomes);
+}
+
+// The values of many series of rows values each, as one (series x rows)
+// float64 array, for a frame's block: (the array, the number of values of
+// each series, the outcome of each as values_many gives it). The row of a
+// series that gives no values, or not rows of them, is NaN.
+py::tuple ValuesBlock(NativeObservation& observation, const Indices& channels,
+                      const Indices& series, py::ssize_t rows) {
+  const size_t count = CheckedCount(channels, series);
+  if (rows < 0) throw py::value_error("rows is not negative");
+  py::array_t<double> block({py::ssize_t(count), rows});
+  py::array_t<int64_t> lengths{py::ssize_t(count)};
+  py::array_t<int8_t> outcomes{py::ssize_t(count)};
+  double* row = block.mutable_data();
+  int64_t* length = lengths.mutable_data();
+  int8_t* outcome = outcomes.mutable_data();
+  const int* channel = channels.data();
+  const int* index = series.data();
+  {
+    py::gil_scoped_release unlocked;
+    Hold hold(observation.File().Lock());
+    reader::ObservationReader& reader = LiveReader(observation);
+    for (size_t i = 0; i < count; ++i, row += rows) {
+      const reader::SeriesValues values = reader.Values(channel[i], index[i]);
+      const bool has = values.outcome == SeriesOutcome::kValues;
+      length[i] = has ? values.count : 0;
+      outcome[i] = OutcomeCode(values.outcome);
+      if (has && values.count == rows) {
+        std::memcpy(row, values.values.get(), size_t(rows) * sizeof(double));
+      } else {
+        std::fill(row, row + rows, std::numeric_limits<double>::quiet_NaN());
+      }
+    }
+  }
+  return py::make_tuple(block, lengths, outcomes);
+}
+
+// Series values that hold the same doubles bit for bit, numbered in the
+// order first met. A value set is hashed only when it differs from the
+// one before, so that channels sharing a time base cost a comparison each.
+class DistinctValues {
+ public:
+  // The number of the set, a new one when none before is equal.
+  int Number(reader::SeriesValues values) {
+    const size_t bytes = size_t(values.count) * sizeof(double);
+    if (last_ >= 0 && Equal(sets_[size_t(last_)], values.values.get(), bytes)) {
+      return last_;
+    }
+    const size_t hash = std::hash<std::string_view>{}(std::string_view(
+        reinterpret_cast<const char*>(values.values.get()), bytes));
+    const auto [first, end] = byHash_.equal_range(hash);
+    for (auto found = first; found != end; ++found) {
+      if (Equal(sets_[size_t(found->second)], values.values.get(), bytes)) {
+        return last_ = found->second;
+      }
+    }
+    last_ = int(sets_.size());
+    byHash_.emplace(hash, last_);
+    sets_.push_back(std::move(values));
+    return last_;
+  }
+  const std::vector<reader::SeriesValues>& Sets() const { return sets_; }
+
+ private:
+  static bool Equal(const reader::SeriesValues& set, const double* values,
+                    size_t bytes) {
+    return size_t(set.count) * sizeof(double) == bytes &&
+           (bytes == 0 || std::memcmp(set.values.get(), values, bytes) == 0);
+  }
+
+  std::vector<reader::SeriesValues> sets_;
+  std::unordered_multimap<size_t, int> byHash_;
+  int last_ = -1;
+};
+
+// The values of many series with equal value sets told apart, for the
+// frames' time bases: (the distinct sets one after another in a new float64
+// array, the number of values of each set, the set of each series, -1 when
+// it gives no values, the outcome of each series as values_many gives it).
+// A series that stores none counts as the empty set.
+py::tuple ValuesDistinct(NativeObservation& observation,
+                         const Indices& channels, const Indices& series) {
+  const size_t count = CheckedCount(channels, series);
+  py::array_t<int32_t> numbers{py::ssize_t(count)};
+  py::array_t<int8_t> outcomes{py::ssize_t(count)};
+  int32_t* number = numbers.mutable_data();
+  int8_t* outcome = outcomes.mutable_data();
+  const int* channel = channels.data();
+  const int* index = series.data();
+  DistinctValues distinct;
+  {
+    py::gil_scoped_release unlocked;
+    Hold hold(observation.File().Lock());
+    reader::ObservationReader& reader = LiveReader(observation);
+    for (size_t i = 0; i < count; ++i) {
+      reader::SeriesValues values = reader.Values(channel[i], index[i]);
+      outcome[i] = OutcomeCode(values.outcome);
+      const bool usable = values.outcome == SeriesOutcome::kValues ||
+                          values.outcome == SeriesOutcome::kNoValuesStored;
+      if (values.outcome != SeriesOutcome::kValues) values.count = 0;
+      number[i] = usable ? distinct.Number(std::move(values)) : -1;
+    }
+  }
+  const std::vector<reader::SeriesValues>& sets = distinct.Sets();
+  py::array_t<int64_t> lengths{py::ssize_t(sets.size())};
+  int64_t* length = lengths.mutable_data();
+  py::ssize_t total = 0;
+  for (size_t i = 0; i < sets.size(); ++i) total += length[i] = sets[i].count;
+  py::array_t<double> flat(total);
+  double* out = flat.mutable_data();
+  for (const reader::SeriesValues& set : sets) {
+    if (set.count == 0) continue;
+    std::memcpy(out, set.values.get(), size_t(set.count) * sizeof(double));
+    out += set.count;
+  }
+  return py::make_tuple(flat, lengths, numbers, outcomes);
+}
+
+// Each channel's definition index (None when it has none) and series
+// count, in one call: what the frames key their column plans by.
+py::tuple ChannelShapes(NativeObservation& observation) {
+  std::vector<int> definitions;
+  std::vector<int> counts;
+  std::vector<bool> hasDefinition;
+  {
+    Hold hold(observation.File().Lock());
+    reader::ObservationReader& reader = LiveReader(observation);
+    const int channels = reader.ChannelCount();
+    for (int channel = 0; channel < channels; ++channel) {
+      int definition = 0;
+      hasDefinition.push_back(
+          reader.ChannelDefinitionIndex(channel, definition));
+      definitions.push_back(definition);
+      counts.push_back(reader.SeriesCount(channel));
+    }
+  }
+  py::list listedDefinitions(definitions.size());
+  py::list listedCounts(counts.size());
+  for (size_t i = 0; i < counts.size(); ++i) {
+    listedDefinitions[i] = hasDefinition[i]
+                               ? py::object(py::int_(definitions[i]))
+                               : py::object(py::none());
+    listedCounts[i] = counts[i];
+  }
+  return py::make_tuple(listedDefinitions, listedCounts);
+}
+
 }  // namespace
 }  // namespace python
 }  // namespace corvalt
@@ -367,6 +589,7 @@ PYBIND11_MODULE(_corvalt_native, module) {
   module.def(
       "identifier_name", &Identifier, py::arg("family"), py::arg("value"),
       "The dictionary name of an identifier value of a family, or None.");
+  module.attr("outcome_reasons") = OutcomeReasons();
   module.def("open_path", &OpenPath, py::arg("path"),
              "Walks the file at path; no trace is written.");
   module.def("open_memory", &OpenMemory, py::arg("image"),
@@ -395,5 +618,11 @@ PYBIND11_MODULE(_corvalt_native, module) {
            py::arg("series"))
       .def("series_encoding", &SeriesEncoding, py::arg("channel"),
            py::arg("series"))
-      .def("values", &Values, py::arg("channel"), py::arg("series"));
+      .def("values", &Values, py::arg("channel"), py::arg("series"))
+      .def("values_many", &ValuesMany, py::arg("channels"), py::arg("series"))
+      .def("values_block", &ValuesBlock, py::arg("channels"), py::arg("series"),
+           py::arg("rows"))
+      .def("values_distinct", &ValuesDistinct, py::arg("channels"),
+           py::arg("series"))
+      .def("channel_shapes", &ChannelShapes);
 }

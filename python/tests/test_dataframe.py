@@ -127,3 +127,114 @@ def test_unknown_form_is_refused(generated):
     with corvalt.open(generated / "rich.pqd") as f:
         with pytest.raises(ValueError, match="form"):
             f.observations[0].to_dataframe("tall")
+
+
+FRAME_FILES = ["rich.pqd", "plain.pqd", "no_values.pqd", "odd_times.pqd", "day-00.pqd",
+               "day-03.pqd", "shared_name.pqd"]
+
+
+def frame_files(request):
+    generated = request.getfixturevalue("generated")
+    paths = [generated / name for name in FRAME_FILES]
+    paths.append(request.getfixturevalue("sample"))
+    real = request.config.rootpath.parent.parent / "shared" / "fixtures" / "real"
+    if (real / "meter-trend-day.pqd").is_file():
+        paths.append(real / "meter-trend-day.pqd")
+    return paths
+
+
+def test_wide_frame_columns_hold_each_series_at_its_channels_times(request):
+    """Each column, found through its metadata's channel and series index,
+    holds that series' values at its channel's own times (NaN when it stores
+    none); every value series has a column."""
+    pytest.importorskip("pandas")
+    checked = 0
+    for path in frame_files(request):
+        with corvalt.open(path) as f:
+            for observation in f.observations:
+                try:
+                    frame = observation.to_dataframe()
+                except (corvalt.SeriesError, corvalt.TimeRangeError):
+                    continue  # misfits and unplaceable times, tested on their own
+                checked += 1
+                metadata = frame.attrs["columns"]
+                assert list(metadata) == list(frame.columns)
+                placed = set()
+                for key in frame.columns:
+                    entry = metadata[key]
+                    channel = observation.channels[entry["channel_index"]]
+                    series = channel.series[entry["series_index"]]
+                    placed.add((channel.index, series.index))
+                    assert (entry["channel"], entry["units_id"]) == (channel.name,
+                                                                      series.units.raw)
+                    values = series.values()
+                    column = frame[key]
+                    if channel.time_series is not None and frame.index.name == "time":
+                        column = column.loc[channel.times()]
+                    expected = values if len(values) else np.full(len(column), np.nan)
+                    np.testing.assert_array_equal(column.to_numpy(), expected,
+                                                  err_msg=f"{path.name} {key}")
+                wanted = {(c.index, s.index) for c in observation.channels for s in c.series
+                          if s is not c.time_series}
+                assert placed == wanted, path.name
+    assert checked >= 10
+
+
+def test_frames_of_one_shape_do_not_share_what_can_be_renamed(generated):
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "rich.pqd") as f:
+        observation = f.observations[0]
+        first = observation.to_dataframe()
+        first.columns.names = ["a", "b"]
+        first.attrs["columns"][first.columns[0]]["units"] = "changed"
+        second = observation.to_dataframe()
+        assert second.columns.names == ["channel", "value_type"]
+        assert second.attrs["columns"][second.columns[0]]["units"] == "ID_QU_VOLTS"
+        assert first.columns.levels[0] is not second.columns.levels[0]
+
+
+def test_batch_reads_agree_with_reading_series_one_by_one(request):
+    """values_many, values_block and values_distinct (the frames' reads)
+    give what Series.values() gives, series by series."""
+    from corvalt import _reader
+
+    for path in frame_files(request) + [request.getfixturevalue("generated") /
+                                        "undecodable.pqd"]:
+        with corvalt.open(path) as f:
+            for observation in f.observations:
+                pairs = [(c.index, s.index) for c in observation.channels for s in c.series]
+                expected = []
+                for channel, index in pairs:
+                    try:
+                        expected.append(observation.channels[channel].series[index].values())
+                    except corvalt.SeriesError:
+                        expected.append(None)
+                channels = np.asarray([p[0] for p in pairs], dtype=np.int32)
+                series = np.asarray([p[1] for p in pairs], dtype=np.int32)
+                reader = observation._link.reader
+                flat, lengths, outcomes = reader.values_many(channels, series)
+                assert [o > _reader.OUTCOME_NONE_STORED for o in outcomes] == [
+                    e is None for e in expected]
+                stored = [e for e in expected if e is not None]
+                np.testing.assert_array_equal(
+                    flat, np.concatenate(stored) if stored else np.zeros(0))
+                rows = max((len(e) for e in stored), default=0)
+                block, block_lengths, _ = reader.values_block(channels, series, rows)
+                assert block.shape == (len(pairs), rows)
+                np.testing.assert_array_equal(block_lengths, lengths)
+                for row, values in zip(block, expected):
+                    if values is not None and len(values) == rows:
+                        np.testing.assert_array_equal(row, values)
+                    else:
+                        assert np.isnan(row).all()
+                sets, set_lengths, numbers, _ = reader.values_distinct(channels, series)
+                starts = np.cumsum(set_lengths) - set_lengths
+                seen: dict = {}
+                for number, values in zip(numbers, expected):
+                    if values is None:
+                        assert number == -1
+                        continue
+                    got = sets[starts[number]:starts[number] + set_lengths[number]]
+                    np.testing.assert_array_equal(got.view(np.uint64), values.view(np.uint64))
+                    assert seen.setdefault(values.tobytes(), number) == number
+                assert len(seen) == len(set_lengths)

@@ -1,0 +1,329 @@
+"""What an observation's wide frame is made of, worked out once per
+observation shape: which series to read, what each column is called and
+what its metadata says. Channels of one definition (the harmonics of a
+trend, the phases of an event) are described once, as a template."""
+
+from __future__ import annotations
+
+import bisect
+from typing import TYPE_CHECKING, Any, Dict, List, Optional, Sequence, Tuple
+
+import numpy as np
+
+from .errors import SeriesError
+
+if TYPE_CHECKING:  # pragma: no cover
+    from ._observation import Channel, Observation, Series
+
+Key = Tuple[str, str]
+#: A column's channel template, channel index and position among the
+#: template's value series.
+Source = Tuple["ChannelTemplate", int, int]
+
+
+def channel_metadata(channel: "Channel") -> Dict[str, Any]:
+    return {
+        "channel": channel.name,
+        "channel_index": channel.index,
+        "phase": str(channel.phase),
+        "phase_id": channel.phase.raw,
+        "quantity_measured": str(channel.quantity_measured),
+        "quantity_type": str(channel.quantity_type),
+    }
+
+
+def merged_metadata(shared: Dict[str, Any], channel_index: int, series_index: int,
+                    names: Dict[str, Any]) -> Dict[str, Any]:
+    """A column's metadata from its channel's and its series' parts."""
+    return {**shared, "channel_index": channel_index, "series_index": series_index, **names}
+
+
+def unique(label: str, taken: set, index: int) -> str:
+    return label if label not in taken else f"{label}#{index}"
+
+
+def unique_labels(labels: List[str], series: List[int]) -> List[str]:
+    """The labels, each one already taken made unique by its series index."""
+    taken: set = set()
+    made = []
+    for label, index in zip(labels, series):
+        label = unique(label, taken, index)
+        taken.add(label)
+        made.append(label)
+    return made
+
+
+class ChannelTemplate:
+    """What every channel of one definition and series count gives the
+    wide frame: its name, its time series and its value series."""
+
+    __slots__ = ("name", "time", "units", "shared", "series", "labels", "names",
+                 "unique_labels")
+
+    def __init__(self, channel: "Channel") -> None:
+        self.name = channel.name
+        time_series = channel.time_series
+        self.time = None if time_series is None else time_series.index
+        self.units = None if time_series is None else time_series.units.raw
+        self.shared = channel_metadata(channel)
+        value_series: List["Series"] = [s for s in channel.series if s is not time_series]
+        self.series = [s.index for s in value_series]
+        self.labels = [s.label for s in value_series]
+        self.names = [s._description().names for s in value_series]
+        self.unique_labels = unique_labels(self.labels, self.series)
+
+    def metadata(self, channel_index: int, position: int) -> Dict[str, Any]:
+        """The column metadata of the value series at position of the
+        channel at channel_index."""
+        return merged_metadata(self.shared, channel_index, self.series[position],
+                               self.names[position])
+
+
+def channel_template(observation: "Observation", index: int, definition: Optional[int],
+                     count: int) -> ChannelTemplate:
+    """The template of the observation's channel, shared with every channel
+    of its definition and series count in the file."""
+    from ._observation import Channel
+
+    link = observation._link
+    if definition is None:
+        return ChannelTemplate(Channel(link, index, count))
+    key = (link.reader.data_source, definition, count)
+    found = link.file._channel_templates.get(key)
+    if found is None:
+        found = link.file._channel_templates[key] = ChannelTemplate(Channel(link, index, count))
+    return found
+
+
+def level_codes(keys: Sequence[Key]) -> tuple:
+    """(channel names, labels, the channel code and the label code of each
+    key): the two levels of a column index, values by first appearance."""
+    channels: Dict[str, int] = {}
+    labels: Dict[str, int] = {}
+    channel_codes = np.asarray([channels.setdefault(k[0], len(channels)) for k in keys],
+                               dtype=np.int64)
+    label_codes = np.asarray([labels.setdefault(k[1], len(labels)) for k in keys],
+                             dtype=np.int64)
+    return list(channels), list(labels), channel_codes, label_codes
+
+
+class ListedColumns:
+    """Columns given one by one: their keys and metadata sources."""
+
+    def __init__(self, keys: List[Key], sources: List[Source]) -> None:
+        self._keys = keys
+        self._sources = sources
+
+    def keys(self) -> List[Key]:
+        return self._keys
+
+    def sources(self) -> List[Source]:
+        return self._sources
+
+    def source(self, position: int) -> Source:
+        return self._sources[position]
+
+    def codes(self) -> tuple:
+        return level_codes(self._keys)
+
+
+class PlanChannel:
+    """One channel of a plan: its template, its name in the frame, and
+    where its value series start in the plan's request."""
+
+    __slots__ = ("index", "name", "template", "first")
+
+    def __init__(self, index: int, name: str, template: ChannelTemplate, first: int) -> None:
+        self.index = index
+        self.name = name
+        self.template = template
+        self.first = first
+
+    def keys(self, kept: Optional[List[int]] = None) -> List[Key]:
+        """The keys of the channel's columns; of those at kept (positions
+        among the value series, made unique among themselves) when given."""
+        template = self.template
+        if kept is None:
+            return [(self.name, label) for label in template.unique_labels]
+        labels = unique_labels([template.labels[i] for i in kept],
+                               [template.series[i] for i in kept])
+        return [(self.name, label) for label in labels]
+
+    def sources(self, kept: Optional[Sequence[int]] = None) -> List[Source]:
+        positions = range(len(self.template.series)) if kept is None else kept
+        return [(self.template, self.index, position) for position in positions]
+
+
+class Run:
+    """Channels that follow each other with one template."""
+
+    __slots__ = ("template", "first", "end", "names")
+
+    def __init__(self, template: ChannelTemplate, first: int, end: int,
+                 names: List[str]) -> None:
+        self.template = template
+        self.first = first  # the first channel's index
+        self.end = end  # one past the last channel's index
+        self.names = names  # each channel's name in the frame
+
+
+def _runs(observation: "Observation", definitions: List[Optional[int]], counts: List[int]
+          ) -> List[Run]:
+    """The observation's channels as runs of one template, each channel
+    named uniquely in the frame."""
+    runs: List[Run] = []
+    taken: set = set()
+    index, total = 0, len(definitions)
+    while index < total:
+        definition, count = definitions[index], counts[index]
+        end = index + 1
+        if definition is not None:
+            while end < total and definitions[end] == definition and counts[end] == count:
+                end += 1
+        template = channel_template(observation, index, definition, count)
+        names = []
+        for channel in range(index, end):
+            name = unique(template.name, taken, channel)
+            taken.add(name)
+            names.append(name)
+        runs.append(Run(template, index, end, names))
+        index = end
+    return runs
+
+
+def _index_pairs(runs: List[Run], with_time: bool) -> Tuple[np.ndarray, np.ndarray]:
+    """(channel, series) of the runs' value series, channel by channel; or
+    of the time series of their channels that have one."""
+    channels: List[np.ndarray] = [np.zeros(0, dtype=np.int32)]
+    series: List[np.ndarray] = [np.zeros(0, dtype=np.int32)]
+    for run in runs:
+        indices = np.arange(run.first, run.end, dtype=np.int32)
+        template = run.template
+        if with_time:
+            if template.time is not None:
+                channels.append(indices)
+                series.append(np.full(len(indices), template.time, dtype=np.int32))
+            continue
+        channels.append(np.repeat(indices, len(template.series)))
+        series.append(np.tile(np.asarray(template.series, dtype=np.int32), len(indices)))
+    return np.concatenate(channels), np.concatenate(series)
+
+
+class FramePlan:
+    """The wide frame of an observation of one shape. Observations whose
+    channels have the same definitions and series counts share one plan.
+
+    As columns (keys, sources, source, codes) it stands for every value
+    column, channel by channel: a frame whose channels share one time
+    base. Its per-column lists are made only when asked for."""
+
+    def __init__(self, observation: "Observation", definitions: List[Optional[int]],
+                 counts: List[int]) -> None:
+        self.runs = _runs(observation, definitions, counts)
+        self.channel_count = len(definitions)
+        #: (channel, series) of every value column, channel by channel.
+        self.request = _index_pairs(self.runs, False)
+        #: (channel, series) of the time series of the channels that have one.
+        self.time_request = _index_pairs(self.runs, True)
+        units = {run.template.units for run in self.runs}
+        #: Every channel has a time series, all in one unit.
+        self.one_time_unit = len(units) == 1 and None not in units
+        # The column each run's columns start at.
+        self._starts: List[int] = []
+        columns = 0
+        for run in self.runs:
+            self._starts.append(columns)
+            columns += (run.end - run.first) * len(run.template.series)
+        self._channels: Optional[List[PlanChannel]] = None
+        self._keys: Optional[List[Key]] = None
+        self._codes: Optional[tuple] = None
+
+    @property
+    def channels(self) -> List[PlanChannel]:
+        """Each channel on its own, for frames whose channels do not all
+        share one time base."""
+        if self._channels is None:
+            self._channels = []
+            entry = 0
+            for run in self.runs:
+                width = len(run.template.series)
+                for channel, name in zip(range(run.first, run.end), run.names):
+                    self._channels.append(PlanChannel(channel, name, run.template, entry))
+                    entry += width
+        return self._channels
+
+    @property
+    def timed(self) -> List[PlanChannel]:
+        """The channels that have a time series, in time_request's order."""
+        return [c for c in self.channels if c.template.time is not None]
+
+    def keys(self) -> List[Key]:
+        if self._keys is None:
+            self._keys = [(name, label) for run in self.runs for name in run.names
+                          for label in run.template.unique_labels]
+        return self._keys
+
+    def sources(self) -> List[Source]:
+        return [source for channel in self.channels for source in channel.sources()]
+
+    def source(self, position: int) -> Source:
+        run_number = bisect.bisect_right(self._starts, position) - 1
+        run = self.runs[run_number]
+        channel, series = divmod(position - self._starts[run_number], len(run.template.series))
+        return run.template, run.first + channel, series
+
+    def codes(self) -> tuple:
+        """level_codes of keys(), made run by run."""
+        if self._codes is None:
+            names: List[str] = []
+            labels: Dict[str, int] = {}
+            channel_codes: List[np.ndarray] = [np.zeros(0, dtype=np.int64)]
+            label_codes: List[np.ndarray] = [np.zeros(0, dtype=np.int64)]
+            for run in self.runs:
+                template = run.template
+                width, count = len(template.series), run.end - run.first
+                if width == 0:
+                    continue
+                first = len(names)
+                names.extend(run.names)
+                channel_codes.append(np.repeat(np.arange(first, first + count), width))
+                own = [labels.setdefault(label, len(labels)) for label in template.unique_labels]
+                label_codes.append(np.tile(np.asarray(own, dtype=np.int64), count))
+            self._codes = (names, list(labels), np.concatenate(channel_codes),
+                           np.concatenate(label_codes))
+        return self._codes
+
+    def first_failure(self, observation: "Observation") -> SeriesError:
+        """The error of the first series, channel by channel and a
+        channel's time series first, whose values cannot be decoded."""
+        from ._reader import OUTCOME_NONE_STORED, OUTCOME_REASONS
+
+        channels: List[int] = []
+        series: List[int] = []
+        for channel in self.channels:
+            template = channel.template
+            if template.time is not None:
+                channels.append(channel.index)
+                series.append(template.time)
+            channels.extend([channel.index] * len(template.series))
+            series.extend(template.series)
+        link = observation._link
+        _, _, outcomes = link.reader.values_many(np.asarray(channels, dtype=np.int32),
+                                                 np.asarray(series, dtype=np.int32))
+        first = int(np.argmax(outcomes > OUTCOME_NONE_STORED))
+        return SeriesError(f"series {series[first]} of channel {channels[first]} of "
+                           f"{link.describe()}: {OUTCOME_REASONS[int(outcomes[first])]}")
+
+
+def frame_plan(observation: "Observation") -> FramePlan:
+    """The observation's plan, shared with every observation of its shape
+    in the file."""
+    link = observation._link
+    definitions, counts = link.reader.channel_shapes()
+    if None in definitions:
+        return FramePlan(observation, definitions, counts)
+    key = (link.reader.data_source, tuple(definitions), tuple(counts))
+    plan = link.file._frame_plans.get(key)
+    if plan is None:
+        plan = link.file._frame_plans[key] = FramePlan(observation, definitions, counts)
+    return plan
