@@ -13,7 +13,7 @@ import numpy as np
 from .errors import SeriesError
 
 if TYPE_CHECKING:  # pragma: no cover
-    from ._observation import Channel, Observation, Series
+    from ._observation import Observation
 
 Key = Tuple[str, str]
 #: A column's channel template, channel index and position among the
@@ -21,10 +21,12 @@ Key = Tuple[str, str]
 Source = Tuple["ChannelTemplate", int, int]
 
 
-def channel_metadata(channel: "Channel") -> Dict[str, Any]:
+def channel_metadata(channel: Any, index: int) -> Dict[str, Any]:
+    """The channel's part of a column's metadata, from a Channel or a
+    channel description (the same attributes) and the channel's index."""
     return {
         "channel": channel.name,
-        "channel_index": channel.index,
+        "channel_index": index,
         "phase": str(channel.phase),
         "phase_id": channel.phase.raw,
         "quantity_measured": str(channel.quantity_measured),
@@ -60,16 +62,18 @@ class ChannelTemplate:
     __slots__ = ("name", "time", "units", "shared", "series", "labels", "names",
                  "unique_labels")
 
-    def __init__(self, channel: "Channel") -> None:
+    def __init__(self, link: Any, index: int, count: int) -> None:
+        from ._observation import describe_channel, describe_series
+
+        channel = describe_channel(link, index)
+        definitions = [describe_series(link, index, series) for series in range(count)]
         self.name = channel.name
-        time_series = channel.time_series
-        self.time = None if time_series is None else time_series.index
-        self.units = None if time_series is None else time_series.units.raw
-        self.shared = channel_metadata(channel)
-        value_series: List["Series"] = [s for s in channel.series if s is not time_series]
-        self.series = [s.index for s in value_series]
-        self.labels = [s.label for s in value_series]
-        self.names = [s._description().names for s in value_series]
+        self.time = next((s for s, d in enumerate(definitions) if d.is_time), None)
+        self.units = None if self.time is None else definitions[self.time].units.raw
+        self.shared = channel_metadata(channel, index)
+        self.series = [s for s in range(count) if s != self.time]
+        self.labels = [definitions[s].label for s in self.series]
+        self.names = [definitions[s].names for s in self.series]
         self.unique_labels = unique_labels(self.labels, self.series)
 
     def metadata(self, channel_index: int, position: int) -> Dict[str, Any]:
@@ -83,15 +87,13 @@ def channel_template(observation: "Observation", index: int, definition: Optiona
                      count: int) -> ChannelTemplate:
     """The template of the observation's channel, shared with every channel
     of its definition and series count in the file."""
-    from ._observation import Channel
-
     link = observation._link
     if definition is None:
-        return ChannelTemplate(Channel(link, index, count))
+        return ChannelTemplate(link, index, count)
     key = (link.reader.data_source, definition, count)
     found = link.file._channel_templates.get(key)
     if found is None:
-        found = link.file._channel_templates[key] = ChannelTemplate(Channel(link, index, count))
+        found = link.file._channel_templates[key] = ChannelTemplate(link, index, count)
     return found
 
 

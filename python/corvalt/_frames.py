@@ -10,6 +10,7 @@ import numpy as np
 
 from ._frame_plan import (FramePlan, Key, ListedColumns, PlanChannel, Source,
                           channel_metadata, frame_plan, merged_metadata)
+from ._reader import OUTCOME_NONE_STORED
 from .errors import SeriesError
 
 if TYPE_CHECKING:  # pragma: no cover
@@ -71,8 +72,8 @@ class ColumnMetadata(Mapping):
 def column_metadata(channel: "Channel", series: "Series") -> Dict[str, Any]:
     """What a column's bare numbers need to be read: units, phase and the
     rest, by name, with the raw values."""
-    return merged_metadata(channel_metadata(channel), channel.index, series.index,
-                           series._description().names)
+    return merged_metadata(channel_metadata(channel, channel.index), channel.index,
+                           series.index, series._description().names)
 
 
 def _values_or_skip(series: "Series", skip_missing: bool) -> Optional[np.ndarray]:
@@ -124,8 +125,6 @@ class _Block:
         """Reads the members' series: for a timed block a (columns x rows)
         array, else each column as it is stored. A series that cannot be
         decoded raises unless skip_missing, when it is left out."""
-        from ._reader import OUTCOME_NONE_STORED
-
         if self.whole:
             channels, series = plan.request
         else:
@@ -189,8 +188,6 @@ def _time_blocks(observation: "Observation", plan: FramePlan, skip_missing: bool
     """The channels grouped by time base: channels whose time series hold
     the same numbers (bit for bit) in the same units share one block;
     channels without a (decodable) time series go to the untimed block."""
-    from ._reader import OUTCOME_NONE_STORED
-
     reader = observation._link.reader
     flat, lengths, numbers, outcomes = reader.values_distinct(*plan.time_request)
     if not skip_missing and (outcomes > OUTCOME_NONE_STORED).any():

@@ -312,6 +312,41 @@ def _described(name: str, doc: str, part: str = "_description") -> property:
     return property(get, doc=doc)
 
 
+def _channel_text(link: _ObservationLink, index: int) -> str:
+    return f"channel {index} of {link.describe()}"
+
+
+def _series_text(link: _ObservationLink, channel: int, index: int) -> str:
+    return f"series {index} of channel {channel} of {link.describe()}"
+
+
+def describe_channel(link: _ObservationLink, index: int) -> _ChannelDescription:
+    """What the channel's definition and instance say; ChannelError when
+    they cannot be read."""
+    info = link.reader.channel(index)
+    if info is None:
+        raise ChannelError(
+            f"cannot describe {_channel_text(link, index)}: the observation has no "
+            "data source, or the channel's definition is missing or lacks a phase"
+        )
+    return _ChannelDescription(info)
+
+
+def describe_series(link: _ObservationLink, channel: int, index: int) -> "_SeriesDefinition":
+    """What the series definition says, one description per file for each
+    definition; SeriesError when it cannot be read."""
+    info = link.reader.series_definition(channel, index)
+    if info is None:
+        raise SeriesError(
+            f"cannot describe {_series_text(link, channel, index)}: the observation has no "
+            "data source, or the channel's definition lacks the series"
+        )
+    found = link.definitions.get(info)
+    if found is None:
+        found = link.definitions.setdefault(info, _SeriesDefinition(info))
+    return found
+
+
 class Channel:
     """A channel instance of an observation, described by its definition.
 
@@ -336,13 +371,7 @@ class Channel:
 
     def _description(self) -> _ChannelDescription:
         if self._info is None:
-            info = self._link.reader.channel(self.index)
-            if info is None:
-                raise ChannelError(
-                    f"cannot describe {self._describe()}: the observation has no "
-                    "data source, or the channel's definition is missing or lacks a phase"
-                )
-            self._info = _ChannelDescription(info)
+            self._info = describe_channel(self._link, self.index)
         return self._info
 
     name = _described("name", "The channel name of the channel's definition.")
@@ -358,7 +387,7 @@ class Channel:
         "group_id", "The channel instance's group, or None when it stores none.")
 
     def _describe(self) -> str:
-        return f"channel {self.index} of {self._link.describe()}"
+        return _channel_text(self._link, self.index)
 
     @property
     def series(self) -> Tuple["Series", ...]:
@@ -463,15 +492,7 @@ class Series:
 
     def _description(self) -> _SeriesDefinition:
         if self._info is None:
-            info = self._link.reader.series_definition(self.channel_index, self.index)
-            if info is None:
-                raise SeriesError(
-                    f"cannot describe {self._describe()}: the observation has no "
-                    "data source, or the channel's definition lacks the series"
-                )
-            self._info = self._link.definitions.get(info)
-            if self._info is None:
-                self._info = self._link.definitions.setdefault(info, _SeriesDefinition(info))
+            self._info = describe_series(self._link, self.channel_index, self.index)
         return self._info
 
     def _encoding(self) -> _SeriesEncoding:
@@ -495,10 +516,7 @@ class Series:
         "value_type_name", "The series definition's value type name text (empty when none).")
 
     def _describe(self) -> str:
-        return (
-            f"series {self.index} of channel {self.channel_index} of "
-            f"{self._link.describe()}"
-        )
+        return _series_text(self._link, self.channel_index, self.index)
 
     label = _described(
         "label", "A short name of what the series holds: the value type's dictionary "
