@@ -119,6 +119,9 @@ class _Block:
         self.whole = False  # the members are every channel of the plan
         self.values: Any = None  # (columns x rows) when timed, else a list of arrays
         self.lengths: np.ndarray = np.zeros(0, dtype=np.int64)
+        # The first column with values but not a row's worth, -1 for none;
+        # None when not known.
+        self.misfit: Optional[int] = None
         self.columns: Any = ListedColumns([], [])
 
     def read(self, observation: "Observation", plan: FramePlan, skip_missing: bool) -> None:
@@ -135,15 +138,15 @@ class _Block:
             channels, series = plan.request[0][picks], plan.request[1][picks]
         reader = observation._link.reader
         if self.times is not None:
-            self.values, self.lengths, outcomes = reader.values_block(
+            self.values, self.lengths, outcomes, worst, self.misfit = reader.values_block(
                 channels, series, len(self.times))
         else:
             flat, self.lengths, outcomes = reader.values_many(channels, series)
+            worst = int(outcomes.max()) if len(outcomes) else 0
             starts = (np.cumsum(self.lengths) - self.lengths).tolist()
             self.values = [flat[start:start + length]
                            for start, length in zip(starts, self.lengths.tolist())]
-        failed = outcomes > OUTCOME_NONE_STORED
-        if not failed.any():
+        if worst <= OUTCOME_NONE_STORED:
             if self.whole:
                 self.columns = plan
             else:
@@ -152,7 +155,7 @@ class _Block:
             return
         if not skip_missing:
             raise plan.first_failure(observation)
-        self._drop(plan, failed)
+        self._drop(plan, outcomes > OUTCOME_NONE_STORED)
 
     def _drop(self, plan: FramePlan, failed: np.ndarray) -> None:
         """Leaves out the columns whose series failed to decode."""
@@ -168,6 +171,7 @@ class _Block:
         self.columns = ListedColumns(keys, sources)
         keep = np.flatnonzero(~failed)
         self.lengths = self.lengths[keep]
+        self.misfit = None
         if self.times is not None:
             self.values = self.values[keep]
         else:
@@ -176,10 +180,13 @@ class _Block:
     def check_rows(self, rows: int) -> None:
         """Raises SeriesError for the first column that holds values but
         not rows of them."""
-        odd = np.flatnonzero((self.lengths != rows) & (self.lengths != 0))
-        if odd.size:
-            key = self.columns.keys()[int(odd[0])]
-            raise SeriesError(f"{key[0]}/{key[1]} has {int(self.lengths[odd[0]])} values for "
+        misfit = self.misfit
+        if misfit is None:
+            odd = np.flatnonzero((self.lengths != rows) & (self.lengths != 0))
+            misfit = int(odd[0]) if odd.size else -1
+        if misfit >= 0:
+            key = self.columns.keys()[misfit]
+            raise SeriesError(f"{key[0]}/{key[1]} has {int(self.lengths[misfit])} values for "
                               f"{rows} times; read it with form='long'")
 
 
@@ -189,10 +196,10 @@ def _time_blocks(observation: "Observation", plan: FramePlan, skip_missing: bool
     the same numbers (bit for bit) in the same units share one block;
     channels without a (decodable) time series go to the untimed block."""
     reader = observation._link.reader
-    flat, lengths, numbers, outcomes = reader.values_distinct(*plan.time_request)
-    if not skip_missing and (outcomes > OUTCOME_NONE_STORED).any():
+    flat, lengths, numbers, _, worst = reader.values_distinct(*plan.time_request)
+    if not skip_missing and worst > OUTCOME_NONE_STORED:
         raise plan.first_failure(observation)
-    if plan.one_time_unit and len(lengths) == 1 and (numbers == 0).all():
+    if plan.one_time_unit and len(lengths) == 1 and worst <= OUTCOME_NONE_STORED:
         # The common case: every channel holds the same times.
         first = plan.runs[0]
         whole = _Block(flat, (first.template.units, first.template.time, first.first))

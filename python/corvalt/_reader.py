@@ -280,24 +280,25 @@ class ObservationReader:
             raise _closed(error, self._who) from None
 
     def values_block(self, channels: np.ndarray, series: np.ndarray, rows: int
-                     ) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+                     ) -> Tuple[np.ndarray, np.ndarray, np.ndarray, int, int]:
         """The values of the series (channels[i], series[i]) as the rows of
         one (series x rows) array, a row of NaN for a series that gives no
         values or not rows of them; with the count and outcome of each as
-        values_many gives them."""
+        values_many gives them, the largest outcome, and the position of
+        the first series with values but not rows of them (-1 when none)."""
         try:
             return self._native.values_block(channels, series, rows)
         except _native.UseAfterClose as error:
             raise _closed(error, self._who) from None
 
     def values_distinct(self, channels: np.ndarray, series: np.ndarray
-                        ) -> Tuple[np.ndarray, np.ndarray, np.ndarray, np.ndarray]:
+                        ) -> Tuple[np.ndarray, np.ndarray, np.ndarray, np.ndarray, int]:
         """The values of the series (channels[i], series[i]) with equal
         value sets (bit for bit) told apart: (the distinct sets one after
         another, the count of each set, the set of each series or -1 when
         its values cannot be decoded, the outcome of each series as
-        values_many gives it). A series that stores nothing counts as the
-        empty set."""
+        values_many gives it, the largest outcome). A series that stores
+        nothing counts as the empty set."""
         try:
             return self._native.values_distinct(channels, series)
         except _native.UseAfterClose as error:

@@ -420,8 +420,9 @@ py::tuple ValuesMany(NativeObservation& observation, const Indices& channels,
 
 // The values of many series of rows values each, as one (series x rows)
 // float64 array, for a frame's block: (the array, the number of values of
-// each series, the outcome of each as values_many gives it). The row of a
-// series that gives no values, or not rows of them, is NaN.
+// each series, the outcome of each as values_many gives it, the largest
+// outcome, the first series with values but not rows of them or -1). The
+// row of a series that gives no values, or not rows of them, is NaN.
 py::tuple ValuesBlock(NativeObservation& observation, const Indices& channels,
                       const Indices& series, py::ssize_t rows) {
   const size_t count = CheckedCount(channels, series);
@@ -434,6 +435,8 @@ py::tuple ValuesBlock(NativeObservation& observation, const Indices& channels,
   int8_t* outcome = outcomes.mutable_data();
   const int* channel = channels.data();
   const int* index = series.data();
+  int8_t worst = 0;
+  py::ssize_t misfit = -1;
   {
     py::gil_scoped_release unlocked;
     Hold hold(observation.File().Lock());
@@ -443,14 +446,16 @@ py::tuple ValuesBlock(NativeObservation& observation, const Indices& channels,
       const bool has = values.outcome == SeriesOutcome::kValues;
       length[i] = has ? values.count : 0;
       outcome[i] = OutcomeCode(values.outcome);
+      worst = std::max(worst, outcome[i]);
       if (has && values.count == rows) {
         std::memcpy(row, values.values.get(), size_t(rows) * sizeof(double));
       } else {
+        if (has && values.count != 0 && misfit < 0) misfit = py::ssize_t(i);
         std::fill(row, row + rows, std::numeric_limits<double>::quiet_NaN());
       }
     }
   }
-  return py::make_tuple(block, lengths, outcomes);
+  return py::make_tuple(block, lengths, outcomes, worst, misfit);
 }
 
 // Series values that hold the same doubles bit for bit, numbered in the
@@ -494,7 +499,8 @@ class DistinctValues {
 // The values of many series with equal value sets told apart, for the
 // frames' time bases: (the distinct sets one after another in a new float64
 // array, the number of values of each set, the set of each series, -1 when
-// it gives no values, the outcome of each series as values_many gives it).
+// it gives no values, the outcome of each series as values_many gives it,
+// the largest outcome).
 // A series that stores none counts as the empty set.
 py::tuple ValuesDistinct(NativeObservation& observation,
                          const Indices& channels, const Indices& series) {
@@ -506,6 +512,7 @@ py::tuple ValuesDistinct(NativeObservation& observation,
   const int* channel = channels.data();
   const int* index = series.data();
   DistinctValues distinct;
+  int8_t worst = 0;
   {
     py::gil_scoped_release unlocked;
     Hold hold(observation.File().Lock());
@@ -513,6 +520,7 @@ py::tuple ValuesDistinct(NativeObservation& observation,
     for (size_t i = 0; i < count; ++i) {
       reader::SeriesValues values = reader.Values(channel[i], index[i]);
       outcome[i] = OutcomeCode(values.outcome);
+      worst = std::max(worst, outcome[i]);
       const bool usable = values.outcome == SeriesOutcome::kValues ||
                           values.outcome == SeriesOutcome::kNoValuesStored;
       if (values.outcome != SeriesOutcome::kValues) values.count = 0;
@@ -531,7 +539,7 @@ py::tuple ValuesDistinct(NativeObservation& observation,
     std::memcpy(out, set.values.get(), size_t(set.count) * sizeof(double));
     out += set.count;
   }
-  return py::make_tuple(flat, lengths, numbers, outcomes);
+  return py::make_tuple(flat, lengths, numbers, outcomes, worst);
 }
 
 // Each channel's definition index (None when it has none) and series

@@ -219,7 +219,10 @@ def test_batch_reads_agree_with_reading_series_one_by_one(request):
                 np.testing.assert_array_equal(
                     flat, np.concatenate(stored) if stored else np.zeros(0))
                 rows = max((len(e) for e in stored), default=0)
-                block, block_lengths, _ = reader.values_block(channels, series, rows)
+                block, block_lengths, _, worst, misfit = reader.values_block(channels, series,
+                                                                             rows)
+                assert worst == max(outcomes, default=0)
+                assert misfit == next((i for i, n in enumerate(lengths) if n not in (0, rows)), -1)
                 assert block.shape == (len(pairs), rows)
                 np.testing.assert_array_equal(block_lengths, lengths)
                 for row, values in zip(block, expected):
@@ -227,7 +230,8 @@ def test_batch_reads_agree_with_reading_series_one_by_one(request):
                         np.testing.assert_array_equal(row, values)
                     else:
                         assert np.isnan(row).all()
-                sets, set_lengths, numbers, _ = reader.values_distinct(channels, series)
+                sets, set_lengths, numbers, _, worst = reader.values_distinct(channels, series)
+                assert worst == max(outcomes, default=0)
                 starts = np.cumsum(set_lengths) - set_lengths
                 seen: dict = {}
                 for number, values in zip(numbers, expected):
