@@ -62,16 +62,15 @@ class ChannelTemplate:
     __slots__ = ("name", "time", "units", "shared", "series", "labels", "names",
                  "unique_labels")
 
-    def __init__(self, link: Any, index: int, count: int) -> None:
-        from ._observation import describe_channel, describe_series
+    def __init__(self, link: Any, index: int) -> None:
+        from ._observation import describe_whole_channel
 
-        channel = describe_channel(link, index)
-        definitions = [describe_series(link, index, series) for series in range(count)]
+        channel, definitions = describe_whole_channel(link, index)
         self.name = channel.name
         self.time = next((s for s, d in enumerate(definitions) if d.is_time), None)
         self.units = None if self.time is None else definitions[self.time].units.raw
         self.shared = channel_metadata(channel, index)
-        self.series = [s for s in range(count) if s != self.time]
+        self.series = [s for s in range(len(definitions)) if s != self.time]
         self.labels = [definitions[s].label for s in self.series]
         self.names = [definitions[s].names for s in self.series]
         self.unique_labels = unique_labels(self.labels, self.series)
@@ -89,11 +88,11 @@ def channel_template(observation: "Observation", index: int, definition: Optiona
     of its definition and series count in the file."""
     link = observation._link
     if definition is None:
-        return ChannelTemplate(link, index, count)
+        return ChannelTemplate(link, index)
     key = (link.reader.data_source, definition, count)
     found = link.file._channel_templates.get(key)
     if found is None:
-        found = link.file._channel_templates[key] = ChannelTemplate(link, index, count)
+        found = link.file._channel_templates[key] = ChannelTemplate(link, index)
     return found
 
 

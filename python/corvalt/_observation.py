@@ -7,7 +7,7 @@ import datetime
 import functools
 import operator
 import weakref
-from typing import TYPE_CHECKING, Any, Optional, Tuple, Union
+from typing import TYPE_CHECKING, Any, List, Optional, Tuple, Union
 
 import numpy as np
 
@@ -320,10 +320,13 @@ def _series_text(link: _ObservationLink, channel: int, index: int) -> str:
     return f"series {index} of channel {channel} of {link.describe()}"
 
 
-def describe_channel(link: _ObservationLink, index: int) -> _ChannelDescription:
-    """What the channel's definition and instance say; ChannelError when
-    they cannot be read."""
-    info = link.reader.channel(index)
+def describe_channel(link: _ObservationLink, index: int,
+                     info: Any = _UNREAD) -> _ChannelDescription:
+    """What the channel's definition and instance say (info: what the
+    reader gave, read here when not given); ChannelError when they cannot
+    be read."""
+    if info is _UNREAD:
+        info = link.reader.channel(index)
     if info is None:
         raise ChannelError(
             f"cannot describe {_channel_text(link, index)}: the observation has no "
@@ -332,10 +335,13 @@ def describe_channel(link: _ObservationLink, index: int) -> _ChannelDescription:
     return _ChannelDescription(info)
 
 
-def describe_series(link: _ObservationLink, channel: int, index: int) -> "_SeriesDefinition":
+def describe_series(link: _ObservationLink, channel: int, index: int,
+                    info: Any = _UNREAD) -> "_SeriesDefinition":
     """What the series definition says, one description per file for each
-    definition; SeriesError when it cannot be read."""
-    info = link.reader.series_definition(channel, index)
+    definition (info: what the reader gave, read here when not given);
+    SeriesError when it cannot be read."""
+    if info is _UNREAD:
+        info = link.reader.series_definition(channel, index)
     if info is None:
         raise SeriesError(
             f"cannot describe {_series_text(link, channel, index)}: the observation has no "
@@ -345,6 +351,14 @@ def describe_series(link: _ObservationLink, channel: int, index: int) -> "_Serie
     if found is None:
         found = link.definitions.setdefault(info, _SeriesDefinition(info))
     return found
+
+
+def describe_whole_channel(link: _ObservationLink, index: int
+                           ) -> Tuple[_ChannelDescription, List["_SeriesDefinition"]]:
+    """The channel's description and its series', read in one call."""
+    info, series = link.reader.channel_and_series(index)
+    channel = describe_channel(link, index, info)
+    return channel, [describe_series(link, index, s, found) for s, found in enumerate(series)]
 
 
 class Channel:

@@ -218,6 +218,21 @@ class ObservationReader:
             raise _closed(error, self._who) from None
         return ChannelInfo(name, *found[1:])
 
+    def channel_and_series(self, index: int) -> Tuple[Optional[ChannelInfo],
+                                                      List[Optional[SeriesDefinitionInfo]]]:
+        """What channel(index) gives, and what series_definition gives for
+        each of the channel's series (none when the channel gives None),
+        in one call."""
+        try:
+            found, series = self._native.channel_and_series(index)
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+        if found is None:
+            return None, []
+        self._definitions[index] = found[7]
+        return (ChannelInfo(*found),
+                [None if raw is None else SeriesDefinitionInfo(*raw) for raw in series])
+
     def _definition_of(self, channel: int) -> Optional[int]:
         if channel not in self._definitions:
             found = self._native.channel(channel, False)

@@ -287,6 +287,22 @@ py::object SeriesDefinition(NativeObservation& observation, int channel,
                         Text(definition.valueTypeName));
 }
 
+// A channel and every series definition of it in one call: (what
+// channel(index, True) gives, [what series_definition gives for each of
+// its series]).
+py::tuple ChannelAndSeries(NativeObservation& observation, int channel) {
+  Hold hold(observation.File().Lock());
+  py::object found = Channel(observation, channel, true);
+  py::list series;
+  if (!found.is_none()) {
+    const int count = LiveReader(observation).SeriesCount(channel);
+    for (int index = 0; index < count; ++index) {
+      series.append(SeriesDefinition(observation, channel, index));
+    }
+  }
+  return py::make_tuple(found, series);
+}
+
 // What the series instance stores of its encoding: (physical type or
 // None, scale, offset), with the C interface's fallbacks.
 py::tuple SeriesEncoding(NativeObservation& observation, int channel,
@@ -620,6 +636,7 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("trigger", &Trigger)
       .def("channel", &Channel, py::arg("channel"), py::arg("with_name") = true)
       .def("series_count", &SeriesCount, py::arg("channel"))
+      .def("channel_and_series", &ChannelAndSeries, py::arg("channel"))
       .def("series_counts", &SeriesCounts)
       .def("characteristics", &Characteristics)
       .def("series_definition", &SeriesDefinition, py::arg("channel"),
