@@ -259,7 +259,8 @@ def wide_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
     # Every series is read before any is placed, so that a series that
     # cannot be decoded is reported before a misfit.
     for block in blocks + [untimed]:
-        block.read(observation, plan, skip_missing)
+        if block.members or block.whole:
+            block.read(observation, plan, skip_missing)
     frames = []
     for block, index in zip(blocks, indexes):
         block.check_rows(len(index))
