@@ -192,22 +192,26 @@ def _runs(observation: "Observation", definitions: List[Optional[int]], counts: 
     return runs
 
 
-def _index_pairs(runs: List[Run], with_time: bool) -> Tuple[np.ndarray, np.ndarray]:
-    """(channel, series) of the runs' value series, channel by channel; or
+def _requests(runs: List[Run]) -> Tuple[Tuple[np.ndarray, np.ndarray],
+                                         Tuple[np.ndarray, np.ndarray]]:
+    """(channel, series) of the runs' value series, channel by channel, and
     of the time series of their channels that have one."""
-    channels: List[np.ndarray] = [np.zeros(0, dtype=np.int32)]
-    series: List[np.ndarray] = [np.zeros(0, dtype=np.int32)]
+    channels: List[int] = []
+    series: List[int] = []
+    timed: List[int] = []
+    times: List[int] = []
     for run in runs:
-        indices = np.arange(run.first, run.end, dtype=np.int32)
         template = run.template
-        if with_time:
-            if template.time is not None:
-                channels.append(indices)
-                series.append(np.full(len(indices), template.time, dtype=np.int32))
-            continue
-        channels.append(np.repeat(indices, len(template.series)))
-        series.append(np.tile(np.asarray(template.series, dtype=np.int32), len(indices)))
-    return np.concatenate(channels), np.concatenate(series)
+        indices = range(run.first, run.end)
+        if template.time is not None:
+            timed.extend(indices)
+            times.extend([template.time] * len(indices))
+        width = len(template.series)
+        for channel in indices:
+            channels.extend([channel] * width)
+            series.extend(template.series)
+    return ((np.asarray(channels, dtype=np.int32), np.asarray(series, dtype=np.int32)),
+            (np.asarray(timed, dtype=np.int32), np.asarray(times, dtype=np.int32)))
 
 
 class FramePlan:
@@ -222,10 +226,9 @@ class FramePlan:
                  counts: List[int]) -> None:
         self.runs = _runs(observation, definitions, counts)
         self.channel_count = len(definitions)
-        #: (channel, series) of every value column, channel by channel.
-        self.request = _index_pairs(self.runs, False)
-        #: (channel, series) of the time series of the channels that have one.
-        self.time_request = _index_pairs(self.runs, True)
+        #: (channel, series) of every value column, channel by channel; and
+        #: of the time series of the channels that have one.
+        self.request, self.time_request = _requests(self.runs)
         units = {run.template.units for run in self.runs}
         #: Every channel has a time series, all in one unit.
         self.one_time_unit = len(units) == 1 and None not in units
@@ -278,20 +281,20 @@ class FramePlan:
         if self._codes is None:
             names: List[str] = []
             labels: Dict[str, int] = {}
-            channel_codes: List[np.ndarray] = [np.zeros(0, dtype=np.int64)]
-            label_codes: List[np.ndarray] = [np.zeros(0, dtype=np.int64)]
+            channel_codes: List[int] = []
+            label_codes: List[int] = []
             for run in self.runs:
                 template = run.template
-                width, count = len(template.series), run.end - run.first
+                width = len(template.series)
                 if width == 0:
                     continue
-                first = len(names)
-                names.extend(run.names)
-                channel_codes.append(np.repeat(np.arange(first, first + count), width))
                 own = [labels.setdefault(label, len(labels)) for label in template.unique_labels]
-                label_codes.append(np.tile(np.asarray(own, dtype=np.int64), count))
-            self._codes = (names, list(labels), np.concatenate(channel_codes),
-                           np.concatenate(label_codes))
+                for name in run.names:
+                    channel_codes.extend([len(names)] * width)
+                    label_codes.extend(own)
+                    names.append(name)
+            self._codes = (names, list(labels), np.asarray(channel_codes, dtype=np.int64),
+                           np.asarray(label_codes, dtype=np.int64))
         return self._codes
 
     def first_failure(self, observation: "Observation") -> SeriesError:
