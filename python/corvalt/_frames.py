@@ -247,8 +247,8 @@ def wide_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
     link = observation._link
     levels = link.file._frame_levels
     blocks, untimed = _time_blocks(observation, plan, skip_missing)
-    # The indexes are made before the values are read: the values of a
-    # large frame push pandas' own working set out of the caches.
+    # Each block's times are made absolute before any value is read, so a
+    # time that has no place in datetime64[ns] is reported first.
     indexes = []
     for block in blocks:
         units, series, channel = block.time_series
