@@ -10,6 +10,7 @@ from typing import TYPE_CHECKING, Any, Dict, List, Optional, Sequence, Tuple
 
 import numpy as np
 
+from ._reader import OUTCOME_NONE_STORED, OUTCOME_REASONS
 from .errors import SeriesError
 
 if TYPE_CHECKING:  # pragma: no cover
@@ -300,8 +301,6 @@ class FramePlan:
     def first_failure(self, observation: "Observation") -> SeriesError:
         """The error of the first series, channel by channel and a
         channel's time series first, whose values cannot be decoded."""
-        from ._reader import OUTCOME_NONE_STORED, OUTCOME_REASONS
-
         channels: List[int] = []
         series: List[int] = []
         for channel in self.channels:

@@ -105,6 +105,12 @@ def _header(pd: Any, levels: Dict[tuple, Any], columns: Any) -> Any:
                          verify_integrity=False)
 
 
+def _split(flat: np.ndarray, lengths: np.ndarray) -> List[np.ndarray]:
+    """flat cut into consecutive views of the lengths."""
+    ends = np.cumsum(lengths).tolist()
+    return [flat[end - length:end] for end, length in zip(ends, lengths.tolist())]
+
+
 class _Block:
     """Columns on their way into a frame: the channels they come from, and
     once read their values and what they are called."""
@@ -143,9 +149,7 @@ class _Block:
         else:
             flat, self.lengths, outcomes = reader.values_many(channels, series)
             worst = int(outcomes.max()) if len(outcomes) else 0
-            starts = (np.cumsum(self.lengths) - self.lengths).tolist()
-            self.values = [flat[start:start + length]
-                           for start, length in zip(starts, self.lengths.tolist())]
+            self.values = _split(flat, self.lengths)
         if worst <= OUTCOME_NONE_STORED:
             if self.whole:
                 self.columns = plan
@@ -205,8 +209,7 @@ def _time_blocks(observation: "Observation", plan: FramePlan, skip_missing: bool
         whole = _Block(flat, (first.template.units, first.template.time, first.first))
         whole.whole = True
         return [whole], _Block()
-    starts = (np.cumsum(lengths) - lengths).tolist()
-    length_list = lengths.tolist()
+    sets = _split(flat, lengths)
     timed = dict(zip((c.index for c in plan.timed), numbers.tolist()))
     blocks: List[_Block] = []
     bases: Dict[Tuple[Optional[int], int], _Block] = {}
@@ -219,8 +222,7 @@ def _time_blocks(observation: "Observation", plan: FramePlan, skip_missing: bool
         base = (channel.template.units, number)
         block = bases.get(base)
         if block is None:
-            start = starts[number]
-            block = bases[base] = _Block(flat[start:start + length_list[number]],
+            block = bases[base] = _Block(sets[number],
                                          (channel.template.units, channel.template.time,
                                           channel.index))
             blocks.append(block)

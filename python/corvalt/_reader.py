@@ -51,7 +51,6 @@ Undecodable = _native.Undecodable
 Closed = _native.UseAfterClose
 #: Why values_many gave no values, by its outcome code.
 OUTCOME_REASONS: Tuple[str, ...] = _native.outcome_reasons
-OUTCOME_VALUES = 0
 OUTCOME_NONE_STORED = 1
 
 
@@ -151,6 +150,14 @@ class ObservationReader:
         self.values = native.values  # type: ignore[method-assign]
         self.describe: Optional[Callable[[], Optional[Callable[[], str]]]] = None
 
+    def _call(self, method: Callable[..., Any], *args: Any) -> Any:
+        """method(*args) of the native observation, its use after release
+        or close raised as ClosedError."""
+        try:
+            return method(*args)
+        except _native.UseAfterClose as error:
+            raise _closed(error, self._who) from None
+
     def _who(self) -> str:
         describe = self.describe() if self.describe is not None else None
         return describe() if describe is not None else "the observation"
@@ -165,40 +172,25 @@ class ObservationReader:
     def info(self) -> Optional[tuple]:
         """(name, start in fractional days, channel count, start day,
         start seconds), or None."""
-        try:
-            return self._native.info()
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
+        return self._call(self._native.info)
 
     def trigger(self) -> Optional[tuple]:
         """(trigger method, trigger time in fractional days, day, seconds),
         or None."""
-        try:
-            return self._native.trigger()
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
+        return self._call(self._native.trigger)
 
     def series_count(self, channel: int) -> int:
         """The number of series instances of the channel (0 when none)."""
-        try:
-            return self._native.series_count(channel)
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
+        return self._call(self._native.series_count, channel)
 
     def characteristics(self) -> tuple:
         """(disturbance category GUID text, magnitude, duration), each None
         when the observation does not store it."""
-        try:
-            return self._native.characteristics()
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
+        return self._call(self._native.characteristics)
 
     def series_counts(self) -> List[int]:
         """The number of series instances of each channel."""
-        try:
-            return self._native.series_counts()
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
+        return self._call(self._native.series_counts)
 
     def channel(self, index: int) -> Optional[ChannelInfo]:
         try:
@@ -223,10 +215,7 @@ class ObservationReader:
         """What channel(index) gives, and what series_definition gives for
         each of the channel's series (none when the channel gives None),
         in one call."""
-        try:
-            found, series = self._native.channel_and_series(index)
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
+        found, series = self._call(self._native.channel_and_series, index)
         if found is None:
             return None, []
         self._definitions[index] = found[7]
@@ -261,10 +250,7 @@ class ObservationReader:
     def series_encoding(self, channel: int, index: int) -> SeriesEncodingInfo:
         """Physical type (None when the observation lacks the instance),
         scale and offset as the instance stores them."""
-        try:
-            return SeriesEncodingInfo(*self._native.series_encoding(channel, index))
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
+        return SeriesEncodingInfo(*self._call(self._native.series_encoding, channel, index))
 
     @property
     def data_source(self) -> int:
@@ -275,10 +261,7 @@ class ObservationReader:
     def channel_shapes(self) -> Tuple[List[Optional[int]], List[int]]:
         """Each channel's definition index (None when it stores none) and
         series count."""
-        try:
-            definitions, counts = self._native.channel_shapes()
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
+        definitions, counts = self._call(self._native.channel_shapes)
         self._definitions.update(enumerate(definitions))
         return definitions, counts
 
@@ -289,10 +272,7 @@ class ObservationReader:
         each: an index into OUTCOME_REASONS, 0 for values, 1 for none
         stored, 2 and up for values that cannot be decoded). Raises
         ClosedError after release or close."""
-        try:
-            return self._native.values_many(channels, series)
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
+        return self._call(self._native.values_many, channels, series)
 
     def values_block(self, channels: np.ndarray, series: np.ndarray, rows: int
                      ) -> Tuple[np.ndarray, np.ndarray, np.ndarray, int, int]:
@@ -301,10 +281,7 @@ class ObservationReader:
         values or not rows of them; with the count and outcome of each as
         values_many gives them, the largest outcome, and the position of
         the first series with values but not rows of them (-1 when none)."""
-        try:
-            return self._native.values_block(channels, series, rows)
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
+        return self._call(self._native.values_block, channels, series, rows)
 
     def values_distinct(self, channels: np.ndarray, series: np.ndarray
                         ) -> Tuple[np.ndarray, np.ndarray, np.ndarray, np.ndarray, int]:
@@ -314,10 +291,7 @@ class ObservationReader:
         its values cannot be decoded, the outcome of each series as
         values_many gives it, the largest outcome). A series that stores
         nothing counts as the empty set."""
-        try:
-            return self._native.values_distinct(channels, series)
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
+        return self._call(self._native.values_distinct, channels, series)
 
     def values(self, channel: int, index: int) -> np.ndarray:
         """The decoded values in a float64 array that the caller owns

@@ -383,13 +383,9 @@ py::array_t<double> Values(NativeObservation& observation, int channel,
                              {py::ssize_t(sizeof(double))}, values, owner);
 }
 
-// The decoded values of many series in one call, for the frames: (every
-// series' values one after another in a new float64 array, the number of
-// values of each, the outcome of each as an int8: 0 values, 1 none stored,
-// 2 not decodable, 3 past the library's limit). A series that gives no
-// values adds none to the array.
 using Indices = py::array_t<int, py::array::c_style | py::array::forcecast>;
 
+// The number of series a batch names: channels[i] and series[i] for each.
 size_t CheckedCount(const Indices& channels, const Indices& series) {
   if (channels.ndim() != 1 || series.ndim() != 1 ||
       channels.size() != series.size()) {
@@ -398,40 +394,87 @@ size_t CheckedCount(const Indices& channels, const Indices& series) {
   return size_t(channels.size());
 }
 
-py::tuple ValuesMany(NativeObservation& observation, const Indices& channels,
-                     const Indices& series) {
+// Reads the series (channels[i], series[i]) one after another with the
+// lock held and the GIL released, handing each to visit(i, values).
+template <typename Visit>
+void ReadEach(NativeObservation& observation, const Indices& channels,
+              const Indices& series, Visit visit) {
   const size_t count = CheckedCount(channels, series);
-  std::vector<reader::SeriesValues> decoded(count);
-  {
-    const int* channel = channels.data();
-    const int* index = series.data();
-    py::gil_scoped_release unlocked;
-    Hold hold(observation.File().Lock());
-    reader::ObservationReader& reader = LiveReader(observation);
-    for (size_t i = 0; i < count; ++i) {
-      decoded[i] = reader.Values(channel[i], index[i]);
-    }
-  }
-  py::array_t<int64_t> lengths{py::ssize_t(count)};
-  py::array_t<int8_t> outcomes{py::ssize_t(count)};
-  int64_t* length = lengths.mutable_data();
-  int8_t* outcome = outcomes.mutable_data();
-  py::ssize_t total = 0;
+  const int* channel = channels.data();
+  const int* index = series.data();
+  py::gil_scoped_release unlocked;
+  Hold hold(observation.File().Lock());
+  reader::ObservationReader& reader = LiveReader(observation);
   for (size_t i = 0; i < count; ++i) {
-    const bool has = decoded[i].outcome == SeriesOutcome::kValues;
-    length[i] = has ? decoded[i].count : 0;
-    outcome[i] = OutcomeCode(decoded[i].outcome);
-    total += py::ssize_t(length[i]);
+    visit(i, reader.Values(channel[i], index[i]));
+  }
+}
+
+// The count and outcome code of each series a batch reads, and the
+// largest outcome. Made first, it checks the batch before anything is
+// allocated for it; its arrays are made while the GIL is held.
+class BatchOutcomes {
+ public:
+  BatchOutcomes(const Indices& channels, const Indices& series)
+      : lengths_(py::ssize_t(CheckedCount(channels, series))),
+        outcomes_(lengths_.size()),
+        length_(lengths_.mutable_data()),
+        outcome_(outcomes_.mutable_data()) {}
+
+  // Notes the series at i; whether it gave values.
+  bool Note(size_t i, const reader::SeriesValues& values) {
+    const bool has = values.outcome == SeriesOutcome::kValues;
+    length_[i] = has ? values.count : 0;
+    outcome_[i] = OutcomeCode(values.outcome);
+    worst_ = std::max(worst_, outcome_[i]);
+    return has;
+  }
+  py::array_t<int64_t>& Lengths() { return lengths_; }
+  py::array_t<int8_t>& Outcomes() { return outcomes_; }
+  int8_t Worst() const { return worst_; }
+
+ private:
+  py::array_t<int64_t> lengths_;
+  py::array_t<int8_t> outcomes_;
+  int64_t* length_;
+  int8_t* outcome_;
+  int8_t worst_ = 0;
+};
+
+// The values of the decoded series one after another in a new float64
+// array; a series without values adds none.
+py::array_t<double> Concatenated(
+    const std::vector<reader::SeriesValues>& decoded) {
+  py::ssize_t total = 0;
+  for (const reader::SeriesValues& values : decoded) {
+    if (values.values != nullptr) total += values.count;
   }
   py::array_t<double> flat(total);
   double* out = flat.mutable_data();
-  for (size_t i = 0; i < count; ++i) {
-    if (length[i] == 0) continue;
-    std::memcpy(out, decoded[i].values.get(),
-                size_t(length[i]) * sizeof(double));
-    out += length[i];
+  for (const reader::SeriesValues& values : decoded) {
+    if (values.values == nullptr) continue;
+    std::memcpy(out, values.values.get(),
+                size_t(values.count) * sizeof(double));
+    out += values.count;
   }
-  return py::make_tuple(flat, lengths, outcomes);
+  return flat;
+}
+
+// The decoded values of many series in one call, for the frames: (every
+// series' values one after another in a new float64 array, the number of
+// values of each, the outcome of each as an int8: 0 values, 1 none stored,
+// 2 not decodable, 3 past the library's limit).
+py::tuple ValuesMany(NativeObservation& observation, const Indices& channels,
+                     const Indices& series) {
+  BatchOutcomes noted(channels, series);
+  std::vector<reader::SeriesValues> decoded(size_t(channels.size()));
+  ReadEach(observation, channels, series,
+           [&](size_t i, reader::SeriesValues values) {
+             noted.Note(i, values);
+             decoded[i] = std::move(values);
+           });
+  return py::make_tuple(Concatenated(decoded), noted.Lengths(),
+                        noted.Outcomes());
 }
 
 // The values of many series of rows values each, as one (series x rows)
@@ -441,37 +484,27 @@ py::tuple ValuesMany(NativeObservation& observation, const Indices& channels,
 // row of a series that gives no values, or not rows of them, is NaN.
 py::tuple ValuesBlock(NativeObservation& observation, const Indices& channels,
                       const Indices& series, py::ssize_t rows) {
-  const size_t count = CheckedCount(channels, series);
-  if (rows < 0) throw py::value_error("rows is not negative");
-  py::array_t<double> block({py::ssize_t(count), rows});
-  py::array_t<int64_t> lengths{py::ssize_t(count)};
-  py::array_t<int8_t> outcomes{py::ssize_t(count)};
-  double* row = block.mutable_data();
-  int64_t* length = lengths.mutable_data();
-  int8_t* outcome = outcomes.mutable_data();
-  const int* channel = channels.data();
-  const int* index = series.data();
-  int8_t worst = 0;
+  if (rows < 0) throw py::value_error("rows must not be negative");
+  BatchOutcomes noted(channels, series);
+  py::array_t<double> block({channels.size(), rows});
+  double* const first = block.mutable_data();
   py::ssize_t misfit = -1;
-  {
-    py::gil_scoped_release unlocked;
-    Hold hold(observation.File().Lock());
-    reader::ObservationReader& reader = LiveReader(observation);
-    for (size_t i = 0; i < count; ++i, row += rows) {
-      const reader::SeriesValues values = reader.Values(channel[i], index[i]);
-      const bool has = values.outcome == SeriesOutcome::kValues;
-      length[i] = has ? values.count : 0;
-      outcome[i] = OutcomeCode(values.outcome);
-      worst = std::max(worst, outcome[i]);
-      if (has && values.count == rows) {
-        std::memcpy(row, values.values.get(), size_t(rows) * sizeof(double));
-      } else {
-        if (has && values.count != 0 && misfit < 0) misfit = py::ssize_t(i);
+  ReadEach(
+      observation, channels, series,
+      [&](size_t i, const reader::SeriesValues& values) {
+        double* row = first + py::ssize_t(i) * rows;
+        const bool has = noted.Note(i, values);
+        if (has && values.count == rows) {
+          std::memcpy(row, values.values.get(), size_t(rows) * sizeof(double));
+          return;
+        }
+        if (has && values.count != 0 && misfit < 0) {
+          misfit = py::ssize_t(i);
+        }
         std::fill(row, row + rows, std::numeric_limits<double>::quiet_NaN());
-      }
-    }
-  }
-  return py::make_tuple(block, lengths, outcomes, worst, misfit);
+      });
+  return py::make_tuple(block, noted.Lengths(), noted.Outcomes(), noted.Worst(),
+                        misfit);
 }
 
 // Series values that hold the same doubles bit for bit, numbered in the
@@ -520,42 +553,25 @@ class DistinctValues {
 // A series that stores none counts as the empty set.
 py::tuple ValuesDistinct(NativeObservation& observation,
                          const Indices& channels, const Indices& series) {
-  const size_t count = CheckedCount(channels, series);
-  py::array_t<int32_t> numbers{py::ssize_t(count)};
-  py::array_t<int8_t> outcomes{py::ssize_t(count)};
+  BatchOutcomes noted(channels, series);
+  py::array_t<int32_t> numbers(channels.size());
   int32_t* number = numbers.mutable_data();
-  int8_t* outcome = outcomes.mutable_data();
-  const int* channel = channels.data();
-  const int* index = series.data();
   DistinctValues distinct;
-  int8_t worst = 0;
-  {
-    py::gil_scoped_release unlocked;
-    Hold hold(observation.File().Lock());
-    reader::ObservationReader& reader = LiveReader(observation);
-    for (size_t i = 0; i < count; ++i) {
-      reader::SeriesValues values = reader.Values(channel[i], index[i]);
-      outcome[i] = OutcomeCode(values.outcome);
-      worst = std::max(worst, outcome[i]);
-      const bool usable = values.outcome == SeriesOutcome::kValues ||
-                          values.outcome == SeriesOutcome::kNoValuesStored;
-      if (values.outcome != SeriesOutcome::kValues) values.count = 0;
-      number[i] = usable ? distinct.Number(std::move(values)) : -1;
-    }
-  }
+  ReadEach(observation, channels, series,
+           [&](size_t i, reader::SeriesValues values) {
+             noted.Note(i, values);
+             const bool usable =
+                 values.outcome == SeriesOutcome::kValues ||
+                 values.outcome == SeriesOutcome::kNoValuesStored;
+             if (values.outcome != SeriesOutcome::kValues) values.count = 0;
+             number[i] = usable ? distinct.Number(std::move(values)) : -1;
+           });
   const std::vector<reader::SeriesValues>& sets = distinct.Sets();
-  py::array_t<int64_t> lengths{py::ssize_t(sets.size())};
+  py::array_t<int64_t> lengths(py::ssize_t(sets.size()));
   int64_t* length = lengths.mutable_data();
-  py::ssize_t total = 0;
-  for (size_t i = 0; i < sets.size(); ++i) total += length[i] = sets[i].count;
-  py::array_t<double> flat(total);
-  double* out = flat.mutable_data();
-  for (const reader::SeriesValues& set : sets) {
-    if (set.count == 0) continue;
-    std::memcpy(out, set.values.get(), size_t(set.count) * sizeof(double));
-    out += set.count;
-  }
-  return py::make_tuple(flat, lengths, numbers, outcomes, worst);
+  for (size_t i = 0; i < sets.size(); ++i) length[i] = sets[i].count;
+  return py::make_tuple(Concatenated(sets), lengths, numbers, noted.Outcomes(),
+                        noted.Worst());
 }
 
 // Each channel's definition index (None when it has none) and series

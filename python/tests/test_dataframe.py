@@ -242,3 +242,22 @@ def test_batch_reads_agree_with_reading_series_one_by_one(request):
                     np.testing.assert_array_equal(got.view(np.uint64), values.view(np.uint64))
                     assert seen.setdefault(values.tobytes(), number) == number
                 assert len(seen) == len(set_lengths)
+
+
+def test_a_plans_column_codes_are_those_of_its_keys(request):
+    """A plan builds its column index codes run by run; they are what the
+    general rule gives for its keys one by one."""
+    from corvalt import _frame_plan
+
+    for path in frame_files(request):
+        with corvalt.open(path) as f:
+            for observation in f.observations:
+                try:
+                    plan = _frame_plan.frame_plan(observation)
+                except corvalt.CorvaltError:
+                    continue  # no description to plan by, tested above
+                names, labels, channel_codes, label_codes = plan.codes()
+                expected = _frame_plan.level_codes(plan.keys())
+                assert (names, labels) == (expected[0], expected[1]), path.name
+                np.testing.assert_array_equal(channel_codes, expected[2])
+                np.testing.assert_array_equal(label_codes, expected[3])
