@@ -20,6 +20,10 @@ std::vector<BenchCase> AllCases() {
        "1,000 obs x 63 ch x 4 series, 288 values in 66 of them (the real "
        "harmonic trend's shape), zlib"},
       {"real", RealRecordingPath(), "meter-trend-day.pqd (real recording)"},
+      {"days-13", "days-13",
+       "13 daily trend files in the real recording's shape, one process"},
+      {"real-13", "real-13",
+       "the real recording read 13 times as 13 files, one process"},
   };
 }
 

@@ -4,6 +4,7 @@
 #include "bench/bench_inputs.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -227,6 +228,97 @@ Observation HarmonicTrendObservation(int index) {
   return o;
 }
 
+// The day files' channel definitions: one per single-channel trend, then
+// one per channel of the harmonic observations.
+constexpr int kDaySingleTrends = 28;
+constexpr GUID kValueLogType =
+    GuidLiteral("67f6af82-f753-11cf-9d89-0080c72e70a3");
+constexpr GUID kTimeValueType =
+    GuidLiteral("c690e862-f755-11cf-9d89-0080c72e70a3");
+constexpr int kDayEmptyTrends = 3;
+constexpr int kDayHarmonicTrends = 9;
+
+DataSource DayTrendSource() {
+  DataSource source;
+  SeriesDefn scaled;
+  scaled.storageMethod =
+      uint32_t(ID_SERIES_METHOD_VALUES | ID_SERIES_METHOD_SCALED);
+  SeriesDefn time = scaled;
+  time.quantityUnits = uint32_t(ID_QU_SECONDS);
+  time.valueType = kTimeValueType;
+  const int single = kDaySingleTrends + kDayEmptyTrends;
+  for (int c = 0; c < single + kDayHarmonicTrends * kDayHarmonicChannels; ++c) {
+    ChannelDefn defn;
+    defn.name =
+        c < single
+            ? "Trend " + std::to_string(c)
+            : "H" + std::to_string((c - single) / kDayHarmonicChannels) + " h" +
+                  std::to_string((c - single) % kDayHarmonicChannels + 1);
+    defn.phaseId = uint32_t(ID_PHASE_AN + c % 3);
+    defn.quantityType = kValueLogType;
+    defn.series = {time, scaled, scaled, scaled};
+    source.channels.push_back(defn);
+  }
+  return source;
+}
+
+MonitorSettings DayTrendSettings() {
+  MonitorSettings settings;
+  settings.useCalibration = true;
+  settings.useTransducer = true;
+  for (uint32_t c = 0; c < 6; ++c) {
+    ChannelSetting s;
+    s.defnIdx = c;
+    s.systemSideRatio = c < 3 ? 120.0 : 100.0;
+    s.monitorSideRatio = c < 3 ? 120.0 : 5.0;
+    settings.channels.push_back(s);
+  }
+  return settings;
+}
+
+// A channel of n values a step apart: its INTEGER4 time series (in units
+// of 10^-4 s) and, when `levels`, minimum, average and maximum around a
+// level that drifts in tenths.
+ChannelInstance DayChannel(uint32_t defnIdx, int n, int step, bool levels,
+                           Lcg& lcg) {
+  ChannelInstance channel;
+  channel.defnIdx = defnIdx;
+  SeriesInstance time;
+  time.scale = testfile::Real8(1e-4);
+  time.offset = testfile::Real8(0.0);
+  testfile::Value times{ID_PHYS_TYPE_INTEGER4, {}};
+  times.bytes.resize(size_t(n) * 4);
+  for (int k = 0; k < n; ++k) {
+    EncodeSigned32(&times.bytes[size_t(k) * 4], step * 10000 * k);
+  }
+  time.values = times;
+  channel.series.push_back(time);
+  double level = 230.0;
+  std::vector<double> low, mean, high;
+  for (int k = 0; levels && k < n; ++k) {
+    level += 0.1 * lcg.Next(2);
+    mean.push_back(level);
+    low.push_back(level - 0.5);
+    high.push_back(level + 0.5);
+  }
+  for (const std::vector<double>* v : {&low, &mean, &high}) {
+    SeriesInstance s;
+    s.scale = testfile::Real8(1.0);
+    s.offset = testfile::Real8(0.0);
+    if (levels) s.values = testfile::Array(ID_PHYS_TYPE_REAL8, *v);
+    channel.series.push_back(s);
+  }
+  return channel;
+}
+
+Observation DayObservation(int day, const char* name) {
+  Observation o;
+  o.name = std::string(name);
+  o.startTime = TIMESTAMPPQDIF{44823u + uint32_t(day), 0.0};
+  o.triggerMethod = uint32_t(ID_TRIGGER_METH_PERIODIC);
+  return o;
+}
+
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -252,6 +344,31 @@ bool GeneratedLayout(const std::string& caseName, FileLayout* layout) {
 }
 
 }  // namespace
+
+FileLayout DayTrendFile(int day) {
+  FileLayout layout;
+  layout.container = testfile::ZlibContainer();
+  layout.records.push_back(testfile::DataSourceRecord(DayTrendSource()));
+  layout.records.push_back(testfile::MonitorSettingsRecord(DayTrendSettings()));
+  Lcg lcg{uint32_t(day)};
+  uint32_t defn = 0;
+  for (int t = 0; t < kDaySingleTrends + kDayEmptyTrends; ++t, ++defn) {
+    Observation o = DayObservation(day, "Basic Trend");
+    o.channels.push_back(
+        DayChannel(defn, kDayTrendValues, 600, t < kDaySingleTrends, lcg));
+    if (t >= kDaySingleTrends) o.channels.back().series[0].values.reset();
+    layout.records.push_back(testfile::ObservationRecord(o));
+  }
+  for (int h = 0; h < kDayHarmonicTrends; ++h) {
+    Observation o = DayObservation(day, "HRMS Trend");
+    for (int c = 0; c < kDayHarmonicChannels; ++c, ++defn) {
+      o.channels.push_back(
+          DayChannel(defn, kDayHarmonicValues, 30, c == 0, lcg));
+    }
+    layout.records.push_back(testfile::ObservationRecord(o));
+  }
+  return layout;
+}
 
 FileLayout WaveformFile(int observations, bool compressed) {
   std::vector<std::vector<int>> cycles;
@@ -293,21 +410,52 @@ FileLayout HarmonicTrendFile(int observations) {
   return layout;
 }
 
+namespace {
+
+// Writes a layout under a temporary name first, so that a run cut short
+// leaves no half file that a later run would take for a finished one.
+bool WriteWhole(const FileLayout& layout, const std::string& path) {
+  std::fprintf(stderr, "writing %s\n", path.c_str());
+  const std::string partial = path + ".partial";
+  return testfile::WriteFile(layout, partial) &&
+         std::rename(partial.c_str(), path.c_str()) == 0;
+}
+
+// The days of days-13, and real-13's links to the real recording.
+bool WriteManyFiles(const std::string& dir) {
+  const std::string days = dir + "/days-13";
+  mkdir(days.c_str(), 0755);
+  for (int day = 0; day < kDayFiles; ++day) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/day-%02d.pqd", day + 1);
+    if (!Exists(days + name) && !WriteWhole(DayTrendFile(day), days + name)) {
+      return false;
+    }
+  }
+  if (!Exists(RealRecordingPath())) return true;
+  const std::string real = dir + "/real-13";
+  mkdir(real.c_str(), 0755);
+  for (int day = 0; day < kDayFiles; ++day) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/day-%02d.pqd", day + 1);
+    if (!Exists(real + name) &&
+        symlink(RealRecordingPath().c_str(), (real + name).c_str()) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WriteInputs(const std::string& dir) {
   for (const BenchCase& c : AllCases()) {
     const std::string path = CasePath(c, dir);
     FileLayout layout;
     if (Exists(path) || !GeneratedLayout(c.name, &layout)) continue;
-    std::fprintf(stderr, "writing %s\n", path.c_str());
-    // Written under a temporary name first, so a run cut short leaves no
-    // half file that a later run would take for a finished one.
-    const std::string partial = path + ".partial";
-    if (!testfile::WriteFile(layout, partial) ||
-        std::rename(partial.c_str(), path.c_str()) != 0) {
-      return false;
-    }
+    if (!WriteWhole(layout, path)) return false;
   }
-  return true;
+  return WriteManyFiles(dir);
 }
 
 }  // namespace bench

@@ -28,6 +28,7 @@
 #include "bench/child_process.h"
 #include "bench/library_reader.h"
 #include "bench/limit_reader.h"
+#include "bench/many_files.h"
 #include "bench/read_figures.h"
 
 namespace corvalt {
@@ -73,14 +74,38 @@ int LastAllowedCpu() {
 int ChildMain(const std::string& mode, const std::string& path, int cpu) {
   if (cpu >= 0) PinTo(cpu);
   const int out = DivertStdout();
+  const bool verify =
+      mode.size() > 7 && mode.compare(mode.size() - 7, 7, "-verify") == 0;
+  const std::string reader = verify ? mode.substr(0, mode.size() - 7) : mode;
+  std::function<ReadFigures(const std::string&)> read;
+  if (reader == "library" || reader == "open") {
+    const LibraryRun run = reader == "open" ? LibraryRun::kOpenOnly
+                           : verify         ? LibraryRun::kVerify
+                                            : LibraryRun::kTimed;
+    read = [run](const std::string& p) { return ReadWithLibrary(p, run); };
+  }
+  if (reader == "baseline") {
+    read = [verify](const std::string& p) {
+      return ReadWithBaseline(p, verify);
+    };
+  }
+  if (reader == "limit") {
+    read = [verify](const std::string& p) { return ReadWithLimit(p, verify); };
+  }
+  if (reader == "tight") {
+    read = [verify](const std::string& p) {
+      return ReadWithTightLimit(FilesOf(p), verify);
+    };
+  }
   ReadFigures f;
-  if (mode == "library") f = ReadWithLibrary(path, LibraryRun::kTimed);
-  if (mode == "library-verify") f = ReadWithLibrary(path, LibraryRun::kVerify);
-  if (mode == "open") f = ReadWithLibrary(path, LibraryRun::kOpenOnly);
-  if (mode == "baseline") f = ReadWithBaseline(path, false);
-  if (mode == "baseline-verify") f = ReadWithBaseline(path, true);
-  if (mode == "limit") f = ReadWithLimit(path, false);
-  if (mode == "limit-verify") f = ReadWithLimit(path, true);
+  // A directory is a case of many files, every one read in this process.
+  const std::vector<std::string> files = FilesOf(path);
+  if (!read) {
+  } else if (reader == "tight" || (files.size() == 1 && files[0] == path)) {
+    f = read(path);
+  } else {
+    f = ReadEveryFile(path, read);
+  }
   const std::string line = FormatFigures(f);
   return write(out, line.data(), line.size()) == ssize_t(line.size()) ? 0 : 1;
 }
@@ -131,8 +156,9 @@ int64_t FileSize(const std::string& path) {
 }
 
 // The readers of one case, run back to back in each repetition.
-enum Reader { kLibrary, kBaseline, kLimit, kReaders };
-const char* const kReaderNames[kReaders] = {"library", "baseline", "limit"};
+enum Reader { kLibrary, kBaseline, kLimit, kTight, kReaders };
+const char* const kReaderNames[kReaders] = {"library", "baseline", "limit",
+                                            "tight"};
 
 struct CaseResult {
   BenchCase c;
@@ -141,6 +167,7 @@ struct CaseResult {
   // total to the baseline's and to the limit reader's.
   double overBaseline = 0.0;
   double overLimit = 0.0;
+  double overTight = 0.0;
 };
 
 // The peak resident memory a full read may reach: the largest array
@@ -176,8 +203,8 @@ void PrintCase(const CaseResult& r, int64_t fileBytes) {
   for (int k = 0; k < kReaders; ++k) PrintRow(kReaderNames[k], r.median[k]);
   std::printf(
       "  paired ratios (median over repetitions): library / baseline %.2f, "
-      "library / limit %.2f\n",
-      r.overBaseline, r.overLimit);
+      "library / limit %.2f, library / tight limit %.2f\n",
+      r.overBaseline, r.overLimit, r.overTight);
   std::printf(
       "  memory: library peak %.1f MB, %.1f MB above the %.1f MB of the "
       "program; bound (largest array %.2f MB + 2 x largest body %.2f MB + "
@@ -216,14 +243,16 @@ void PrintScaling(const std::vector<CaseResult>& results) {
 void PrintSummary(const std::vector<CaseResult>& results) {
   std::printf(
       "\n| case | library ms | baseline ms | limit ms | library / baseline | "
-      "library / limit | library Mvalues/s | read MB | memory bound MB |\n"
-      "|---|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+      "library / limit | library / tight | library Mvalues/s | read MB | "
+      "memory bound MB |\n"
+      "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
   for (const CaseResult& r : results) {
     const ReadFigures& l = r.median[kLibrary];
     std::printf(
-        "| %s | %.1f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %.1f |\n",
+        "| %s | %.1f | %.1f | %.1f | %.2f | %.2f | %.2f | %.1f | %.1f | "
+        "%.1f |\n",
         r.c.name.c_str(), Ms(Total(l)), Ms(Total(r.median[kBaseline])),
-        Ms(Total(r.median[kLimit])), r.overBaseline, r.overLimit,
+        Ms(Total(r.median[kLimit])), r.overBaseline, r.overLimit, r.overTight,
         l.values / l.readSeconds / 1e6, Mb(ReadMemory(l)), Mb(MemoryBound(r)));
   }
 }
@@ -249,7 +278,7 @@ int Verify(const Options& o) {
     if (!Selected(o, c) || FileSize(path) < 0) continue;
     ReadFigures f[kReaders];
     const char* modes[kReaders] = {"library-verify", "baseline-verify",
-                                   "limit-verify"};
+                                   "limit-verify", "tight-verify"};
     bool ok = true;
     for (int k = 0; k < kReaders; ++k)
       ok = Measure(o, modes[k], path, &f[k]) && ok;
@@ -258,14 +287,16 @@ int Verify(const Options& o) {
       continue;
     }
     const bool equal = f[kBaseline].hash == f[kLibrary].hash &&
-                       f[kLimit].hash == f[kLibrary].hash;
+                       f[kLimit].hash == f[kLibrary].hash &&
+                       f[kTight].hash == f[kLibrary].hash;
     std::printf(
         "%-15s values %lld hash %016llx; baseline %016llx, limit "
-        "%016llx: %s\n",
+        "%016llx, tight %016llx: %s\n",
         c.name.c_str(), (long long)f[kLibrary].values,
         (unsigned long long)f[kLibrary].hash,
         (unsigned long long)f[kBaseline].hash,
-        (unsigned long long)f[kLimit].hash, equal ? "equal work" : "DIFFERENT");
+        (unsigned long long)f[kLimit].hash, (unsigned long long)f[kTight].hash,
+        equal ? "equal work" : "DIFFERENT");
   }
   return 0;
 }
@@ -276,8 +307,8 @@ int Verify(const Options& o) {
 bool RunCase(const Options& o, const BenchCase& c, const std::string& path,
              CaseResult* result) {
   std::vector<ReadFigures> runs[kReaders];
-  std::vector<double> overBaseline, overLimit;
-  const char* modes[kReaders] = {"library", "baseline", "limit"};
+  std::vector<double> overBaseline, overLimit, overTight;
+  const char* modes[kReaders] = {"library", "baseline", "limit", "tight"};
   for (int rep = 0; rep < o.reps; ++rep) {
     ReadFigures f[kReaders];
     for (int step = 0; step < kReaders; ++step) {
@@ -287,11 +318,13 @@ bool RunCase(const Options& o, const BenchCase& c, const std::string& path,
     for (int k = 0; k < kReaders; ++k) runs[k].push_back(f[k]);
     overBaseline.push_back(Ratio(Total(f[kLibrary]), Total(f[kBaseline])));
     overLimit.push_back(Ratio(Total(f[kLibrary]), Total(f[kLimit])));
+    overTight.push_back(Ratio(Total(f[kLibrary]), Total(f[kTight])));
   }
   result->c = c;
   for (int k = 0; k < kReaders; ++k) result->median[k] = Medians(runs[k]);
   result->overBaseline = Median(overBaseline);
   result->overLimit = Median(overLimit);
+  result->overTight = Median(overTight);
   return true;
 }
 
@@ -313,7 +346,9 @@ int Run(Options o) {
       "info, series_data and free for every series, release\n");
   std::printf(
       "baseline: the same values with stdio and zlib, one inflate call "
-      "per body; limit: the file mapped, libdeflate, the same values\n");
+      "per body; limit: the file mapped, libdeflate, the same values; "
+      "tight: the limit with its decompressor and buffers kept from one "
+      "file to the next\n");
   std::vector<CaseResult> results;
   for (const BenchCase& c : AllCases()) {
     if (!Selected(o, c)) continue;

@@ -13,6 +13,7 @@
 
 #include "base/coding.h"
 #include "bench/equal_work.h"
+#include "bench/many_files.h"
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
 
@@ -92,33 +93,67 @@ bool Inflate(libdeflate_decompressor* d, BodyBytes in,
   }
 }
 
+// The reader and everything it reuses from one body, and with the tight
+// limit from one file, to the next.
+class LimitReader {
+ public:
+  explicit LimitReader(bool verify)
+      : decompressor_(libdeflate_alloc_decompressor()), work_(verify) {}
+  ~LimitReader() { libdeflate_free_decompressor(decompressor_); }
+  LimitReader(const LimitReader&) = delete;
+  LimitReader& operator=(const LimitReader&) = delete;
+
+  // Reads one file whole; the figures' phases are this file's.
+  ReadFigures Read(const std::string& path) {
+    ReadFigures f = StartFigures();
+    PhaseClock clock;
+    {
+      Mapping m(path);
+      listed_.clear();
+      f.ok = decompressor_ != nullptr && m.data_ != nullptr &&
+             Walk(m, &listed_) && !listed_.empty();
+      f.records = int64_t(listed_.size());
+      const bool zlib = f.ok && AsksForZlib(listed_[0].stored);
+      clock.Opened();
+      for (size_t i = 1; f.ok && i < listed_.size(); ++i) {
+        BodyBytes body = listed_[i].stored;
+        if (zlib &&
+            !Inflate(decompressor_, listed_[i].stored, &inflated_, &body)) {
+          continue;
+        }
+        f.decodedBodyBytes += body.size;
+        f.largestBodyBytes = std::max(f.largestBodyBytes, body.size);
+        work_.Record(listed_[i].tag, body, f);
+      }
+      clock.ReadDone();
+    }
+    clock.Closed(&f);
+    return f;
+  }
+
+ private:
+  libdeflate_decompressor* decompressor_;
+  std::vector<Listed> listed_;
+  std::vector<uint8_t> inflated_;
+  EqualWork work_;
+};
+
 }  // namespace
 
 ReadFigures ReadWithLimit(const std::string& path, bool verify) {
-  ReadFigures f = StartFigures();
-  PhaseClock clock;
-  {
-    Mapping m(path);
-    std::vector<Listed> listed;
-    f.ok = m.data_ != nullptr && Walk(m, &listed) && !listed.empty();
-    f.records = int64_t(listed.size());
-    const bool zlib = f.ok && AsksForZlib(listed[0].stored);
-    clock.Opened();
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    std::vector<uint8_t> inflated;
-    EqualWork work(verify);
-    for (size_t i = 1; f.ok && i < listed.size(); ++i) {
-      BodyBytes body = listed[i].stored;
-      if (zlib && !Inflate(d, listed[i].stored, &inflated, &body)) continue;
-      f.decodedBodyBytes += body.size;
-      f.largestBodyBytes = std::max(f.largestBodyBytes, body.size);
-      work.Record(listed[i].tag, body, f);
-    }
-    libdeflate_free_decompressor(d);
-    clock.ReadDone();
-  }
-  clock.Closed(&f);
-  return f;
+  LimitReader reader(verify);
+  return reader.Read(path);
+}
+
+ReadFigures ReadWithTightLimit(const std::vector<std::string>& files,
+                               bool verify) {
+  LimitReader reader(verify);
+  // One file is the limit itself, with its figures as they are.
+  if (files.size() == 1) return reader.Read(files[0]);
+  ReadFigures run = StartFigures();
+  run.ok = !files.empty();
+  for (const std::string& file : files) AddFileFigures(reader.Read(file), &run);
+  return run;
 }
 
 }  // namespace bench

@@ -7,6 +7,7 @@
 #define CORVALT_BENCH_LIMIT_READER_H_
 
 #include <string>
+#include <vector>
 
 #include "bench/read_figures.h"
 
@@ -15,6 +16,12 @@ namespace bench {
 
 // With verify, the figures' hash covers every value returned.
 ReadFigures ReadWithLimit(const std::string& path, bool verify);
+
+// The tight limit over many files: one limit reader whose decompressor,
+// inflate buffer, record list and decoding buffers serve every file, as a
+// program that reads an archive would keep them.
+ReadFigures ReadWithTightLimit(const std::vector<std::string>& files,
+                               bool verify);
 
 }  // namespace bench
 }  // namespace corvalt
