@@ -85,6 +85,38 @@ TEST(HostileClasses, FullReadStaysWithinTheMemoryBound) {
   }
 }
 
+// One body of each kind of element, inflating to the least allowance of a
+// file (64 MiB) from a file of some 100 KB: its elements would take some
+// three times the body, so they take what the allowance leaves, and the
+// read stays within the bound.
+TEST(HostileClasses, ElementsOfABodyAtTheAllowanceStayWithinTheBound) {
+  if (!tf::PeakMemory::Reset() || tf::PeakMemory::PeakBytes() < 0) {
+    GTEST_SKIP() << "the peak of resident memory cannot be measured here";
+  }
+  const ClassCase atAllowance[] = {
+      {HostileKind::kSharedBody, "one body of 64 MiB of tiny collections", 1,
+       kMinInflatedBytes - 64},
+      {HostileKind::kInflatingBodies, "one body of 64 MiB of scalars", 1,
+       kMinInflatedBytes - 64},
+      {HostileKind::kInflatingBodies, "two bodies of 32 MiB of scalars", 2,
+       kMinInflatedBytes / 2 - 64},
+  };
+  for (const ClassCase& c : atAllowance) {
+    const std::vector<uint8_t> bytes =
+        tf::BuildHostile(c.kind, c.count, c.bytes);
+    ASSERT_TRUE(tf::PeakMemory::Reset());
+    const int64_t before = tf::PeakMemory::CurrentBytes();
+    const tf::HostReport report = ReadFromMemory(bytes);
+    const int64_t rise = tf::PeakMemory::PeakBytes() - before;
+    std::printf("%s: file %zu bytes, rise %lld KB\n", c.what, bytes.size(),
+                (long long)(rise >> 10));
+    EXPECT_GE(report.records, 1) << c.what;
+    if (tf::kPlainAllocator) {
+      EXPECT_LE(rise, MemoryBound(bytes.size())) << c.what;
+    }
+  }
+}
+
 TEST(HostileClasses, WorkGrowsLinearlyWithTheFile) {
   tf::InstructionCounter counter;
   if (!counter.Available()) {

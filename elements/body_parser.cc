@@ -11,8 +11,8 @@
 #include "base/bounded_reader.h"
 #include "base/coding.h"
 #include "elements/collection.h"
+#include "elements/element_arena.h"
 #include "elements/element_entry.h"
-#include "elements/element_factory.h"
 #include "elements/physical_type.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
@@ -44,28 +44,102 @@ int32_t EntryLink(const uint8_t* entry) {
   return DecodeSigned32(entry + kEntryLinkOffsetOffset);
 }
 
-// Keeps the collection in batch mode while its block is parsed, and puts
-// its children in tag order when the block ends, however it ends.
+// Puts the children of a collection block in tag order when the block
+// ends, however it ends.
 class BlockBatch {
  public:
-  explicit BlockBatch(CPQDIF_E_Collection* collection)
-      : collection(collection) {
-    collection->BeginBatch();
-  }
-  ~BlockBatch() { collection->EndBatch(); }
+  BlockBatch(PQController* controller, CPQDIF_E_Collection* collection)
+      : controller(controller),
+        collection(collection),
+        first(controller->BeginBlock(collection)) {}
+  ~BlockBatch() { controller->EndBlock(collection, first); }
   BlockBatch(const BlockBatch&) = delete;
   BlockBatch& operator=(const BlockBatch&) = delete;
 
  private:
+  PQController* controller;
   CPQDIF_E_Collection* collection;
+  size_t first;
 };
 
-template <typename T>
-T* NewElementOf(int type) {
-  return static_cast<T*>(NewElement(type));
+bool TagBelow(const CPQDIF_Element* a, const CPQDIF_Element* b) {
+  const TagOrderKey& x = a->OrderKey();
+  const TagOrderKey& y = b->OrderKey();
+  return x.high != y.high ? x.high < y.high : x.low < y.low;
+}
+
+// A stable sort by tag; small blocks, the rule, are sorted in place.
+void SortByTag(CPQDIF_Element** children, size_t n) {
+  if (std::is_sorted(children, children + n, TagBelow)) return;
+  if (n > 32) {
+    std::stable_sort(children, children + n, TagBelow);
+    return;
+  }
+  for (size_t i = 1; i < n; ++i) {
+    CPQDIF_Element* child = children[i];
+    size_t j = i;
+    for (; j > 0 && TagBelow(child, children[j - 1]); --j) {
+      children[j] = children[j - 1];
+    }
+    children[j] = child;
+  }
 }
 
 }  // namespace
+
+template <typename T>
+T* PQController::Make() {
+  if (arena_ == nullptr) return new T();
+  void* at = arena_->Allocate(sizeof(T), sizeof(CPQDIF_Element*));
+  if (at == nullptr) return nullptr;
+  T* element = new (at) T();
+  element->MarkInArena();
+  return element;
+}
+
+void PQController::Place(CPQDIF_E_Collection* parent, CPQDIF_Element* child) {
+  if (arena_ == nullptr) {
+    parent->Add(child);
+    return;
+  }
+  std::unique_ptr<CPQDIF_Element, ElementDeleter> owned(child);
+  gathered_.push_back(child);
+  owned.release();
+  child->SetOwner(parent->GetOwner());
+}
+
+size_t PQController::BeginBlock(CPQDIF_E_Collection* parent) {
+  if (arena_ == nullptr) parent->BeginBatch();
+  return gathered_.size();
+}
+
+void PQController::EndBlock(CPQDIF_E_Collection* parent, size_t first) {
+  if (arena_ == nullptr) {
+    parent->EndBatch();
+    return;
+  }
+  const size_t n = gathered_.size() - first;
+  CPQDIF_Element** children = gathered_.data() + first;
+  try {
+    if (n > 0) {
+      SortByTag(children, n);
+      // Set aside when each child was made, so never refused.
+      auto** storage = static_cast<CPQDIF_Element**>(
+          arena_->AllocateSetAside(n * sizeof(CPQDIF_Element*)));
+      std::copy(children, children + n, storage);
+      parent->LendChildren(storage, n);
+    }
+  } catch (...) {
+    // Out of memory while the block ends, also as another failure
+    // unwinds: its children go, the block stays empty.
+    for (size_t i = 0; i < n; ++i) DestroyElement(children[i]);
+  }
+  gathered_.resize(first);
+}
+
+bool PQController::Exhausted() const {
+  return arena_ != nullptr && arena_->Refused();
+}
 
 bool PQController::ParseBody(const uint8_t* body, int32_t size,
                              CPQDIF_E_Collection* root) {
@@ -78,10 +152,10 @@ bool PQController::ParseBody(const uint8_t* body, int32_t size,
 CPQDIF_Element* PQController::NewCollection(CPQDIF_E_Collection* parent,
                                             int /*index*/,
                                             const uint8_t* entry) {
-  auto* collection = NewElementOf<CPQDIF_E_Collection>(kElementCollection);
+  auto* collection = Make<CPQDIF_E_Collection>();
   if (collection == nullptr) return nullptr;
   collection->SetTag(GuidFromBytes(entry + kEntryTagOffset));
-  parent->Add(collection);
+  Place(parent, collection);
   return collection;
 }
 
@@ -89,13 +163,13 @@ CPQDIF_Element* PQController::NewScalar(CPQDIF_E_Collection* parent,
                                         int /*index*/, const uint8_t* entry,
                                         int physicalType,
                                         const uint8_t* value) {
-  std::unique_ptr<CPQDIF_E_Scalar> scalar(
-      NewElementOf<CPQDIF_E_Scalar>(kElementScalar));
+  std::unique_ptr<CPQDIF_E_Scalar, ElementDeleter> scalar(
+      Make<CPQDIF_E_Scalar>());
   if (scalar == nullptr) return nullptr;
   scalar->SetTag(GuidFromBytes(entry + kEntryTagOffset));
   if (!scalar->SetValue(physicalType, value)) return nullptr;
   CPQDIF_E_Scalar* added = scalar.release();
-  parent->Add(added);
+  Place(parent, added);
   return added;
 }
 
@@ -110,8 +184,8 @@ CPQDIF_Element* PQController::NewVector(CPQDIF_E_Collection* parent,
     if (bytes != 0) ++droppedVectors_;
     return nullptr;
   }
-  std::unique_ptr<CPQDIF_E_Vector> vector(
-      NewElementOf<CPQDIF_E_Vector>(kElementVector));
+  std::unique_ptr<CPQDIF_E_Vector, ElementDeleter> vector(
+      Make<CPQDIF_E_Vector>());
   if (vector == nullptr) return nullptr;
   vector->SetTag(GuidFromBytes(entry + kEntryTagOffset));
   vector->SetPhysicalType(physicalType);
@@ -122,7 +196,7 @@ CPQDIF_Element* PQController::NewVector(CPQDIF_E_Collection* parent,
     std::memcpy(vector->GetData(), values, size_t(bytes));
   }
   CPQDIF_E_Vector* added = vector.release();
-  parent->Add(added);
+  Place(parent, added);
   return added;
 }
 
@@ -152,7 +226,7 @@ bool BodyParser::ParseCollection() {
   // the block ends. No room is made ahead for the stated count: the list
   // grows with the children, so a count claims no memory its entries do
   // not bring.
-  BlockBatch batch(parent);
+  BlockBatch batch(controller, parent);
   bool result = false;
   for (int32_t i = 0; i < count; ++i) {
     int64_t offset =
@@ -178,7 +252,7 @@ bool BodyParser::ParseCollection() {
       default:
         break;  // not an element type: the entry is skipped
     }
-    if (step == Step::kStop) {
+    if (step == Step::kStop || controller->Exhausted()) {
       controller->NoteStoppedBlock();
       break;
     }

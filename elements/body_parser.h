@@ -3,12 +3,15 @@
 #ifndef CORVALT_ELEMENTS_BODY_PARSER_H_
 #define CORVALT_ELEMENTS_BODY_PARSER_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace corvalt {
 
 class CPQDIF_Element;
 class CPQDIF_E_Collection;
+class ElementArena;
 
 // Builds the elements that the parser finds; holds no data.
 class PQController {
@@ -39,21 +42,50 @@ class PQController {
   int StoppedBlocks() const { return stoppedBlocks_; }
   void NoteStoppedBlock() { ++stoppedBlocks_; }
 
+  // The collection block of parent begins and ends: the children made in
+  // between are put in tag order (equal tags in file order) once, at the
+  // end, however the block ends. BeginBlock gives what EndBlock takes.
+  size_t BeginBlock(CPQDIF_E_Collection* parent);
+  void EndBlock(CPQDIF_E_Collection* parent, size_t first);
+  // Whether the element arena refused an element for its limit: the
+  // parse ends there.
+  bool Exhausted() const;
+
  protected:
   // Vectors take their values in place from the body instead of copies.
   bool borrowValues_ = false;
+  // Where the elements go when set: each in the arena, the children of a
+  // block gathered until the block ends and then lent one exactly sized
+  // array in the arena, so that no element or child list is allocated on
+  // its own and no list grows.
+  ElementArena* arena_ = nullptr;
 
  private:
+  // A new element of type T, on the heap or in the arena (null when the
+  // arena refuses it).
+  template <typename T>
+  T* Make();
+  // Gives the new child to parent: added, or gathered for its block.
+  void Place(CPQDIF_E_Collection* parent, CPQDIF_Element* child);
+
   int droppedVectors_ = 0;
   int stoppedBlocks_ = 0;
+  // The children gathered for the blocks being parsed, innermost last.
+  std::vector<CPQDIF_Element*> gathered_;
 };
 
 // A controller whose vectors borrow their values from the body instead of
 // copying them: the body's owner keeps it unchanged while the tree lives,
 // and a vector copies its values only when it is written.
+// With an arena, the elements are made in it (see PQController): the
+// arena and the body outlive the tree, and the tree is destroyed before the
+// arena is cleared.
 class BorrowingController : public PQController {
  public:
-  BorrowingController() { borrowValues_ = true; }
+  explicit BorrowingController(ElementArena* arena = nullptr) {
+    borrowValues_ = true;
+    arena_ = arena;
+  }
 };
 
 // The work limit of parsing a body of this size, in bytes of entries and

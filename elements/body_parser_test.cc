@@ -13,6 +13,7 @@
 
 #include "base/coding.h"
 #include "elements/collection.h"
+#include "elements/element_arena.h"
 #include "elements/element_entry.h"
 #include "elements/scalar.h"
 #include "elements/timestamp.h"
@@ -688,6 +689,120 @@ TEST(BodyParser, DeclinedCollectionSkipsItsSubtree) {
   EXPECT_EQ(MarkerOf(p.root.get(), Tag(2)), 1);
   EXPECT_EQ(MarkerOf(p.root.get(), Tag(3)), 2);
   EXPECT_EQ(controller.scalarIndexes, (std::vector<int>{1, 2}));
+}
+
+// A parse whose elements go to an arena, which outlives the tree.
+struct ArenaParsed {
+  ElementArena arena;
+  std::unique_ptr<CPQDIF_E_Collection> root;
+  bool result = false;
+  int stoppedBlocks = 0;
+};
+
+void ParseInArena(const std::vector<uint8_t>& body, int64_t limit,
+                  ArenaParsed* parsed) {
+  parsed->arena.Start(limit, body.size());
+  BorrowingController controller(&parsed->arena);
+  parsed->root = std::make_unique<CPQDIF_E_Collection>();
+  parsed->result = controller.ParseBody(body.data(), int32_t(body.size()),
+                                        parsed->root.get());
+  parsed->stoppedBlocks = controller.StoppedBlocks();
+}
+
+// Tags, element types, physical types and values of a tree, in GetAt
+// order, as one text.
+std::string Describe(const CPQDIF_E_Collection* c) {
+  std::string out = "(";
+  for (int i = 0; i < c->GetCount(); ++i) {
+    CPQDIF_Element* child = c->GetAt(i);
+    const GUID tag = child->GetTag();
+    out += std::to_string(tag.bytes[0]) + "." + std::to_string(tag.bytes[1]) +
+           ":" + std::to_string(child->GetElementType()) + "/" +
+           std::to_string(child->GetPhysicalType());
+    if (child->GetElementType() == kElementCollection) {
+      out += Describe(static_cast<CPQDIF_E_Collection*>(child));
+    } else if (child->GetElementType() == kElementScalar) {
+      out += "=" + std::to_string(MarkerOf(c, tag));
+    } else {
+      auto* v = static_cast<CPQDIF_E_Vector*>(child);
+      out += "#" + std::to_string(v->ByteSize());
+    }
+    out += " ";
+  }
+  return out + ")";
+}
+
+// A root of a vector and two collections: one of 40 markers whose tags
+// descend, with equal tags among them, one of three in order.
+BodyBuilder MixedBody() {
+  BodyBuilder body;
+  const int32_t first = 4 + 3 * kEntrySize;
+  const int32_t second = first + 4 + 40 * kEntrySize;
+  const int32_t values = second + 4 + 3 * kEntrySize;
+  body.I32(3)
+      .LinkEntry(Tag(8), kElementCollection, 0, first)
+      .LinkEntry(Tag(2), kElementVector, ID_PHYS_TYPE_UNS_INTEGER1, values)
+      .LinkEntry(Tag(8), kElementCollection, 0, second)
+      .I32(40);
+  for (int i = 0; i < 40; ++i) body.Marker(Tag(200 - 4 * (i / 2)), uint32_t(i));
+  body.I32(3).Marker(Tag(1), 1).Marker(Tag(2), 2).Marker(Tag(3), 3);
+  body.I32(3).Raw("abc").Zeros(1);
+  return body;
+}
+
+TEST(BodyParser, TreesInAnArenaAreTheTreesOnTheHeap) {
+  const BodyBuilder body = MixedBody();
+  Parsed heap = Parse(body);
+  ArenaParsed arena;
+  ParseInArena(body.bytes, ElementArena::kNoLimit, &arena);
+  EXPECT_EQ(arena.result, heap.result);
+  EXPECT_EQ(Describe(arena.root.get()), Describe(heap.root.get()));
+  EXPECT_EQ(arena.root->GetCount(), 3);
+  EXPECT_GT(arena.arena.BytesUsed(), 0);
+  auto* listed = static_cast<CPQDIF_E_Collection*>(arena.root->GetAt(1));
+  ASSERT_EQ(listed->GetCount(), 40);
+  // Equal tags keep their file order: markers 38 and 39 share the lowest.
+  EXPECT_EQ(MarkerOf(listed, Tag(124)), 38);
+  EXPECT_TRUE(arena.root->GetAt(0)->InArena());
+}
+
+TEST(BodyParser, ArenaTreesTakeHeapChildrenAndReplacements) {
+  const BodyBuilder body = MixedBody();
+  ArenaParsed arena;
+  ParseInArena(body.bytes, ElementArena::kNoLimit, &arena);
+  auto* added = new CPQDIF_E_Scalar();
+  added->SetTag(Tag(1));
+  arena.root->Add(added);
+  auto* replacing = new CPQDIF_E_Collection();
+  replacing->SetTag(Tag(8));
+  arena.root->AddOrReplace(replacing);
+  ASSERT_EQ(arena.root->GetCount(), 4);
+  EXPECT_EQ(arena.root->GetAt(0), added);
+  EXPECT_EQ(arena.root->GetAt(2), replacing);
+  EXPECT_FALSE(arena.root->GetAt(2)->InArena());
+  EXPECT_TRUE(arena.root->GetAt(3)->InArena());
+}
+
+TEST(BodyParser, ArenaLimitEndsTheParseWithinIt) {
+  const BodyBuilder body = MixedBody();
+  ArenaParsed whole;
+  ParseInArena(body.bytes, ElementArena::kNoLimit, &whole);
+  for (int64_t limit : {int64_t(0), int64_t(300), whole.arena.BytesUsed() / 2,
+                        whole.arena.BytesUsed() - 1}) {
+    ArenaParsed cut;
+    ParseInArena(body.bytes, limit, &cut);
+    EXPECT_LE(cut.arena.BytesUsed(), limit) << limit;
+    EXPECT_TRUE(cut.arena.Refused()) << limit;
+    EXPECT_GE(cut.stoppedBlocks, 1) << limit;
+    TreeStats stats, all;
+    Measure(cut.root.get(), &stats);
+    Measure(whole.root.get(), &all);
+    EXPECT_LT(stats.elements, all.elements) << limit;
+  }
+  ArenaParsed exact;
+  ParseInArena(body.bytes, whole.arena.BytesUsed(), &exact);
+  EXPECT_FALSE(exact.arena.Refused());
+  EXPECT_EQ(Describe(exact.root.get()), Describe(whole.root.get()));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ bool TagAbove(const TagKey& key, const CPQDIF_Element* child) {
 CPQDIF_E_Collection::CPQDIF_E_Collection() = default;
 
 CPQDIF_E_Collection::~CPQDIF_E_Collection() {
-  for (CPQDIF_Element* child : children) delete child;
+  for (CPQDIF_Element* child : children) DestroyElement(child);
 }
 
 int CPQDIF_E_Collection::GetElementType() { return kElementCollection; }
@@ -87,7 +87,7 @@ size_t CPQDIF_E_Collection::UpperBound(const GUID& tag) const {
 void CPQDIF_E_Collection::Add(CPQDIF_Element* child) {
   if (child == nullptr) return;
   // Owned from here on, also when the insertion cannot allocate.
-  std::unique_ptr<CPQDIF_Element> owned(child);
+  std::unique_ptr<CPQDIF_Element, ElementDeleter> owned(child);
   if (batching) {
     if (!children.empty() &&
         Below(KeyOf(child->GetTag()), KeyOf(children.back()->GetTag()))) {
@@ -95,8 +95,7 @@ void CPQDIF_E_Collection::Add(CPQDIF_Element* child) {
     }
     children.push_back(child);
   } else {
-    children.insert(
-        children.begin() + std::ptrdiff_t(UpperBound(child->GetTag())), child);
+    children.insert(UpperBound(child->GetTag()), child);
   }
   owned.release();
   Adopt(child);
@@ -120,15 +119,20 @@ void CPQDIF_E_Collection::EndBatch() {
   batchInOrder = true;
 }
 
+void CPQDIF_E_Collection::LendChildren(CPQDIF_Element** storage, size_t n) {
+  children.Lend(storage, n);
+  MarkModified();
+}
+
 void CPQDIF_E_Collection::AddOrReplace(CPQDIF_Element* child) {
   if (child == nullptr) return;
-  std::unique_ptr<CPQDIF_Element> owned(child);
+  std::unique_ptr<CPQDIF_Element, ElementDeleter> owned(child);
   size_t pos = LowerBound(child->GetTag());
   if (pos < children.size() && children[pos]->GetTag() == child->GetTag()) {
-    delete children[pos];
+    DestroyElement(children[pos]);
     children[pos] = child;
   } else {
-    children.insert(children.begin() + std::ptrdiff_t(pos), child);
+    children.insert(pos, child);
   }
   owned.release();
   Adopt(child);

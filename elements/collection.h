@@ -4,8 +4,8 @@
 #define CORVALT_ELEMENTS_COLLECTION_H_
 
 #include <cstdint>
-#include <vector>
 
+#include "elements/child_list.h"
 #include "elements/element.h"
 
 namespace corvalt {
@@ -35,6 +35,11 @@ class CPQDIF_E_Collection : public CPQDIF_Element {
   // else may be asked of the collection in between.
   void BeginBatch();
   void EndBatch();
+  // Takes n children already in tag order (equal tags in file order),
+  // owned already by this collection's owner, in storage that lives as
+  // long as they do (the element arena of a parsed body), as the whole
+  // list. REQUIRES: the collection has no children.
+  void LendChildren(CPQDIF_Element** storage, size_t n);
 
   void PutTimestamp(const GUID& tag, const TIMESTAMPPQDIF& time, bool replace);
   void PutText(const GUID& tag, const char* text, bool replace);
@@ -48,7 +53,7 @@ class CPQDIF_E_Collection : public CPQDIF_Element {
   void Adopt(CPQDIF_Element* child);
   void Put(CPQDIF_Element* child, bool replace);
 
-  std::vector<CPQDIF_Element*> children;
+  ChildList children;
   bool batching = false;
   // Whether the children appended in the batch came in tag order.
   bool batchInOrder = true;

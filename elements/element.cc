@@ -49,4 +49,13 @@ void CPQDIF_Element::MarkModified() {
   if (owner != nullptr) owner->SetModified(true);
 }
 
+void DestroyElement(CPQDIF_Element* element) {
+  if (element == nullptr) return;
+  if (element->InArena()) {
+    element->~CPQDIF_Element();
+  } else {
+    delete element;
+  }
+}
+
 }  // namespace corvalt

@@ -46,13 +46,28 @@ class CPQDIF_Element {
   // every failure.
   bool ValueToReal8(const uint8_t* value, double* out) const;
 
+  // Whether the element lies in the element arena of its record's body,
+  // which frees its memory with the body: destroying it runs its
+  // destructor only (DestroyElement).
+  bool InArena() const { return inArena; }
+  void MarkInArena() { inArena = true; }
+
  protected:
   void MarkModified();
 
   GUID tag{};
   TagOrderKey tagKey{};
   int physicalType = 0;
+  bool inArena = false;
   CPQDIF_ElementOwner* owner = nullptr;
+};
+
+// Destroys an element made on the heap or in an element arena.
+void DestroyElement(CPQDIF_Element* element);
+
+// For holders of an element that own it until they hand it on.
+struct ElementDeleter {
+  void operator()(CPQDIF_Element* element) const { DestroyElement(element); }
 };
 
 }  // namespace corvalt

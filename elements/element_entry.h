@@ -24,7 +24,6 @@ constexpr int kEntryLinkOffsetOffset = 20;
 constexpr int kEntryLinkSizeOffset = 24;
 constexpr int kVectorCountSize = 4;
 
-
 // Nesting limit of collections in a body: at most this many collection
 // blocks, the root's included, are parsed one inside the other. Real files
 // nest a handful deep; links that form a cycle end here instead of

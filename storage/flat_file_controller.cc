@@ -113,6 +113,7 @@ int CPQDIF_PC_FlatFile::ReadFirstRecord(WalkTrace* trace) {
   if (!ChargeBody(record.get(), headerProcessor) || !record->ReadBody(stream)) {
     return kWalkNoFirstBody;
   }
+  budget.TakeElementBytes(record->ElementBytes());
   BodyLoad load;
   load.read = true;
   load.droppedVectors = record->DroppedVectors();
@@ -187,6 +188,8 @@ bool CPQDIF_PC_FlatFile::ChargeBody(CPQDIF_R_General* record,
   const int64_t stored =
       std::max<int64_t>(0, std::min<int64_t>(bodySize, mediumLength - bodyAt));
   auto* zlib = dynamic_cast<CPQDIF_SP_ZLIB*>(through);
+  record->Use().memoryLeft = budget.DecodedMemoryLeft();
+  record->Use().decodedCounts = zlib != nullptr;
   if (zlib == nullptr) {
     if (!budget.TakePlainBody(stored)) return false;
     record->Use().charged = true;
@@ -239,7 +242,10 @@ bool CPQDIF_PC_FlatFile::ReadBodyNoted(int index, CPQDIF_R_General* record) {
   }
   load.droppedVectors = record->DroppedVectors();
   load.stoppedBlocks = record->StoppedBlocks();
-  if (!readBefore) Note(load);
+  if (!readBefore) {
+    budget.TakeElementBytes(record->ElementBytes());
+    Note(load);
+  }
   return load.read;
 }
 

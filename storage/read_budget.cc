@@ -58,6 +58,10 @@ bool ReadBudget::TakePlainBody(int64_t n) {
   return true;
 }
 
+void ReadBudget::TakeElementBytes(int64_t n) {
+  inflatedLeft = std::max<int64_t>(0, inflatedLeft - std::max<int64_t>(0, n));
+}
+
 int64_t ReadBudget::FreshBytes(int64_t at, int64_t n) {
   if (n <= 0) return 0;
   const int64_t end = at + n;

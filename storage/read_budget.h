@@ -74,6 +74,15 @@ class ReadBudget {
   // the allowance with the stream still going.
   void Inflated(int64_t produced, bool cut);
 
+  // Decoded memory the file may still take: what compressed bodies may
+  // inflate to, which the elements that bodies are parsed into take from
+  // too, so that a body at the allowance cannot hold a tree several times
+  // its size (a body of tiny collections becomes about three times as
+  // many bytes of elements).
+  int64_t DecodedMemoryLeft() const { return inflatedLeft; }
+  // The elements of a body just parsed take n bytes of it.
+  void TakeElementBytes(int64_t n);
+
   // Values that the increment-coded data stored at `offset` in the decoded
   // body of record `record` is about to expand to; false (nothing taken)
   // when the file's allowance lacks them. Each stored vector is charged

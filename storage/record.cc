@@ -3,6 +3,7 @@
 // container's compression settings.
 #include "storage/record.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -67,7 +68,13 @@ bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO* s) {
   // parsing part way keeps what was built.
   if (block == nullptr || n <= 0) return true;
   s->TakeBlock(body);
-  BorrowingController parser;
+  int64_t limit = ElementArena::kNoLimit;
+  if (use.memoryLeft >= 0) {
+    limit = std::max<int64_t>(0, use.memoryLeft - (use.decodedCounts ? n : 0));
+  }
+  // Elements of a body take about as much again as its bytes.
+  arena.Start(limit, size_t(n));
+  BorrowingController parser(&arena);
   parser.ParseBody(body.data, n, root);
   droppedVectors = parser.DroppedVectors();
   stoppedBlocks = parser.StoppedBlocks();
@@ -173,6 +180,7 @@ int64_t CPQDIF_R_General::BodyOffsetOf(const uint8_t* bytes) const {
 void CPQDIF_R_General::DropBody() {
   delete root;
   root = nullptr;
+  arena.Clear();
   body.Free();
 }
 

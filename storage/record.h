@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/buffer.h"
+#include "elements/element_arena.h"
 #include "elements/element_owner.h"
 #include "storage/record_header.h"
 #include "tags/guid.h"
@@ -74,6 +75,10 @@ class CPQDIF_R_General : public CPQDIFRecord {
   // collection blocks whose entries stopped part way.
   int DroppedVectors() const { return droppedVectors; }
   int StoppedBlocks() const { return stoppedBlocks; }
+  // What the tree's elements take in memory, as the last read built it.
+  int64_t ElementBytes() const { return arena.BytesUsed(); }
+  // Whether that read stopped at the allowance of Use().memoryLeft.
+  bool ElementsCut() const { return arena.Refused(); }
   // Who uses the body, as the controller that loads it keeps count: its
   // tree is freed once nobody does, and read again when asked for.
   struct BodyUse {
@@ -83,6 +88,12 @@ class CPQDIF_R_General : public CPQDIFRecord {
     // How far its first read could inflate it (-1: not compressed), so
     // that a read again gives the same body.
     int64_t inflateLimit = -1;
+    // The file's allowance of decoded memory left when it was first read
+    // (-1: none), which its elements may take, less its decoded bytes
+    // when they count against it too (a compressed body): a read again
+    // builds the same tree.
+    int64_t memoryLeft = -1;
+    bool decodedCounts = false;
   };
   BodyUse& Use() { return use; }
   // Frees the tree and the body; a later ReadBody reads them again.
@@ -101,6 +112,8 @@ class CPQDIF_R_General : public CPQDIFRecord {
   // The decoded body, read once; the tree's vectors borrow their values
   // from it, so it lives exactly as long as the tree.
   CPQDIF_Buffer body;
+  // The memory of the elements the parser built, freed with the body.
+  ElementArena arena;
   BodyUse use;
   bool modified = false;
   int droppedVectors = 0;
