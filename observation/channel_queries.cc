@@ -4,7 +4,7 @@
 #include "elements/collection.h"
 #include "elements/element_search.h"
 #include "elements/scalar.h"
-#include "observation/data_source_access.h"
+#include "observation/definition_table.h"
 #include "observation/observation_record.h"
 #include "tags/tag_ids.h"
 
@@ -18,8 +18,8 @@ bool CPQDIF_R_Observation::GetChannelInfo(int channel, std::string& name,
   int defnIdx = 0;
   if (!GetChannelDefnIdx(channel, defnIdx)) return false;
   if (dataSource == nullptr) return false;
-  return GetChannelDefnInfo(*dataSource, defnIdx, name, phaseId, quantityType,
-                            quantityMeasured, maxName);
+  return Definitions()->ChannelInfo(defnIdx, name, phaseId, quantityType,
+                                    quantityMeasured, maxName);
 }
 
 bool CPQDIF_R_Observation::GetChannelFrequency(int channel, double& frequency) {

@@ -8,12 +8,25 @@
 #include "elements/timestamp.h"
 #include "elements/vector.h"
 #include "observation/body_access.h"
+#include "observation/definition_table.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
 
 CPQDIF_R_Observation::CPQDIF_R_Observation(CPQDIF_R_General* inner)
     : inner(inner) {}
+
+CPQDIF_R_Observation::~CPQDIF_R_Observation() = default;
+
+const DefinitionTable* CPQDIF_R_Observation::Definitions() {
+  if (dataSource == nullptr) return nullptr;
+  if (definitionTables != nullptr) return &definitionTables->For(*dataSource);
+  if (ownDefinitions == nullptr ||
+      ownDefinitions->Root() != dataSource->GetRoot()) {
+    ownDefinitions = std::make_unique<DefinitionTable>(*dataSource);
+  }
+  return ownDefinitions.get();
+}
 
 bool CPQDIF_R_Observation::ReadHeader(CPQDIF_StreamIO* s) {
   return inner->ReadHeader(s);

@@ -5,6 +5,7 @@
 #define CORVALT_OBSERVATION_OBSERVATION_RECORD_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +18,8 @@ namespace corvalt {
 
 class CPQDIF_E_Collection;
 class CPQDIF_E_Vector;
+class DefinitionTable;
+class DefinitionTables;
 struct SeriesParts;
 class ReadBudget;
 class SettingsIndex;
@@ -44,7 +47,7 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
  public:
   // REQUIRES: inner is non-null and outlives this object.
   explicit CPQDIF_R_Observation(CPQDIF_R_General* inner);
-  ~CPQDIF_R_Observation() override = default;
+  ~CPQDIF_R_Observation() override;
 
   bool ReadHeader(CPQDIF_StreamIO* s) override;
   bool ReadBody(CPQDIF_StreamIO* s) override;
@@ -83,6 +86,15 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   // without one, the observation indexes its settings itself.
   // REQUIRES: it outlives this object.
   void SetSettingsIndex(SettingsIndex* index) { settingsIndex = index; }
+  // The definition tables shared by the observations of a file; without
+  // them, the observation reads the table of its data source itself.
+  // REQUIRES: they outlive this object.
+  void SetDefinitionTables(DefinitionTables* tables) {
+    definitionTables = tables;
+  }
+  // The channel and series definitions of the data source as flat rows;
+  // null without a data source.
+  const DefinitionTable* Definitions();
 
   // The observation body.
   CPQDIF_E_Collection* GetChannelInstances();
@@ -214,6 +226,8 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   SettingsIndex* settingsIndex = nullptr;
   std::vector<std::pair<int, int>> settingsByDefinition;
   bool settingsIndexed = false;
+  DefinitionTables* definitionTables = nullptr;
+  std::unique_ptr<DefinitionTable> ownDefinitions;
 };
 
 // Increment-coded series expand to at most this many doubles (2^24, an

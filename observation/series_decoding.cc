@@ -11,7 +11,7 @@
 #include "elements/timestamp.h"
 #include "elements/vector.h"
 #include "observation/body_access.h"
-#include "observation/data_source_access.h"
+#include "observation/definition_table.h"
 #include "observation/monitor_settings_access.h"
 #include "observation/observation_record.h"
 #include "observation/series_parts.h"
@@ -192,8 +192,8 @@ CPQDIF_R_Observation::ChannelFacts* CPQDIF_R_Observation::FactsOf(int channel) {
   facts.described =
       dataSource != nullptr && GetChannelDefnIdx(channel, facts.defnIdx) &&
       facts.defnIdx >= 0 &&
-      GetChannelDefnInfo(*dataSource, facts.defnIdx, name, phaseId,
-                         quantityType, quantityMeasured, 0);
+      Definitions()->ChannelInfo(facts.defnIdx, name, phaseId, quantityType,
+                                 quantityMeasured, 0);
   return &facts;
 }
 
@@ -206,16 +206,15 @@ bool CPQDIF_R_Observation::DescribedSeries(int channel, int series,
   if (facts == nullptr || !facts->described) return false;
   defnIdx = facts->defnIdx;
   if (size_t(series) >= facts->series.size()) {
-    return GetSeriesDefnInfo(*dataSource, defnIdx, series, units, valueType,
-                             characteristic, storageMethod);
+    return Definitions()->SeriesInfo(defnIdx, series, units, valueType,
+                                     characteristic, storageMethod);
   }
   SeriesDefnFacts& defn = facts->series[size_t(series)];
   if (!defn.known) {
     defn.known = true;
     defn.storageMethod = ID_SERIES_METHOD_VALUES;
-    defn.described =
-        GetSeriesDefnInfo(*dataSource, defnIdx, series, units, valueType,
-                          characteristic, defn.storageMethod);
+    defn.described = Definitions()->SeriesInfo(
+        defnIdx, series, units, valueType, characteristic, defn.storageMethod);
   }
   storageMethod = defn.storageMethod;
   return defn.described;
@@ -281,8 +280,8 @@ SeriesOutcome CPQDIF_R_Observation::ExplainMissingSeriesData(int channel,
   GUID valueType{};
   GUID characteristic{};
   if (dataSource != nullptr && GetChannelDefnIdx(source.channel, defnIdx) &&
-      GetSeriesDefnInfo(*dataSource, defnIdx, source.series, units, valueType,
-                        characteristic, storageMethod) &&
+      Definitions()->SeriesInfo(defnIdx, source.series, units, valueType,
+                                characteristic, storageMethod) &&
       (ExceedsExpansionLimit(storageMethod, source.values) ||
        refusedByBudget)) {
     return SeriesOutcome::kDroppedByLimit;

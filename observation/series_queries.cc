@@ -3,7 +3,7 @@
 // that decoding of the series instance takes.
 #include "elements/collection.h"
 #include "elements/vector.h"
-#include "observation/data_source_access.h"
+#include "observation/definition_table.h"
 #include "observation/observation_record.h"
 #include "observation/series_parts.h"
 
@@ -19,8 +19,8 @@ bool CPQDIF_R_Observation::GetSeriesInfo(int channel, int series,
   // The definition is described whether or not the instance exists; the
   // storage method is not part of this description.
   int storageMethod = 0;
-  return GetSeriesDefnInfo(*dataSource, defnIdx, series, quantityUnits,
-                           valueType, characteristic, storageMethod);
+  return Definitions()->SeriesInfo(defnIdx, series, quantityUnits, valueType,
+                                   characteristic, storageMethod);
 }
 
 bool CPQDIF_R_Observation::GetDecodedSeriesParts(int channel, int series,

@@ -105,6 +105,7 @@ std::unique_ptr<ObservationReader> FileReader::RequestObservation(int index) {
       record, context.dataSource, context.settings));
   reader->observation_->SetReadBudget(&controller_->Budget(), index);
   reader->observation_->SetSettingsIndex(&settingsIndex_);
+  reader->observation_->SetDefinitionTables(&definitionTables_);
   return reader;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "observation/definition_table.h"
 #include "observation/settings_index.h"
 #include "reader/integrity.h"
 #include "reader/observation_reader.h"
@@ -94,6 +95,7 @@ class FileReader {
   // The channel settings of the file's settings records, indexed once for
   // every observation.
   SettingsIndex settingsIndex_;
+  DefinitionTables definitionTables_;
   int walkCode_ = kWalkOk;
 };
 

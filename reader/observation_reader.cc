@@ -7,6 +7,7 @@
 #include "elements/vector.h"
 #include "observation/body_access.h"
 #include "observation/data_source_access.h"
+#include "observation/definition_table.h"
 #include "storage/flat_file_controller.h"
 #include "tags/tag_ids.h"
 
@@ -133,9 +134,9 @@ bool ObservationReader::Definition(int channel, int series,
   int units = 0;
   GUID valueType{};
   GUID characteristic{};
-  const bool read =
-      GetSeriesDefnInfo(*dataSource, index, series, units, valueType,
-                        characteristic, definition.storageMethod);
+  const bool read = observation_->Definitions()->SeriesInfo(
+      index, series, units, valueType, characteristic,
+      definition.storageMethod);
   const CPQDIF_E_Vector* text =
       FindVector(GetSeriesDefn(*dataSource, index, series), tagValueTypeName);
   if (text == nullptr || !text->GetText(definition.valueTypeName)) {
