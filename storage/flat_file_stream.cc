@@ -2,6 +2,9 @@
 // functions.
 #include "storage/flat_file_stream.h"
 
+#include <errno.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -59,12 +62,39 @@ const uint8_t* CPQDIF_S_FlatFile::ReadBlock(int32_t size, int32_t& outSize) {
   int64_t wanted = std::min<int64_t>(size, fileLength - int64_t(at));
   if (wanted <= 0) return nullptr;
   if (!input.SetSize(int32_t(wanted), -1)) return nullptr;
-  size_t got = std::fread(input.data, 1, size_t(wanted), file);
+  const size_t got = ReadAt(at, size_t(wanted));
   if (got == 0) return nullptr;
   input.SetSize(int32_t(got), -1);
   if (!DecodeBlock()) return nullptr;
   outSize = output.size;
   return output.data;
+}
+
+// Headers and other small blocks come through the C runtime's buffer,
+// which a walk of many small records reads the file through in few calls;
+// a body is read straight into the block with one positioned read, and the
+// stream's position is then moved past it.
+size_t CPQDIF_S_FlatFile::ReadAt(long at, size_t wanted) {
+  if (wanted < kDirectReadBytes) {
+    return std::fread(input.data, 1, wanted, file);
+  }
+  // Bytes this stream wrote and the C runtime still holds reach the file
+  // first.
+  if (canWrite && std::fflush(file) != 0) return 0;
+  const int fd = fileno(file);
+  size_t got = 0;
+  while (got < wanted) {
+    const ssize_t n =
+        pread(fd, input.data + got, wanted - got, off_t(at) + off_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  // A short read leaves the stream at the end of what it read, as fread
+  // would, with the end-of-file indicator set.
+  if (std::fseek(file, at + long(got), SEEK_SET) != 0) return 0;
+  if (got < wanted) std::fgetc(file);
+  return got;
 }
 
 bool CPQDIF_S_FlatFile::WriteBlock(int32_t& outSize) {

@@ -3,6 +3,7 @@
 #ifndef CORVALT_STORAGE_FLAT_FILE_STREAM_H_
 #define CORVALT_STORAGE_FLAT_FILE_STREAM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,6 +28,14 @@ class CPQDIF_S_FlatFile : public CPQDIF_StreamIO {
   bool Open(const char* path, bool readOnly);
 
  private:
+  // Blocks of at least this many bytes are read with one positioned read
+  // into the block instead of through the C runtime's buffer.
+  static constexpr size_t kDirectReadBytes = 4096;
+
+  // Reads wanted bytes at position at into the input block; the count
+  // read.
+  size_t ReadAt(long at, size_t wanted);
+
   std::FILE* file = nullptr;
   // Length of the file, measured at Open and raised by writes past it;
   // reads never ask for more than lies between the position and this end.

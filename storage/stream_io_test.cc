@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -306,6 +307,57 @@ TEST_F(FlatFileStream, WritesUpdateTheFileAndTheReadableLength) {
   ASSERT_EQ(n, 6);
   EXPECT_EQ(block[0], image_[196]);
   EXPECT_EQ(std::memcmp(block + 2, "wxyz", 4), 0);
+}
+
+// Large blocks are read with one positioned read, small ones through the
+// C runtime's buffer: mixed, each takes its bytes from where the stream
+// stands and leaves it just past them.
+TEST(FlatFileStreamReads, LargeAndSmallBlocksMixInOrder) {
+  const std::vector<uint8_t> image = Counting(20000);
+  testfile::TempFile file("large.bin");
+  ASSERT_TRUE(testfile::WriteBytes(file.path(), image));
+  CPQDIF_S_FlatFile s;
+  CPQDIF_SP_Nothing plain;
+  ASSERT_TRUE(s.Open(file.path().c_str(), true));
+  s.SetProcessor(&plain);
+  int32_t n = 0;
+  int64_t at = 0;
+  for (int32_t size : {64, 9000, 10, 5000, 64, 100000}) {
+    const uint8_t* block = s.ReadBlock(size, n);
+    ASSERT_NE(block, nullptr) << size;
+    const int64_t expected = std::min<int64_t>(size, 20000 - at);
+    ASSERT_EQ(n, expected) << size;
+    EXPECT_EQ(std::memcmp(block, image.data() + at, size_t(n)), 0) << size;
+    at += n;
+    int32_t told = 0;
+    ASSERT_TRUE(s.Tell(told));
+    EXPECT_EQ(told, at) << size;
+  }
+  EXPECT_EQ(s.ReadBlock(8192, n), nullptr);
+  ASSERT_TRUE(s.Seek(100));
+  ASSERT_NE(s.ReadBlock(8192, n), nullptr);
+  EXPECT_EQ(n, 8192);
+}
+
+// A block this stream wrote is read back by a positioned read, though the
+// C runtime may still hold it.
+TEST(FlatFileStreamReads, LargeReadSeesWhatTheStreamWrote) {
+  testfile::TempFile file("written.bin");
+  ASSERT_TRUE(testfile::WriteBytes(file.path(), std::vector<uint8_t>(10000)));
+  CPQDIF_S_FlatFile s;
+  CPQDIF_SP_Nothing plain;
+  ASSERT_TRUE(s.Open(file.path().c_str(), false));
+  s.SetProcessor(&plain);
+  ASSERT_TRUE(s.Seek(5000));
+  s.BeginBlock();
+  s.AppendBlock("wxyz", 4);
+  int32_t n = 0;
+  ASSERT_TRUE(s.WriteBlock(n));
+  ASSERT_TRUE(s.Seek(0));
+  const uint8_t* block = s.ReadBlock(10000, n);
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(n, 10000);
+  EXPECT_EQ(std::memcmp(block + 5000, "wxyz", 4), 0);
 }
 
 TEST_F(FlatFileStream, WriteToAReadOnlyFileFails) {
