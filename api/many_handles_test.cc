@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/corvalt.h"
+#include "base/ordered_pool.h"
 #include "testing/file_builder.h"
 #include "testing/host_reader.h"
 #include "testing/sample_files.h"
@@ -84,6 +85,29 @@ TEST(ManyHandles, EightThreadsReadTheSameFilesAlike) {
       EXPECT_TRUE(seen[t][f] == expected[f])
           << "thread " << t << " read " << files.paths()[f] << " otherwise";
     }
+  }
+}
+
+// An archive on the ordered pool, one handle per file as the front ends
+// read it: the files delivered in order, each read as one handle alone
+// reads it.
+TEST(ManyHandles, FilesOnTheOrderedPoolReadAsInTurn) {
+  FileSet files;
+  ASSERT_TRUE(files.ok());
+  std::vector<std::string> paths;
+  for (int round = 0; round < 3; ++round) {
+    paths.insert(paths.end(), files.paths().begin(), files.paths().end());
+  }
+  const std::vector<std::string> expected = ReadAll(paths);
+  std::vector<std::string> digests(paths.size());
+  std::vector<std::string> delivered;
+  ForEachInOrder(
+      int(paths.size()), kThreads,
+      [&](int i) { digests[size_t(i)] = ReadAll({paths[size_t(i)]})[0]; },
+      [&](int i) { delivered.push_back(std::move(digests[size_t(i)])); });
+  ASSERT_EQ(delivered.size(), expected.size());
+  for (size_t f = 0; f < expected.size(); ++f) {
+    EXPECT_TRUE(delivered[f] == expected[f]) << paths[f];
   }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The CI steps after the sanitizer tests: the many-handles and host-array
-# tests and the fast inflater's threads under ThreadSanitizer, then short
+# tests, the ordered pool that reads archives, and the fast inflater's
+# threads under ThreadSanitizer, then short
 # fuzz runs with a fixed seed over the committed seed corpora (the read
 # path, over the samples and a file of every hostile input class, with
 # resident memory and allocations held to the bound of a full read; then
@@ -10,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
 
-echo "== many handles and host arrays on many threads under ThreadSanitizer"
+echo "== many handles, host arrays and the ordered pool under ThreadSanitizer"
 cmake -S . -B build-tsan -DCORVALT_TSAN=ON -DCORVALT_BENCH=OFF \
   -DCORVALT_TOOL=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-tsan -j"$JOBS" --target corvalt_tests
@@ -22,7 +23,8 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then
 fi
 # The fast inflater's threads run alone, so that theirs is the first
 # inflation of the process.
-for tests in 'FastInflate.EightThreadsInflateAlike' 'ManyHandles.*:DoubleArray.*'; do
+for tests in 'FastInflate.EightThreadsInflateAlike' \
+  'ManyHandles.*:DoubleArray.*:OrderedPool.*'; do
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     "${run_without_aslr[@]}" build-tsan/corvalt_tests \
     --gtest_filter="$tests" --gtest_brief=1

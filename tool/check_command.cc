@@ -2,21 +2,24 @@
 // exit status 1 when it found a problem.
 #include <iostream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "tool/commands.h"
 #include "tool/file_check.h"
+#include "tool/file_pool.h"
 #include "tool/json_output.h"
 #include "tool/names.h"
+#include "tool/tool_error.h"
 
 namespace corvalt {
 namespace tool {
 namespace {
 
-void WriteText(const CheckOptions& options, const CheckReport& report,
+void WriteText(const std::string& path, const CheckReport& report,
                std::ostream& out) {
-  out << options.file << ": " << report.fileSize << " bytes, "
-      << report.records.size() << " records, " << report.observations
-      << " observations\n";
+  out << path << ": " << report.fileSize << " bytes, " << report.records.size()
+      << " records, " << report.observations << " observations\n";
   for (const RecordReport& r : report.records) {
     out << "  record " << r.index << " at " << r.position << ": "
         << TagName(r.tag) << (r.compressed ? ", zlib" : "") << ", checksum "
@@ -35,10 +38,9 @@ void WriteText(const CheckOptions& options, const CheckReport& report,
   }
 }
 
-void WriteJsonReport(const CheckOptions& options, const CheckReport& report,
-                     std::ostream& out) {
+Json JsonReport(const std::string& path, const CheckReport& report) {
   Json doc;
-  doc["file"] = options.file;
+  doc["file"] = path;
   doc["file_size"] = report.fileSize;
   doc["ok"] = report.problems.empty();
   std::map<std::string, int> checksums;
@@ -65,19 +67,37 @@ void WriteJsonReport(const CheckOptions& options, const CheckReport& report,
         {{"record", p.record}, {"offset", p.offset}, {"message", p.message}});
   }
   doc["problems"] = problems;
-  WriteJsonDocument(out, doc);
+  return doc;
 }
 
 }  // namespace
 
+// One file's report as JSON, several files' as an array of them in the
+// order given; text reports one after the other.
 int RunCheck(const CheckOptions& options, std::ostream& out) {
-  const CheckReport report = CheckFile(options.file);
-  if (options.json) {
-    WriteJsonReport(options, report, out);
-  } else {
-    WriteText(options, report, out);
-  }
-  return report.problems.empty() ? 0 : 1;
+  const std::vector<std::string>& paths = options.files;
+  std::vector<CheckReport> reports(paths.size());
+  Json documents = Json::array();
+  int status = 0;
+  ForEachFileInOrder(
+      paths.size(), options.jobs,
+      [&](size_t i) {
+        reports[i] = InFile(paths[i], [&] { return CheckFile(paths[i]); });
+      },
+      [&](size_t i) {
+        const CheckReport report = std::move(reports[i]);
+        reports[i] = CheckReport{};
+        if (!report.problems.empty()) status = 1;
+        if (!options.json) {
+          WriteText(paths[i], report, out);
+        } else if (paths.size() == 1) {
+          WriteJsonDocument(out, JsonReport(paths[i], report));
+        } else {
+          documents.push_back(JsonReport(paths[i], report));
+        }
+      });
+  if (options.json && paths.size() > 1) WriteJsonDocument(out, documents);
+  return status;
 }
 
 }  // namespace tool

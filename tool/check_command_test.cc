@@ -47,6 +47,50 @@ uint32_t BodyField(const testfile::BuiltFile& f, int record, int offset) {
       &f.bytes[size_t(f.recordOffsets[size_t(record)]) + size_t(offset)]);
 }
 
+// Several files are reported in the order given, whatever the jobs; with
+// --json as an array of their reports; a problem in any gives status 1.
+TEST(CheckCommand, SeveralFilesReportInTurnWhateverTheJobs) {
+  testfile::TempFile sound("sound.pqd");
+  ASSERT_TRUE(testfile::WriteFile(ZlibFile(), sound.path()));
+  testfile::BuiltFile built = testfile::Build(ZlibFile());
+  built.bytes.resize(built.bytes.size() - 20);
+  testfile::TempFile cut("cut.pqd");
+  ASSERT_TRUE(testfile::WriteBytes(cut.path(), built.bytes));
+  const std::vector<std::string> files = {sound.path(), cut.path(),
+                                          sound.path(), cut.path()};
+  std::vector<std::string> args = {"check"};
+  args.insert(args.end(), files.begin(), files.end());
+  for (const char* format : {"text", "json"}) {
+    std::vector<std::string> withFormat = args;
+    if (std::string(format) == "json") withFormat.push_back("--json");
+    std::vector<std::string> serial = withFormat, pooled = withFormat;
+    serial.insert(serial.end(), {"-j", "1"});
+    pooled.insert(pooled.end(), {"-j", "4"});
+    const RunResult one = RunTool(serial);
+    const RunResult many = RunTool(pooled);
+    EXPECT_EQ(one.status, 1) << format;
+    EXPECT_EQ(many.status, 1) << format;
+    EXPECT_EQ(many.out, one.out) << format;
+    EXPECT_EQ(many.err, one.err) << format;
+    if (std::string(format) == "json") {
+      const nlohmann::json reports = nlohmann::json::parse(one.out);
+      ASSERT_TRUE(reports.is_array());
+      ASSERT_EQ(reports.size(), files.size());
+      for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(reports[i]["file"], files[i]);
+        EXPECT_EQ(reports[i]["ok"], i % 2 == 0) << i;
+      }
+    } else {
+      size_t at = 0;
+      for (const std::string& file : files) {
+        at = one.out.find(file + ": ", at);
+        ASSERT_NE(at, std::string::npos) << one.out;
+        ++at;
+      }
+    }
+  }
+}
+
 TEST(CheckCommand, PassesTheSampleWithAdlerChecksums) {
   const RunResult run = RunTool({"check", kSample});
   EXPECT_EQ(run.status, 0) << run.out;

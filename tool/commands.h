@@ -42,6 +42,8 @@ struct ExportOptions {
   bool timeline = false;    // one timeline also from one file
   bool binaryData = false;  // COMTRADE .dat in binary
   Epoch epoch = Epoch::k18991230;
+  // Files read at once for a timeline of several files.
+  int jobs = 1;
 };
 int RunExport(const ExportOptions& options, std::ostream& out);
 
@@ -54,8 +56,11 @@ struct DumpOptions {
 int RunDump(const DumpOptions& options, std::ostream& out);
 
 struct CheckOptions {
-  std::string file;
+  // One file, or several, each reported in turn.
+  std::vector<std::string> files;
   bool json = false;
+  // Files checked at once.
+  int jobs = 1;
 };
 int RunCheck(const CheckOptions& options, std::ostream& out);
 

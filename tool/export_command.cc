@@ -8,6 +8,7 @@
 
 #include "tool/commands.h"
 #include "tool/comtrade_export.h"
+#include "tool/file_pool.h"
 #include "tool/json_export.h"
 #include "tool/loss_report.h"
 #include "tool/observation_csv.h"
@@ -256,6 +257,14 @@ int ExportJsonDocument(const ExportOptions& options,
   return status;
 }
 
+// What reading one file gives the timeline, until it is taken in order.
+struct TimelinePart {
+  Timeline timeline;
+  SelectionOffer offer;
+  bool any = false;
+  int status = 0;
+};
+
 int ExportTimeline(const ExportOptions& options,
                    const std::vector<std::string>& paths, std::ostream& out) {
   Timeline timeline;
@@ -263,23 +272,36 @@ int ExportTimeline(const ExportOptions& options,
   bool any = false;
   int status = 0;
   Progress progress("reading files", int(paths.size()));
-  for (size_t i = 0; i < paths.size(); ++i) {
-    InFile(paths[i], [&] {
-      OpenFile open(paths[i]);
-      PqdifFile& file = open.file;
-      ForEachSelected(file, options.selection, &offer, &status, &any,
-                      [&](int n, ObservationReader* obs,
-                          std::vector<ChannelData> channels) {
-                        for (ChannelData& data : channels) {
-                          LoadValues(obs, file.Path(), &data);
-                        }
-                        timeline.Add(file.Path(), n, ReadObservation(obs),
-                                     channels);
-                      });
-      status |= ReportLoss(file);
-    });
-    progress.Update(int(i + 1));
-  }
+  std::vector<TimelinePart> parts(paths.size());
+  ForEachFileInOrder(
+      paths.size(), options.jobs,
+      [&](size_t i) {
+        TimelinePart& part = parts[i];
+        InFile(paths[i], [&] {
+          OpenFile open(paths[i]);
+          PqdifFile& file = open.file;
+          ForEachSelected(file, options.selection, &part.offer, &part.status,
+                          &part.any,
+                          [&](int n, ObservationReader* obs,
+                              std::vector<ChannelData> channels) {
+                            for (ChannelData& data : channels) {
+                              LoadValues(obs, file.Path(), &data);
+                            }
+                            part.timeline.Add(file.Path(), n,
+                                              ReadObservation(obs), channels);
+                          });
+          part.status |= ReportLoss(file);
+        });
+      },
+      [&](size_t i) {
+        TimelinePart& part = parts[i];
+        timeline.Append(std::move(part.timeline));
+        offer.Add(part.offer);
+        any = any || part.any;
+        status |= part.status;
+        part = TimelinePart{};
+        progress.Update(int(i + 1));
+      });
   ThrowIfNothing(any, options.selection, offer,
                  paths.size() == 1 ? "the file" : "every file");
   OutputTarget target(options.output, out);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/corvalt.h"
+#include "base/ordered_pool.h"
 #include "tool/commands.h"
 #include "tool/observation_number.h"
 #include "tool/time_format.h"
@@ -47,6 +48,18 @@ void AddSelectionOptions(CLI::App* command,
                       "Only series of this value type (AVG, MIN, MAX, ...)");
   command->add_option("--characteristic", selection->characteristic,
                       "Only series of this characteristic (RMS, ...)");
+}
+
+// The -j option of the subcommands that read many files: files read at
+// once, by default as many as the cores this process may use.
+void AddJobsOption(CLI::App* command, int* jobs) {
+  *jobs = corvalt::AvailableCores();
+  command
+      ->add_option("-j,--jobs", *jobs,
+                   "Files read at once, each on a thread of its own (default: "
+                   "the cores available); the output is that of reading them "
+                   "one after the other")
+      ->check(CLI::PositiveNumber);
 }
 
 constexpr const char* kSubcommands[] = {"info", "show", "export", "dump",
@@ -127,6 +140,7 @@ int main(int argc, char** argv) {
       "One CSV timeline of every observation, also for a single file");
   exportCommand->add_flag("--binary", exportOptions.binaryData,
                           "COMTRADE data in binary (default: ASCII)");
+  AddJobsOption(exportCommand, &exportOptions.jobs);
   AddEpochOption(exportCommand, &exportOptions.epoch);
 
   corvalt::tool::DumpOptions dump;
@@ -143,8 +157,14 @@ int main(int argc, char** argv) {
   CLI::App* checkCommand = app.add_subcommand(
       "check",
       "Validate the whole file; exit status 1 when a problem is found");
-  checkCommand->add_option("FILE", check.file, "The PQDIF file")->required();
-  checkCommand->add_flag("--json", check.json, "Write the report as JSON");
+  checkCommand
+      ->add_option("FILE", check.files,
+                   "The PQDIF file or files, each reported in turn")
+      ->required();
+  checkCommand->add_flag("--json", check.json,
+                         "Write the report as JSON (of several files: an "
+                         "array of their reports)");
+  AddJobsOption(checkCommand, &check.jobs);
 
   std::string unknown;
   if (UnknownSubcommand(argc, argv, &unknown)) {
@@ -189,7 +209,7 @@ int main(int argc, char** argv) {
       file = dump.file;
       return corvalt::tool::RunDump(dump, std::cout);
     }
-    file = check.file;
+    file = check.files.size() == 1 ? check.files[0] : std::string();
     return corvalt::tool::RunCheck(check, std::cout);
   } catch (const corvalt::tool::UsageError& e) {
     corvalt::tool::PrintError(e.File().empty() ? file : e.File(), e.what());

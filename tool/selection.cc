@@ -186,6 +186,20 @@ void SelectionOffer::Add(const std::vector<ChannelData>& channels) {
   }
 }
 
+void SelectionOffer::Add(const SelectionOffer& later) {
+  for (const std::string& label : later.labels_) AddOnce(&labels_, label);
+  for (const std::string& phase : later.phases_) AddOnce(&phases_, phase);
+  for (const std::string& quantity : later.quantities_) {
+    AddOnce(&quantities_, quantity);
+  }
+  for (const std::string& type : later.valueTypes_) {
+    AddOnce(&valueTypes_, type);
+  }
+  for (const std::string& characteristic : later.characteristics_) {
+    AddOnce(&characteristics_, characteristic);
+  }
+}
+
 std::string SelectionOffer::Describe() const {
   return "channels " + Join(labels_) + "; phases " + Join(phases_) +
          "; quantities " + Join(quantities_) + "; value types " +

@@ -38,6 +38,8 @@ std::vector<ChannelData> Select(const Selection& selection,
 class SelectionOffer {
  public:
   void Add(const std::vector<ChannelData>& channels);
+  // Adds what `later` learned, as if its channels had been added here.
+  void Add(const SelectionOffer& later);
   std::string Describe() const;
 
  private:

@@ -65,6 +65,23 @@ void Timeline::Add(const std::string& file, int number,
   }
 }
 
+void Timeline::Append(Timeline&& later) {
+  const int32_t firstSource = int32_t(sources_.size());
+  sources_.insert(sources_.end(), later.sources_.begin(), later.sources_.end());
+  std::vector<int32_t> columns;
+  columns.reserve(later.columns_.size());
+  for (const std::string& header : later.columns_) {
+    columns.push_back(ColumnFor(header));
+  }
+  entries_.reserve(entries_.size() + later.entries_.size());
+  for (Entry entry : later.entries_) {
+    entry.source += firstSource;
+    entry.column = columns[size_t(entry.column)];
+    entries_.push_back(entry);
+  }
+  later = Timeline{};
+}
+
 void Timeline::WriteCsv(Epoch epoch, OutputTarget& target) {
   // Equal times keep the order of the files and observations as given.
   std::stable_sort(entries_.begin(), entries_.end(),

@@ -28,6 +28,10 @@ class Timeline {
   void Add(const std::string& file, int number, const ObservationView& view,
            const std::vector<ChannelData>& channels);
 
+  // Takes every observation of `later` after those added so far, as if
+  // they had been added here in its order.
+  void Append(Timeline&& later);
+
   bool Empty() const { return entries_.empty(); }
   // Sorts and writes the CSV.
   void WriteCsv(Epoch epoch, OutputTarget& target);

@@ -20,6 +20,11 @@ namespace corvalt {
 namespace tool {
 namespace {
 
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  const std::string text = ReadWholeFile(path);
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 // The month's daily files, written once for the suite.
 class Month : public ::testing::Test {
  protected:
@@ -127,6 +132,45 @@ TEST_F(Month, SelectionMatchingNothingNamesWhatExists) {
             "corvalt: nothing matches --channel \"Vx*\"; every file has "
             "channels Va RMS, Vb RMS; phases AN, BN; quantities voltage; "
             "value types min, avg, max; characteristics rms\n");
+}
+
+// Files read at once give what reading them one after the other gives:
+// the same timeline, the same warnings in the same order (a cut file's
+// loss among them), the same failure at the same file.
+TEST_F(Month, ManyJobsWriteWhatOneJobWrites) {
+  const std::vector<uint8_t> whole = ReadBytes(Path(3));
+  testfile::TempFile cut("cut.pqd");
+  ASSERT_TRUE(testfile::WriteBytes(
+      cut.path(), std::vector<uint8_t>(
+                      whole.begin(), whole.begin() + long(whole.size() - 40))));
+  std::vector<std::string> args = *Args({"--channel", "Va RMS"});
+  args.insert(args.begin() + 5, cut.path());
+  args.insert(args.begin() + 12, cut.path());
+  std::vector<std::string> serial = args, pooled = args;
+  serial.insert(serial.end(), {"-j", "1"});
+  pooled.insert(pooled.end(), {"-j", "8"});
+  const RunResult one = RunTool(serial);
+  const RunResult many = RunTool(pooled);
+  EXPECT_EQ(one.status, 1) << one.err;
+  EXPECT_FALSE(one.err.empty());
+  EXPECT_GT(Lines(one.out).size(), 100u);
+  EXPECT_EQ(many.status, one.status);
+  EXPECT_EQ(many.out, one.out);
+  EXPECT_EQ(many.err, one.err);
+
+  args.insert(args.begin() + 20, "/nonexistent-dir/day2.pqd");
+  args.push_back("-j");
+  args.push_back("1");
+  const RunResult failedOne = RunTool(args);
+  args.back() = "8";
+  const RunResult failedMany = RunTool(args);
+  EXPECT_EQ(failedOne.status, 1);
+  EXPECT_NE(failedOne.err.find("/nonexistent-dir/day2.pqd: cannot open"),
+            std::string::npos)
+      << failedOne.err;
+  EXPECT_EQ(failedMany.status, failedOne.status);
+  EXPECT_EQ(failedMany.out, failedOne.out);
+  EXPECT_EQ(failedMany.err, failedOne.err);
 }
 
 TEST(Timeline, LeavesOutValuesWhoseTimeIsNotANumber) {

@@ -18,9 +18,26 @@ void PrintError(const std::string& file, const std::string& cause) {
             << std::endl;
 }
 
+namespace {
+
+thread_local std::string* heldWarnings = nullptr;
+
+}  // namespace
+
 void PrintWarning(const std::string& file, const std::string& text) {
-  std::cerr << "corvalt: warning: " << file << ": " << text << std::endl;
+  const std::string line = "corvalt: warning: " + file + ": " + text + "\n";
+  if (heldWarnings != nullptr) {
+    *heldWarnings += line;
+  } else {
+    std::cerr << line << std::flush;
+  }
 }
+
+WarningHold::WarningHold(std::string* into) : previous_(heldWarnings) {
+  heldWarnings = into;
+}
+
+WarningHold::~WarningHold() { heldWarnings = previous_; }
 
 }  // namespace tool
 }  // namespace corvalt

@@ -1,0 +1,26 @@
+// The commands' reading of many files on a pool of threads: each file is
+// read on a thread of its own handle, its warnings held, and the caller
+// then takes the files in the order given, their warnings written first,
+// so that standard output and standard error read as a serial run's.
+#ifndef CORVALT_TOOL_FILE_POOL_H_
+#define CORVALT_TOOL_FILE_POOL_H_
+
+#include <cstddef>
+#include <functional>
+
+namespace corvalt {
+namespace tool {
+
+// read(i) for every file i in [0, count) on up to `jobs` threads, then,
+// for i in order on this thread, i's warnings and deliver(i). A failure of
+// read(i) (ToolError and the like) is thrown at i's turn, after its
+// warnings, as a serial run would throw it. With one job, read(i) and
+// deliver(i) run in turn on this thread, warnings written as they come.
+void ForEachFileInOrder(size_t count, int jobs,
+                        const std::function<void(size_t)>& read,
+                        const std::function<void(size_t)>& deliver);
+
+}  // namespace tool
+}  // namespace corvalt
+
+#endif  // CORVALT_TOOL_FILE_POOL_H_
