@@ -52,7 +52,10 @@ pandas and plots:
   as its min/avg/max band. From a shell:
   ``python3 -m corvalt plot FILE OBS -o out.png``.
 
-Many files: ``corvalt.dask.read_trends(paths, channels=..., value_types=...)``
+Many files: ``corvalt.map_files(work, paths, jobs=...)`` opens each path
+and calls ``work(file)`` on a pool of threads (by default one per core),
+each file on its own handle, and returns the results in the order of the
+paths. ``corvalt.dask.read_trends(paths, channels=..., value_types=...)``
 builds a Dask DataFrame with one partition per file;
 ``corvalt.dask.event_index(paths)`` lists the waveform events of them all.
 
@@ -63,6 +66,7 @@ written to standard output.
 """
 
 from ._file import File, ObservationList, Problem, Record, open
+from ._many import available_cores, map_files
 from ._names import Identifier
 from ._observation import Channel, Observation, Series, Trigger
 from ._reader import library_version
@@ -81,6 +85,6 @@ __all__ = [
     "Channel", "ChannelError", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
     "File", "Identifier", "Observation", "ObservationError",
     "ObservationList", "OpenError", "Problem", "Record", "RecordIndexError", "Series",
-    "SeriesError", "TimeRangeError", "Trigger", "days_to_datetime",
-    "library_version", "open",
+    "SeriesError", "TimeRangeError", "Trigger", "available_cores", "days_to_datetime",
+    "library_version", "map_files", "open",
 ]

@@ -119,9 +119,12 @@ py::list Records(NativeFile& file) {
   return records;
 }
 
+// The body is loaded without the interpreter's lock, so that files read
+// on several threads load on as many cores.
 py::object Request(NativeFile& file, int record) {
   std::shared_ptr<NativeObservation> observation;
   {
+    py::gil_scoped_release unlocked;
     Hold hold(file.Lock());
     if (file.Closed()) throw UseAfterClose{"the file is closed"};
     observation = file.Request(record);

@@ -39,3 +39,15 @@ def test_the_archive_example_runs(generated, tmp_path, monkeypatch):
     exec(compile(code, "README.md", "exec"), scope)
     assert len(list((tmp_path / "archive-trends").glob("*.csv"))) == 12
     assert set(scope["events"]["name"]) == {"sag"}
+
+
+def test_the_many_files_example_runs(sample, monkeypatch):
+    example = readme_blocks()[2]
+    assert "corvalt.map_files(" in example
+    monkeypatch.chdir(sample.parent.parent)
+    scope = {}
+    exec(compile(example, "README.md", "exec"), scope)
+    with __import__("corvalt").open(sample) as f:
+        one = sum(len(s.values()) for o in f.observations
+                  for c in o.channels for s in c.series)
+    assert scope["totals"] == [one] * 4
