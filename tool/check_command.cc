@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "tags/identifier_name.h"
 #include "tool/commands.h"
 #include "tool/file_check.h"
 #include "tool/file_pool.h"
 #include "tool/json_output.h"
-#include "tool/names.h"
 #include "tool/tool_error.h"
 
 namespace corvalt {
