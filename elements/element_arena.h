@@ -42,7 +42,11 @@ class ElementArena {
   // n aligned bytes from the current block or a new one.
   void* Take(size_t n);
 
-  std::vector<uint8_t*> blocks;
+  struct Block {
+    uint8_t* data;
+    size_t size;
+  };
+  std::vector<Block> blocks;
   uint8_t* next = nullptr;
   size_t left = 0;
   size_t blockSize = 0;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace corvalt {
 namespace {
@@ -71,6 +72,23 @@ TEST(ElementArena, StartAndClearForgetEverything) {
   arena.Clear();
   EXPECT_EQ(arena.BytesUsed(), 0);
   EXPECT_NE(arena.Allocate(32), nullptr);
+}
+
+// A cleared arena's blocks serve the next arena of the thread: memory
+// already touched, not fresh pages.
+TEST(ElementArena, TheNextArenaReusesTheBlocksOfTheOneCleared) {
+  std::thread([] {
+    uint8_t* first = nullptr;
+    {
+      ElementArena arena;
+      arena.Start(ElementArena::kNoLimit, 100000);
+      first = static_cast<uint8_t*>(arena.Allocate(64));
+      std::memset(first, 1, 64);
+    }
+    ElementArena next;
+    next.Start(ElementArena::kNoLimit, 100000);
+    EXPECT_EQ(next.Allocate(64), first);
+  }).join();
 }
 
 }  // namespace

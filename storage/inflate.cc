@@ -31,7 +31,8 @@ constexpr int64_t kInflateRatio = 64;
 constexpr int64_t kMinInflateLimit = int64_t(64) << 20;
 
 // The fast inflater's first try has room for 8 times the stored size (at
-// least 32 KiB): most bodies inflate by less. A stream that needs more is
+// least 32 KiB, or what the output holds already): most bodies inflate by
+// less. A stream that needs more is
 // tried again with 4 times the room, up to the limit, so that no output is
 // asked for much more room than the stream fills.
 constexpr int64_t kFastFirstRatio = 8;
@@ -43,8 +44,11 @@ constexpr int64_t kFastRoomGrowth = 4;
 std::optional<InflateResult> InflateFast(const uint8_t* stored, int64_t size,
                                          const InflateBounds& bounds,
                                          InflateOutput& out) {
-  int64_t room =
-      std::min(bounds.limit, std::max(kMinInflatePass, kFastFirstRatio * size));
+  // Room the output holds already (a buffer kept from an earlier body) is
+  // taken as it is: a stream that needs it then inflates once.
+  int64_t room = std::min(
+      bounds.limit,
+      std::max({kMinInflatePass, kFastFirstRatio * size, out.RoomHeld()}));
   while (room > 0) {
     uint8_t* at = out.Reserve(room);
     if (at == nullptr) break;

@@ -24,6 +24,9 @@ class InflateOutput {
   virtual uint8_t* Reserve(int64_t room) = 0;
   // Keeps the first `used` bytes of the room reserved last.
   virtual bool Commit(int64_t used) = 0;
+  // Room it holds already after the bytes kept, which reserving costs no
+  // allocation (0 when it cannot tell).
+  virtual int64_t RoomHeld() { return 0; }
 };
 
 // A growing byte vector as output.

@@ -13,6 +13,7 @@
 #include "elements/collection.h"
 #include "elements/element_factory.h"
 #include "elements/element_search.h"
+#include "storage/spare_block.h"
 #include "storage/storage_factory.h"
 #include "storage/stream_io.h"
 #include "tags/tag_ids.h"
@@ -37,7 +38,7 @@ CPQDIF_R_General::CPQDIF_R_General() {
   header.headerSize = kRecordHeaderSize;
 }
 
-CPQDIF_R_General::~CPQDIF_R_General() { delete root; }
+CPQDIF_R_General::~CPQDIF_R_General() { DropBody(); }
 
 bool CPQDIF_R_General::ReadHeader(CPQDIF_StreamIO* s) {
   header = RecordHeader{};
@@ -181,7 +182,7 @@ void CPQDIF_R_General::DropBody() {
   delete root;
   root = nullptr;
   arena.Clear();
-  body.Free();
+  KeepSpareBlock(body);
 }
 
 bool CPQDIF_R_General::SetRoot(CPQDIF_E_Collection* c) {

@@ -2,12 +2,17 @@
 // blocks, the processor protocol and the checksum forwarding.
 #include "storage/stream_io.h"
 
+#include "storage/spare_block.h"
 #include "storage/stream_processor.h"
 
 namespace corvalt {
 
 CPQDIF_StreamIO::CPQDIF_StreamIO() = default;
-CPQDIF_StreamIO::~CPQDIF_StreamIO() = default;
+// The blocks' storage stays with the thread for the next stream.
+CPQDIF_StreamIO::~CPQDIF_StreamIO() {
+  KeepSpareBlock(output);
+  KeepSpareBlock(input);
+}
 
 bool CPQDIF_StreamIO::CanWrite() { return canWrite; }
 bool CPQDIF_StreamIO::CanUpdate() { return canUpdate; }
@@ -50,6 +55,7 @@ bool CPQDIF_StreamIO::GetInput(const unsigned char*& bytes, int32_t limit,
 
 bool CPQDIF_StreamIO::ReserveOutput(unsigned char*& bytes, int32_t count) {
   bytes = nullptr;
+  AdoptSpareOutput();
   if (count < 0 || count > kMaxStreamBlock - outputFill) return false;
   if (!output.SetSize(outputFill + count, -1)) return false;
   bytes = output.data + outputFill;
@@ -85,10 +91,12 @@ bool CPQDIF_StreamIO::DecodeBlock() {
   return processor->Decode();
 }
 
+// The block goes with the storage it needs.
 void CPQDIF_StreamIO::TakeBlock(CPQDIF_Buffer& into) {
-  into.Free();
+  KeepSpareBlock(into);
   into.Swap(output);
   into.growBy = output.growBy;
+  FitBlock(into);
   output.growBy = kStreamBlockGrowBy;
   outputFill = 0;
 }
@@ -97,6 +105,24 @@ void CPQDIF_StreamIO::ResetBlocks() {
   input.SetSize(0, -1);
   inputOffset = 0;
   ResetOutput();
+}
+
+// Real bodies inflate by a few tens at most: a spare that suits the input
+// serves a body that inflates by up to that much in one pass.
+constexpr int64_t kSpareInflateRatio = 32;
+
+void CPQDIF_StreamIO::AdoptSpareOutput() {
+  TakeSpareBlock(output, 0,
+                 kSpareInflateRatio * int64_t(input.size) + kSpareSlack);
+}
+
+void CPQDIF_StreamIO::AdoptSpareInput(int32_t wanted) {
+  TakeSpareBlock(input, wanted, 2 * int64_t(wanted) + kSpareSlack);
+}
+
+int32_t CPQDIF_StreamIO::OutputRoomHeld() {
+  AdoptSpareOutput();
+  return output.capacity - outputFill;
 }
 
 void CPQDIF_StreamIO::ResetOutput() {

@@ -50,6 +50,10 @@ class CPQDIF_StreamIO {
                         int32_t& count);
   virtual bool ReserveOutput(unsigned char*& bytes, int32_t count);
   virtual bool CommitOutput(int32_t count);
+  // Room the output block holds after the committed bytes, which
+  // ReserveOutput gives without growing it (an output without storage
+  // takes the thread's spare storage first when it suits the input).
+  int32_t OutputRoomHeld();
   // The whole unread input block becomes the output block, without a copy;
   // false when part of either block is already used or the input is empty.
   bool PassInputThrough();
@@ -60,6 +64,12 @@ class CPQDIF_StreamIO {
   // Empties both blocks before a read, keeping their capacity.
   void ResetBlocks();
   void ResetOutput();
+  // An output or input block without storage takes the thread's spare
+  // storage (storage/spare_block.h) when it suits what the block will hold:
+  // a body read after another reuses the memory of the one before.
+  void AdoptSpareOutput();
+  void AdoptSpareInput(int32_t wanted);
+  static constexpr int64_t kSpareSlack = int64_t(64) << 10;
 
   CPQDIF_StreamProcessor* processor = nullptr;
   bool canWrite = false;

@@ -34,6 +34,7 @@ class BlockOutput : public InflateOutput {
   bool Commit(int64_t used) override {
     return stream_->CommitOutput(int32_t(used));
   }
+  int64_t RoomHeld() override { return stream_->OutputRoomHeld(); }
 
  private:
   CPQDIF_StreamIO* stream_;
