@@ -494,15 +494,18 @@ class Series:
     costs no description.
     """
 
-    __slots__ = ("_link", "channel_index", "index", "_info", "_stored", "__dict__",
-                 "__weakref__")
+    __slots__ = ("_link", "channel_index", "index", "__dict__", "__weakref__")
+
+    # Read when first asked for; until then the class's None stands in, so
+    # that making a series (one per stored series, read or not) sets only
+    # its three slots.
+    _info: Optional[_SeriesDefinition] = None
+    _stored: Optional[_SeriesEncoding] = None
 
     def __init__(self, link: _ObservationLink, channel_index: int, index: int) -> None:
         self._link = link
         self.channel_index = channel_index
         self.index = index
-        self._info: Optional[_SeriesDefinition] = None
-        self._stored: Optional[_SeriesEncoding] = None
 
     def _description(self) -> _SeriesDefinition:
         if self._info is None:
