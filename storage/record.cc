@@ -74,8 +74,9 @@ bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO* s) {
     limit = std::max<int64_t>(0, use.memoryLeft - (use.decodedCounts ? n : 0));
   }
   // Elements of a body take about as much again as its bytes.
-  arena.Start(limit, size_t(n));
-  BorrowingController parser(&arena);
+  arena = std::make_unique<ElementArena>();
+  arena->Start(limit, size_t(n));
+  BorrowingController parser(arena.get());
   parser.ParseBody(body.data, n, root);
   droppedVectors = parser.DroppedVectors();
   stoppedBlocks = parser.StoppedBlocks();
@@ -181,7 +182,7 @@ int64_t CPQDIF_R_General::BodyOffsetOf(const uint8_t* bytes) const {
 void CPQDIF_R_General::DropBody() {
   delete root;
   root = nullptr;
-  arena.Clear();
+  arena.reset();
   KeepSpareBlock(body);
 }
 

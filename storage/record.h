@@ -4,6 +4,7 @@
 #define CORVALT_STORAGE_RECORD_H_
 
 #include <cstdint>
+#include <memory>
 
 #include "base/buffer.h"
 #include "elements/element_arena.h"
@@ -76,9 +77,9 @@ class CPQDIF_R_General : public CPQDIFRecord {
   int DroppedVectors() const { return droppedVectors; }
   int StoppedBlocks() const { return stoppedBlocks; }
   // What the tree's elements take in memory, as the last read built it.
-  int64_t ElementBytes() const { return arena.BytesUsed(); }
-  // Whether that read stopped at the allowance of Use().memoryLeft.
-  bool ElementsCut() const { return arena.Refused(); }
+  int64_t ElementBytes() const {
+    return arena != nullptr ? arena->BytesUsed() : 0;
+  }
   // Who uses the body, as the controller that loads it keeps count: its
   // tree is freed once nobody does, and read again when asked for.
   struct BodyUse {
@@ -112,8 +113,10 @@ class CPQDIF_R_General : public CPQDIFRecord {
   // The decoded body, read once; the tree's vectors borrow their values
   // from it, so it lives exactly as long as the tree.
   CPQDIF_Buffer body;
-  // The memory of the elements the parser built, freed with the body.
-  ElementArena arena;
+  // The memory of the elements the parser built, freed with the body;
+  // made for each read, so that a file's many records without a body
+  // cost no arena each.
+  std::unique_ptr<ElementArena> arena;
   BodyUse use;
   bool modified = false;
   int droppedVectors = 0;
