@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "base/coding.h"
 #include "bench/bench_cases.h"
@@ -96,19 +97,30 @@ DataSource WaveformSource() {
   return source;
 }
 
-// Potential and current transformers on every channel, calibration on.
-MonitorSettings WaveformSettings() {
+// Calibration on, and one transformer for each of the first `channels`
+// definitions, its ratio system side : monitor side as ratio(c) gives it.
+template <typename Ratio>
+MonitorSettings TransformerSettings(int channels, Ratio ratio) {
   MonitorSettings settings;
   settings.useCalibration = true;
   settings.useTransducer = true;
-  for (int c = 0; c < kWaveformChannels; ++c) {
+  for (int c = 0; c < channels; ++c) {
     ChannelSetting s;
     s.defnIdx = uint32_t(c);
-    s.systemSideRatio = IsVoltage(c) ? 14400.0 : 600.0;
-    s.monitorSideRatio = IsVoltage(c) ? 120.0 : 5.0;
+    const std::pair<double, double> sides = ratio(c);
+    s.systemSideRatio = sides.first;
+    s.monitorSideRatio = sides.second;
     settings.channels.push_back(s);
   }
   return settings;
+}
+
+// Potential and current transformers on every channel, calibration on.
+MonitorSettings WaveformSettings() {
+  return TransformerSettings(kWaveformChannels, [](int c) {
+    return IsVoltage(c) ? std::make_pair(14400.0, 120.0)
+                        : std::make_pair(600.0, 5.0);
+  });
 }
 
 Observation WaveformObservation(int index,
@@ -262,18 +274,11 @@ DataSource DayTrendSource() {
   return source;
 }
 
+// Voltages measured directly, currents through 100 A : 5 A transformers.
 MonitorSettings DayTrendSettings() {
-  MonitorSettings settings;
-  settings.useCalibration = true;
-  settings.useTransducer = true;
-  for (uint32_t c = 0; c < 6; ++c) {
-    ChannelSetting s;
-    s.defnIdx = c;
-    s.systemSideRatio = c < 3 ? 120.0 : 100.0;
-    s.monitorSideRatio = c < 3 ? 120.0 : 5.0;
-    settings.channels.push_back(s);
-  }
-  return settings;
+  return TransformerSettings(6, [](int c) {
+    return c < 3 ? std::make_pair(120.0, 120.0) : std::make_pair(100.0, 5.0);
+  });
 }
 
 // A channel of n values a step apart: its INTEGER4 time series (in units

@@ -289,17 +289,24 @@ TEST_F(FlatFileStream, WithoutAFileEveryOperationFails) {
   EXPECT_FALSE(s.Seek(-1));
 }
 
-TEST_F(FlatFileStream, WritesUpdateTheFileAndTheReadableLength) {
-  CPQDIF_S_FlatFile s;
-  ASSERT_TRUE(s.Open(file_.path().c_str(), false));
+// Opens path for update and writes "wxyz" at `at` as one block.
+void WriteWxyz(CPQDIF_S_FlatFile& s, CPQDIF_SP_Nothing& plain,
+               const std::string& path, int32_t at) {
+  ASSERT_TRUE(s.Open(path.c_str(), false));
   EXPECT_TRUE(s.CanWrite());
-  s.SetProcessor(&plain_);
-  ASSERT_TRUE(s.Seek(198));
+  s.SetProcessor(&plain);
+  ASSERT_TRUE(s.Seek(at));
   s.BeginBlock();
   s.AppendBlock("wxyz", 4);
   int32_t n = 0;
   ASSERT_TRUE(s.WriteBlock(n));
   EXPECT_EQ(n, 4);
+}
+
+TEST_F(FlatFileStream, WritesUpdateTheFileAndTheReadableLength) {
+  CPQDIF_S_FlatFile s;
+  WriteWxyz(s, plain_, file_.path(), 198);
+  int32_t n = 0;
   s.Flush();
   ASSERT_TRUE(s.Seek(196));
   const uint8_t* block = s.ReadBlock(100, n);
@@ -346,13 +353,8 @@ TEST(FlatFileStreamReads, LargeReadSeesWhatTheStreamWrote) {
   ASSERT_TRUE(testfile::WriteBytes(file.path(), std::vector<uint8_t>(10000)));
   CPQDIF_S_FlatFile s;
   CPQDIF_SP_Nothing plain;
-  ASSERT_TRUE(s.Open(file.path().c_str(), false));
-  s.SetProcessor(&plain);
-  ASSERT_TRUE(s.Seek(5000));
-  s.BeginBlock();
-  s.AppendBlock("wxyz", 4);
+  WriteWxyz(s, plain, file.path(), 5000);
   int32_t n = 0;
-  ASSERT_TRUE(s.WriteBlock(n));
   ASSERT_TRUE(s.Seek(0));
   const uint8_t* block = s.ReadBlock(10000, n);
   ASSERT_NE(block, nullptr);
