@@ -16,6 +16,14 @@ std::string GuidIdentifierName(const GUID& value);
 // True when a row of the dictionary names the GUID identifier value.
 bool IsKnownGuidIdentifier(const GUID& value);
 
+// The dictionary's name of a value of the tag that the dictionary calls
+// tagName ("tagPhaseID"): value is decimal text for the tags with integer
+// values, GUID text (either case, braces allowed) for those with GUID
+// values. Null when the tag is unknown, the text is neither form, or no
+// row of that tag names the value.
+const char* IdentifierValueName(const std::string& tagName,
+                                const std::string& value);
+
 }  // namespace corvalt
 
 #endif  // CORVALT_TAGS_IDENTIFIER_NAME_H_
