@@ -70,13 +70,16 @@ std::string RequestFailure(const reader::FileReader& file, int index) {
     return at + " is a " + TagDictionary::Instance().LookupTagName(record.tag) +
            " record, not an observation record";
   }
+  // The record's own losses, then the file's (the host's cap reached).
   const reader::Integrity integrity = file.CheckIntegrity();
+  std::string text = at + ": the body cannot be read";
   for (const reader::RecordLoss& loss : RecordLosses(file, integrity)) {
-    if (loss.record == index) return at + ": " + loss.text;
+    if (loss.record == index) text = at + ": " + loss.text;
   }
-  const std::string fileLosses = reader::LossLine(file, integrity);
-  return at + ": the body cannot be read" +
-         (fileLosses.empty() ? "" : " (" + fileLosses + ")");
+  for (const std::string& loss : reader::FileLosses(integrity)) {
+    text += "; " + loss;
+  }
+  return text;
 }
 
 std::string ObservationFailure(pqdif_handle h, pqdif_observation obs) {
@@ -94,8 +97,8 @@ std::string ChannelFailure(ObservationReader& observation, int channel) {
       DefinitionFailure(observation, channel, definition);
   if (!failure.empty()) return failure;
   return "channel definition " + std::to_string(definition) +
-         " has no phase (tagPhaseID) or a name, quantity type or quantity "
-         "measured of an unexpected type";
+         " stores its phase, quantity type or quantity measured with an "
+         "unexpected type";
 }
 
 std::string ChannelValueFailure(ObservationReader& observation, int channel,
