@@ -27,7 +27,8 @@ static void check(int ok, const char* what) {
 static void check_text(const char* actual, const char* expected,
                        const char* what) {
   int same = strcmp(actual, expected) == 0;
-  if (!same) fprintf(stderr, "  got \"%s\", expected \"%s\"\n", actual, expected);
+  if (!same)
+    fprintf(stderr, "  got \"%s\", expected \"%s\"\n", actual, expected);
   check(same, what);
 }
 
@@ -175,7 +176,8 @@ static void test_reasons(const char* sample) {
   check_text(last_error(h), "", "reason: empty after a success");
   check(pqdif_record_info(h, 5, text, sizeof text, NULL, 0) == 0,
         "reason: record 5 fails");
-  check_text(last_error(h), "record index 5 out of range (the file has 5 records)",
+  check_text(last_error(h),
+             "record index 5 out of range (the file has 5 records)",
              "reason: record out of range");
   check(pqdif_request_observation(h, 1) == NULL, "reason: record 1 fails");
   check_text(last_error(h),
@@ -200,8 +202,9 @@ static void test_reasons(const char* sample) {
   check_text(last_error(h), "", "reason: empty after a query");
   check(pqdif_release_observation(h, obs) == 1, "reason: release");
   check(pqdif_release_observation(h, obs) == 0, "reason: second release");
-  check(starts_with(last_error(h), "the observation is not live on this handle"),
-        "reason: released observation");
+  check(
+      starts_with(last_error(h), "the observation is not live on this handle"),
+      "reason: released observation");
   pqdif_destroy(h);
 }
 
@@ -260,7 +263,8 @@ static void test_memory(const char* sample, unsigned char* bytes, size_t size) {
   check(pqdif_open_memory(image, NULL, 4) == 0, "memory: null data fails");
   check_text(last_error(image), "the memory image is null",
              "memory: null data's reason");
-  check(pqdif_record_count(image) == 5, "memory: a refused image keeps the file");
+  check(pqdif_record_count(image) == 5,
+        "memory: a refused image keeps the file");
   check(pqdif_open_memory(image, bytes, 0) == 0, "memory: empty image fails");
   check_text(last_error(image),
              "memory image: not a PQDIF file (the image is empty)",
@@ -276,8 +280,9 @@ static void test_names(const char* sample) {
   pqdif_handle h = pqdif_create();
   pqdif_observation obs;
   int phase = -1, units = -1, series = 0;
-  check(pqdif_identifier_name("tagQuantityUnitsID", "6", name, sizeof name) == 1,
-        "names: units 6");
+  check(
+      pqdif_identifier_name("tagQuantityUnitsID", "6", name, sizeof name) == 1,
+      "names: units 6");
   check_text(name, "ID_QU_VOLTS", "names: units 6 is volts");
   check(pqdif_identifier_name("tagValueTypeID",
                               "67f6af97-f753-11cf-9d89-0080c72e70a3", name,
@@ -301,12 +306,13 @@ static void test_names(const char* sample) {
   check(pqdif_identifier_name("tagPhaseID", value, name, sizeof name) == 1,
         "names: channel 0's phase");
   check_text(name, "ID_PHASE_AN", "names: channel 0 is phase AN");
-  check(pqdif_observation_series_info(h, obs, 0, 1, &units, NULL, 0,
-                                      value_type, sizeof value_type) == 1,
+  check(pqdif_observation_series_info(h, obs, 0, 1, &units, NULL, 0, value_type,
+                                      sizeof value_type) == 1,
         "names: series 1");
   snprintf(value, sizeof value, "%d", units);
   check(pqdif_identifier_name("tagQuantityUnitsID", value, name, sizeof name) ==
-            1 && strcmp(name, "ID_QU_VOLTS") == 0,
+                1 &&
+            strcmp(name, "ID_QU_VOLTS") == 0,
         "names: series 1 is in volts");
   check(pqdif_identifier_name("tagValueTypeID", value_type, name,
                               sizeof name) == 1,
@@ -326,13 +332,15 @@ int main(int argc, char** argv) {
     fprintf(stderr, "cannot read %s\n", sample);
     return 1;
   }
+  snprintf(scratch, sizeof scratch, "%d.%d.%d", CORVALT_VERSION_MAJOR,
+           CORVALT_VERSION_MINOR, CORVALT_VERSION_PATCH);
+  check_text(scratch, CORVALT_PROJECT_VERSION,
+             "version macros: the project's version");
+  check_text(scratch, "1.1.0", "version macros: 1.1.0");
   snprintf(cut_path, sizeof cut_path, "%s/c_host_test_%d_cut.pqd", dir,
            (int)getpid());
   snprintf(scratch, sizeof scratch, "%s/c_host_test_%d_stdout", dir,
            (int)getpid());
-  check(CORVALT_VERSION_MAJOR == 1 && CORVALT_VERSION_MINOR == 1 &&
-            CORVALT_VERSION_PATCH == 0,
-        "version macros");
   check(strcmp(corvalt_version(), "corvalt-native-bridge/1.0") == 0,
         "version text kept");
   test_trace(sample);
