@@ -2,7 +2,10 @@
 // library on standard output, every series named, a memory image read as
 // the file, the reason of a failed open and the loss of a cut file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -90,6 +93,62 @@ TEST(CheckedHost, WarnsThatACutFileReadIncomplete) {
         0u)
         << run.err;
   }
+}
+
+// The README shows parts of the host as they are in examples/, and what it
+// prints for a cut copy of the sample.
+TEST(CheckedHost, TheReadmeShowsItAsItIs) {
+  const std::string readme =
+      ReadWholeFile(std::string(CORVALT_SOURCE_DIR) + "/README.md");
+  const std::string host = ReadWholeFile(std::string(CORVALT_SOURCE_DIR) +
+                                         "/examples/checked_host.c");
+  const size_t start = readme.find("\n### A host that checks what it read\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string section =
+      readme.substr(start, readme.find("\n### ", start + 1) - start);
+  int blocks = 0;
+  for (size_t at = section.find("```c\n"); at != std::string::npos;
+       at = section.find("```c\n", at + 1)) {
+    const size_t begin = at + 5;
+    const std::string block =
+        section.substr(begin, section.find("```", begin) - begin);
+    EXPECT_NE(host.find(block), std::string::npos) << block;
+    ++blocks;
+  }
+  EXPECT_EQ(blocks, 2);
+  // The sample's output as shown, up to its "...".
+  const size_t shown = section.find("```\ncorvalt 1.1.0\n");
+  ASSERT_NE(shown, std::string::npos);
+  const std::string sample = RunHost({kSample}).out;
+  for (const std::string& line : Lines(
+           section.substr(shown + 4, section.find("...", shown) - shown - 4))) {
+    EXPECT_TRUE(HasLine(sample, line)) << line;
+  }
+
+  std::string bytes = ReadWholeFile(kSample);
+  bytes.resize(bytes.size() - 8);
+  testfile::TempFile dir("checked-host");
+  ASSERT_EQ(::mkdir(dir.path().c_str(), 0700), 0);
+  const std::string cut = dir.path() + "/cut.pqd";
+  ASSERT_TRUE(testfile::WriteBytes(
+      cut, std::vector<uint8_t>(bytes.begin(), bytes.end())));
+  const RunResult run =
+      RunProgram("/bin/sh", {"-c", "cd " + ShellQuote(dir.path()) + " && " +
+                                       ShellQuote(CORVALT_CHECKED_HOST_PATH) +
+                                       " cut.pqd 2>&1 >/dev/null; " +
+                                       ShellQuote(CORVALT_CHECKED_HOST_PATH) +
+                                       " missing.pqd 2>&1"});
+  std::remove(cut.c_str());
+  ::rmdir(dir.path().c_str());
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_NE(section.find("```\n" + lines[0] + "\n```"), std::string::npos)
+      << lines[0];
+  EXPECT_NE(section.find("\"cannot read missing.pqd: cannot\nopen: No such "
+                         "file or directory\""),
+            std::string::npos);
+  EXPECT_EQ(lines[1],
+            "cannot read missing.pqd: cannot open: No such file or directory");
 }
 
 TEST(CheckedHost, NamesEverySeriesOfTheRealRecording) {
