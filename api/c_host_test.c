@@ -10,25 +10,13 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "api/c_test_check.h"
 #include "api/corvalt.h"
-
-static int failures = 0;
-static int passes = 0;
-
-static void check(int ok, const char* what) {
-  if (ok) {
-    ++passes;
-  } else {
-    fprintf(stderr, "FAILED: %s\n", what);
-    ++failures;
-  }
-}
 
 static void check_text(const char* actual, const char* expected,
                        const char* what) {
   int same = strcmp(actual, expected) == 0;
-  if (!same)
-    fprintf(stderr, "  got \"%s\", expected \"%s\"\n", actual, expected);
+  if (!same) printf("  got \"%s\", expected \"%s\"\n", actual, expected);
   check(same, what);
 }
 
@@ -352,6 +340,5 @@ int main(int argc, char** argv) {
   remove(cut_path);
   remove(scratch);
   free(bytes);
-  printf("%d passed, %d failed\n", passes, failures);
-  return failures == 0 ? 0 : 1;
+  return report();
 }

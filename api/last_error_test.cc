@@ -292,34 +292,6 @@ TEST_F(SampleObservation, NamesChannelsAndSeriesOutOfRange) {
   EXPECT_EQ(count, 0);
 }
 
-// A data source whose one channel defines two series, and an observation
-// whose channel holds `second` as its second series.
-tf::FileLayout TwoSeriesFile(uint32_t storageMethod,
-                             const tf::SeriesInstance& second) {
-  tf::ChannelDefn defn;
-  tf::SeriesDefn series;
-  series.storageMethod = storageMethod;
-  defn.series = {series, series};
-  tf::DataSource source;
-  source.channels.push_back(defn);
-  tf::SeriesInstance first;
-  first.values = tf::Array(ID_PHYS_TYPE_REAL8, {7, 8});
-  tf::ChannelInstance channel;
-  channel.series = {first, second};
-  tf::Observation observation;
-  observation.channels.push_back(channel);
-  tf::FileLayout layout;
-  layout.records = {tf::DataSourceRecord(source),
-                    tf::ObservationRecord(observation)};
-  return layout;
-}
-
-tf::SeriesInstance Stored(std::vector<double> values) {
-  tf::SeriesInstance instance;
-  instance.values = tf::Array(ID_PHYS_TYPE_REAL8, values);
-  return instance;
-}
-
 TEST(LastError, SaysWhySeriesGaveNoValues) {
   struct Case {
     uint32_t method;
@@ -329,15 +301,16 @@ TEST(LastError, SaysWhySeriesGaveNoValues) {
   const Case cases[] = {
       {ID_SERIES_METHOD_VALUES, tf::SeriesInstance{},
        "channel 0 series 1: no values are stored"},
-      {ID_SERIES_METHOD_INCREMENT, Stored({1, 0, 1.0}),
+      {ID_SERIES_METHOD_INCREMENT, tf::WithValues({1, 0, 1.0}),
        "channel 0 series 1: values are stored but do not decode"},
       {ID_SERIES_METHOD_INCREMENT,
-       Stored({1, double(kMaxExpandedValues) + 1, 1.0}),
+       tf::WithValues({1, double(kMaxExpandedValues) + 1, 1.0}),
        "channel 0 series 1: values are stored but expand past the library's "
        "limit"},
   };
   for (const Case& c : cases) {
-    const tf::BuiltFile file = tf::Build(TwoSeriesFile(c.method, c.second));
+    const tf::BuiltFile file = tf::Build(tf::TwoSeriesFile(
+        tf::TwoDefinitions(c.method), {tf::WithValues({7, 8}), c.second}));
     Handle handle;
     ASSERT_EQ(OpenImage(handle.h, file.bytes), 1);
     pqdif_observation obs = pqdif_request_observation(handle.h, 2);

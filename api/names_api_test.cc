@@ -2,12 +2,11 @@
 // by the tag's name and the value's text, and no name for anything else.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "api/corvalt.h"
 #include "tags/tag_dictionary.h"
+#include "testing/identifier_list.h"
 
 namespace corvalt {
 namespace {
@@ -43,25 +42,14 @@ TEST(IdentifierName, NamesEveryRowOfTheDictionary) {
 // The format's list of GUID identifiers, when the shared copy is present.
 TEST(IdentifierName, NamesEveryGuidIdentifierOfTheFormatsList) {
   const std::string path = std::string(CORVALT_SHARED_DIR) + "/identifiers.tsv";
-  std::ifstream list(path);
-  if (!list.good()) GTEST_SKIP() << path << " is not present";
-  std::string line;
-  ASSERT_TRUE(std::getline(list, line));  // the header
-  int rows = 0;
-  while (std::getline(list, line)) {
-    if (line.empty()) continue;
-    std::istringstream fields(line);
-    std::string parent, name, value;
-    ASSERT_TRUE(std::getline(fields, parent, '\t') &&
-                std::getline(fields, name, '\t') &&
-                std::getline(fields, value, '\t'))
-        << line;
-    const Named named = NameOf(parent, value);
-    EXPECT_EQ(named.result, 1) << line;
-    EXPECT_EQ(named.name, name) << line;
-    ++rows;
+  const auto list = testfile::ReadIdentifierList(path);
+  if (!list) GTEST_SKIP() << path << " is not present";
+  for (const testfile::ListedIdentifier& listed : *list) {
+    const Named named = NameOf(listed.parent, listed.value);
+    EXPECT_EQ(named.result, 1) << listed.parent << " " << listed.value;
+    EXPECT_EQ(named.name, listed.name);
   }
-  EXPECT_EQ(rows, 351);
+  EXPECT_EQ(list->size(), 351u);
 }
 
 TEST(IdentifierName, NamesNoUnknownValueAndWritesNothing) {
