@@ -7,6 +7,7 @@
 #include "api/corvalt.h"
 #include "api/frame.h"
 #include "api/handle.h"
+#include "api/last_error.h"
 #include "reader/integrity_text.h"
 
 using corvalt::Guarded;
@@ -60,6 +61,7 @@ CORVALT_EXPORT int pqdif_integrity(pqdif_handle h, int* complete, char* text,
 
 CORVALT_EXPORT int pqdif_last_error(pqdif_handle h, char* text, int text_size) {
   if (h == nullptr) return 0;
+  corvalt::CompleteUnreadBody(h);
   corvalt::CopyText(h->lastError, text, text_size);
   return 1;
 }

@@ -36,6 +36,10 @@ struct pqdif_handle_cell {
   void* traceContext = nullptr;
   // Why the last failing call on the handle failed; empty after a success.
   std::string lastError;
+  // When that call was a request whose body could not be read: the
+  // record, whose losses are put into lastError only when the host asks,
+  // since finding them costs a look at every record. -1 otherwise.
+  int unreadBody = -1;
 };
 
 namespace corvalt {

@@ -29,6 +29,10 @@ R Refuse(pqdif_handle h, R failure, const std::string& reason) {
   return failure;
 }
 
+// Completes the reason of a request whose body could not be read with
+// what the file lost there, now that the host asks for it.
+void CompleteUnreadBody(pqdif_handle h) noexcept;
+
 // Runs body on h inside the exception boundary. A body that returns
 // `failure` without a reason gets a general one, so that a failure never
 // reads as a success. REQUIRES: h is non-null.
@@ -36,6 +40,7 @@ template <typename R, typename F>
 R Reported(pqdif_handle h, R failure, F&& body) noexcept {
   // clear() keeps the capacity and never allocates.
   h->lastError.clear();
+  h->unreadBody = -1;
   try {
     R result = body();
     if (result == failure && h->lastError.empty()) {

@@ -165,6 +165,10 @@ TEST(LastError, NamesABodyThatCannotBeRead) {
             "record 3: the body is not read (the file's bodies would take "
             "more memory than the file allows); the cap on decoded bytes "
             "(CORVALT_MAX_DECODED_BYTES) was reached");
+  // The details are found when asked for, and go with the next call.
+  EXPECT_EQ(pqdif_request_observation(handle.h, kSagRecord), nullptr);
+  EXPECT_EQ(pqdif_record_count(handle.h), 4);
+  EXPECT_EQ(LastError(handle.h), "");
 }
 
 TEST(LastError, NamesObservationsThatAreNotLive) {

@@ -35,8 +35,10 @@ pqdif_observation RequestObservation(pqdif_handle h, int index) {
   std::unique_ptr<ObservationReader> observation =
       h->file->RequestObservation(index);
   if (observation == nullptr) {
-    return Refuse<pqdif_observation>(h, nullptr,
-                                     RequestFailure(*h->file, index));
+    bool unreadBody = false;
+    NoteFailure(h, RequestFailure(*h->file, index, &unreadBody));
+    if (unreadBody) h->unreadBody = index;
+    return nullptr;
   }
   ObservationReader* key = observation.get();
   h->observations.emplace(key, std::move(observation));

@@ -62,7 +62,9 @@ std::string RecordIndexFailure(const reader::FileReader& file, int index) {
                     "record", "records");
 }
 
-std::string RequestFailure(const reader::FileReader& file, int index) {
+std::string RequestFailure(const reader::FileReader& file, int index,
+                           bool* unreadBody) {
+  *unreadBody = false;
   reader::RecordInfo record;
   if (!file.Record(index, record)) return RecordIndexFailure(file, index);
   const std::string at = "record " + std::to_string(index);
@@ -70,8 +72,13 @@ std::string RequestFailure(const reader::FileReader& file, int index) {
     return at + " is a " + TagDictionary::Instance().LookupTagName(record.tag) +
            " record, not an observation record";
   }
-  // The record's own losses, then the file's (the host's cap reached).
+  *unreadBody = true;
+  return at + ": the body cannot be read";
+}
+
+std::string UnreadBodyFailure(const reader::FileReader& file, int index) {
   const reader::Integrity integrity = file.CheckIntegrity();
+  const std::string at = "record " + std::to_string(index);
   std::string text = at + ": the body cannot be read";
   for (const reader::RecordLoss& loss : RecordLosses(file, integrity)) {
     if (loss.record == index) text = at + ": " + loss.text;

@@ -17,8 +17,14 @@ namespace corvalt {
 std::string RecordIndexFailure(const reader::FileReader& file, int index);
 
 // Why no observation came for record index: out of range, another kind
-// of record, or its body not readable (with what the file lost there).
-std::string RequestFailure(const reader::FileReader& file, int index);
+// of record, or "record 3: the body cannot be read"; *unreadBody is set
+// to true in the last case, whose details UnreadBodyFailure gives.
+std::string RequestFailure(const reader::FileReader& file, int index,
+                           bool* unreadBody);
+
+// "record 3: " and what the file lost there, then the file's own losses
+// (the host's cap reached). Looks at every record.
+std::string UnreadBodyFailure(const reader::FileReader& file, int index);
 
 // Why the observation functions refuse obs on h (null, not live, or no
 // longer an observation record).
