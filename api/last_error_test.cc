@@ -1,11 +1,15 @@
 // The reason of each failure, as pqdif_last_error tells it: open failures
 // with the path and the kind of damage, indices out of range, observations
 // that are not live, and series without values or that do not decode.
+#include "api/last_error.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,29 @@ std::string LastError(pqdif_handle h) {
 
 int OpenImage(pqdif_handle h, const std::vector<uint8_t>& bytes) {
   return pqdif_open_memory(h, bytes.data(), bytes.size());
+}
+
+TEST(LastError, AnExceptionGivesTheFailureWithItsReason) {
+  Handle handle;
+  struct Case {
+    std::function<int()> body;
+    int result;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {[]() -> int { throw std::bad_alloc(); }, 0, "out of memory"},
+      {[]() -> int { throw std::runtime_error("x"); }, 0, "internal error"},
+      {[] { return 0; }, 0, "the call failed"},
+      {[] { return 5; }, 5, ""},
+  };
+  for (const Case& c : cases) {
+    NoteFailure(handle.h, "before");
+    EXPECT_EQ(Reported(handle.h, 0, c.body), c.result);
+    EXPECT_EQ(LastError(handle.h), c.reason);
+  }
+  EXPECT_EQ(Reported(handle.h, -1, [&] { return Refuse(handle.h, -1, "why"); }),
+            -1);
+  EXPECT_EQ(LastError(handle.h), "why");
 }
 
 TEST(LastError, NamesThePathAndWhyItDidNotOpen) {
