@@ -34,6 +34,9 @@ class CReference:
             "pqdif_observation_series_data": (
                 i, [vp, vp, i, i, ctypes.POINTER(_double_p), _int_p]),
             "pqdif_free_double_array": (None, [_double_p]),
+            "pqdif_close": (i, [vp]),
+            "pqdif_observation_channel_info": (i, [vp, vp, i, cp, i, _int_p]),
+            "pqdif_observation_series_info": (i, [vp, vp, i, i, _int_p, cp, i, cp, i]),
             "pqdif_set_trace": (i, [vp, TRACE_FN, vp]),
             "pqdif_integrity": (i, [vp, _int_p, cp, i]),
             "pqdif_last_error": (i, [vp, cp, i]),
