@@ -263,8 +263,9 @@ CORVALT_EXPORT int pqdif_integrity(pqdif_handle h, int* complete, char* text,
 /* Why the last failing call on h failed, in one line ("/data/a.pqd:
  * cannot open: No such file or directory", "record index 7 out of range
  * (the file has 5 records)", "channel 0 series 1: no values are stored");
- * empty after a call that succeeded. pqdif_set_trace, pqdif_integrity
- * and pqdif_last_error leave it as it is, so it can be read after them.
+ * empty after a call that succeeded. Every other call on h replaces it,
+ * so take it right after the call that failed; pqdif_set_trace,
+ * pqdif_integrity and pqdif_last_error leave it as it is.
  * Returns 1, or 0 for a null handle. Required: h. */
 CORVALT_EXPORT int pqdif_last_error(pqdif_handle h, char* text, int text_size);
 

@@ -30,8 +30,9 @@ ObservationReader* AsObservation(pqdif_handle h, pqdif_observation obs) {
 }
 
 pqdif_observation RequestObservation(pqdif_handle h, int index) {
-  if (h->file == nullptr)
+  if (h->file == nullptr) {
     return Refuse<pqdif_observation>(h, nullptr, kNoReader);
+  }
   std::unique_ptr<ObservationReader> observation =
       h->file->RequestObservation(index);
   if (observation == nullptr) {
