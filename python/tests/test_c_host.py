@@ -4,7 +4,6 @@ files, the reason of each failure, memory images read as their files, and
 the dictionary names of identifier values."""
 
 import ctypes
-import os
 
 import pytest
 
