@@ -345,7 +345,38 @@ TEST(ScaleAnalog, QuantisesValuesOffAnyLatticeWithinHalfAStep) {
               s.a / 2 * 1.0001);
   }
   const AnalogScaling missing = ScaleAnalog({1.0, NAN, 2.0}, 0.0);
+  ASSERT_EQ(missing.samples.size(), 3u);
   EXPECT_EQ(missing.samples[1], kMissingSample);
+}
+
+// Values off any lattice take the whole range of the 16-bit samples: the
+// least value is sample -32767, the greatest 32767, and each value lies
+// within half of that finest step, (max - min) / 65534 / 2, of its sample.
+TEST(ScaleAnalog, QuantisesToTheWholeRangeOfTheSamples) {
+  struct Case {
+    double lo, hi;
+  };
+  for (const Case& c : {Case{-1e3, 1e3}, Case{229.5, 231.25}, Case{0.0, 1e-6},
+                        Case{-7.0, 3.0e5}}) {
+    std::vector<double> values;
+    for (int k = 0; k <= 1000; ++k) {
+      values.push_back(c.lo + (c.hi - c.lo) * (0.5 + 0.5 * std::sin(k * 0.37)));
+    }
+    values.push_back(c.lo);
+    values.push_back(c.hi);
+    const AnalogScaling s = ScaleAnalog(values, 0.0);
+    ASSERT_FALSE(s.exact) << c.lo;
+    EXPECT_EQ(s.min, -32767) << c.lo;
+    EXPECT_EQ(s.max, 32767) << c.lo;
+    const double step = (c.hi - c.lo) / 65534.0;
+    EXPECT_NEAR(s.a, step, step * 1e-9) << c.lo;
+    ASSERT_EQ(s.samples.size(), values.size());
+    for (size_t k = 0; k < values.size(); ++k) {
+      ASSERT_LE(std::fabs(s.a * s.samples[k] + s.b - values[k]),
+                step / 2 * 1.0001)
+          << c.lo << " value " << k;
+    }
+  }
 }
 
 TEST(SampleRates, OneRunPerRateAndNoneForIrregularTimes) {
