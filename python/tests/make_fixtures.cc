@@ -434,6 +434,49 @@ FilePlan DailyPlan(int day) {
   return plan;
 }
 
+// Channels with a time series beside channels without one: an untimed
+// channel that stores no values, one that stores a value for each time,
+// and one that stores fewer; and the untimed channels alone.
+FilePlan MixedTimingPlan() {
+  FilePlan plan;
+  plan.fileName = "mixed_timing.pqd";
+  SeriesDefPlan times{ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType,
+                      std::nullopt};
+  plan.definitions = {
+      {"Va", ID_PHASE_AN, ID_QM_VOLTAGE, {times, SeriesDefPlan{}}},
+      {"In", ID_PHASE_NONE, ID_QM_CURRENT, {SeriesDefPlan{}}},
+      {"Vg", ID_PHASE_NONE, ID_QM_VOLTAGE, {SeriesDefPlan{}}}};
+  // An instance that stores no values keeps a scale, so that it is not
+  // empty; its method does not apply the scale.
+  SeriesPlan none{ID_PHYS_TYPE_REAL8, {}, 1.0, {}};
+  ChannelPlan timed{0,
+                    std::nullopt,
+                    std::nullopt,
+                    {{ID_PHYS_TYPE_REAL8, {0.0, 1.0, 2.0}, {}, {}},
+                     {ID_PHYS_TYPE_REAL8, {230.0, 231.0, 232.0}, {}, {}}}};
+  ChannelPlan empty{1, std::nullopt, std::nullopt, {none}};
+  ChannelPlan full{2,
+                   std::nullopt,
+                   std::nullopt,
+                   {{ID_PHYS_TYPE_REAL8, {4.0, 5.0, 6.0}, {}, {}}}};
+  ChannelPlan fewer{2,
+                    std::nullopt,
+                    std::nullopt,
+                    {{ID_PHYS_TYPE_REAL8, {4.0, 5.0}, {}, {}}}};
+  ObservationPlan beside;
+  beside.name = "untimed beside timed";
+  beside.day = 44825;
+  beside.channels = {timed, empty, full};
+  ObservationPlan misfit = beside;
+  misfit.name = "untimed misfit";
+  misfit.channels = {timed, fewer};
+  ObservationPlan alone = beside;
+  alone.name = "untimed alone";
+  alone.channels = {empty, full};
+  plan.observations = {beside, misfit, alone};
+  return plan;
+}
+
 // Times no clock gives: a start that is not a number, a start past any
 // calendar, and time series holding NaN and 1e300 seconds.
 FilePlan OddTimesPlan() {
@@ -527,8 +570,8 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   std::vector<FilePlan> plans = {
-      RichPlan(),     PlainPlan(),       NoValuesPlan(),  NoDataSourcePlan(),
-      OddTimesPlan(), UndecodablePlan(), SharedNamePlan()};
+      RichPlan(),     PlainPlan(),       NoValuesPlan(),   NoDataSourcePlan(),
+      OddTimesPlan(), UndecodablePlan(), SharedNamePlan(), MixedTimingPlan()};
   for (int day = 0; day < 12; ++day) plans.push_back(DailyPlan(day));
   bool ok = true;
   std::string manifest = "{";
