@@ -93,16 +93,19 @@ TEST(ExportCommand, JsonGivesBackTheHostValuesExactly) {
         {"export", kSample, std::to_string(o.number), "--format", "json"});
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json doc = nlohmann::json::parse(run.out);
-    EXPECT_EQ(doc["record"], o.record);
-    ASSERT_EQ(int(doc["channels"].size()), o.channels);
+    EXPECT_EQ(doc.at("record"), o.record);
+    ASSERT_EQ(int(doc.at("channels").size()), o.channels);
     for (int c = 0; c < o.channels; ++c) {
-      const nlohmann::json& channel = doc["channels"][size_t(c)];
-      ASSERT_EQ(int(channel["series"].size()), o.series);
+      const nlohmann::json& channel = doc.at("channels").at(size_t(c));
+      ASSERT_EQ(int(channel.at("series").size()), o.series);
       for (int s = 0; s < o.series; ++s) {
         std::vector<double> host;
         ASSERT_TRUE(HostSeriesValues(kSample, o.record, c, s, &host));
         ExpectSameValues(
-            channel["series"][size_t(s)]["values"].get<std::vector<double>>(),
+            channel.at("series")
+                .at(size_t(s))
+                .at("values")
+                .get<std::vector<double>>(),
             host,
             "channel " + std::to_string(c) + " series " + std::to_string(s));
       }
