@@ -108,8 +108,8 @@ Record ReadRecord(const std::string& cfg, const std::string& dat) {
   EXPECT_EQ(f.size(), 3u);
   if (f.size() != 3) return r;
   const long total = Integer(f[0]);
-  EXPECT_EQ(f[1].back(), 'A');
-  EXPECT_EQ(f[2].back(), 'D');
+  EXPECT_TRUE(!f[1].empty() && f[1].back() == 'A') << f[1];
+  EXPECT_TRUE(!f[2].empty() && f[2].back() == 'D') << f[2];
   const long analogs = Integer(f[1].substr(0, f[1].size() - 1));
   const long digitals = Integer(f[2].substr(0, f[2].size() - 1));
   EXPECT_EQ(total, analogs + digitals);
@@ -273,6 +273,7 @@ TEST(ComtradeExport, SampleEventReadsBackAsTheHostValues) {
     EXPECT_EQ(r.rates[0], std::make_pair(6400.0, 384L));
     EXPECT_EQ(r.first, "14/03/2024,09:26:53.120000");
     EXPECT_EQ(r.trigger, "14/03/2024,09:26:53.140000");
+    ASSERT_GE(r.timeStamps.size(), 2u);
     EXPECT_EQ(r.timeStamps[1], 156);  // 1/6400 s in microseconds
   }
 }

@@ -122,9 +122,9 @@ TEST(ExportCommand, CsvOfAllChannelsWritesOneSharedTimeColumn) {
             "Va/time [seconds],Va/time [iso 8601],Va/val [volts],"
             "Vb/val [volts],Vc/val [volts],Ia/val [amps],Ib/val [amps],"
             "Ic/val [amps]");
-  EXPECT_EQ(CsvCells(lines[1])[0], "0");
-  EXPECT_EQ(CsvCells(lines[1])[1], "2024-03-14T09:26:53.120000");
-  EXPECT_EQ(CsvCells(lines[384])[1], "2024-03-14T09:26:53.179844");
+  EXPECT_EQ(CsvCell(lines[1], 0), "0");
+  EXPECT_EQ(CsvCell(lines[1], 1), "2024-03-14T09:26:53.120000");
+  EXPECT_EQ(CsvCell(lines[384], 1), "2024-03-14T09:26:53.179844");
 }
 
 TEST(ExportCommand, EpochMovesTheAbsoluteTimes) {
@@ -133,7 +133,7 @@ TEST(ExportCommand, EpochMovesTheAbsoluteTimes) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(CsvCells(lines[2])[1], "2024-03-16T09:01:00.000000");
+  EXPECT_EQ(CsvCell(lines[2], 1), "2024-03-16T09:01:00.000000");
 }
 
 TEST(ExportCommand, WritesToTheOutputFileOnly) {

@@ -117,14 +117,14 @@ TEST_F(RealRecording, OneTimelineOfThePhaseVoltagesOfTheDay) {
   ASSERT_EQ(lines.size(), 1u + 3 * 144);
   EXPECT_EQ(lines[0].rfind("time [iso 8601],file,observation,Va/", 0), 0u)
       << lines[0];
-  EXPECT_EQ(CsvCells(lines[1])[0], "2022-09-21T00:00:00.000000");
+  EXPECT_EQ(CsvCell(lines[1], 0), "2022-09-21T00:00:00.000000");
   for (size_t r = 1; r <= 3; ++r) {
     const std::vector<std::string> cells = CsvCells(lines[r]);
     ASSERT_GE(cells.size(), 3u) << lines[r];
     EXPECT_EQ(cells[2], std::to_string(r - 1)) << lines[r];
   }
   for (size_t r = 2; r < lines.size(); ++r) {
-    ASSERT_LE(CsvCells(lines[r - 1])[0], CsvCells(lines[r])[0]) << r;
+    ASSERT_LE(CsvCell(lines[r - 1], 0), CsvCell(lines[r], 0)) << r;
   }
 }
 
