@@ -315,6 +315,39 @@ TEST(ComtradeExport, RefusesWhatIsNoWaveformAndAsksForTheName) {
                              "NAME.dat: give -o NAME\n");
 }
 
+// A value that is not finite is written as the format's missing sample,
+// 99999 in ASCII and -32768 in binary, and reads back as missing; the
+// values around it read back exactly.
+TEST(ComtradeWriter, MarksValuesThatAreNotFiniteAsMissing) {
+  const std::vector<double> seconds = {0.0, 0.001, 0.002, 0.003};
+  const std::vector<double> values = {1.5, NAN, -2.0, INFINITY};
+  ComtradeRecord record;
+  record.station = "station";
+  record.device = "device";
+  record.lineFrequency = 50.0;
+  record.firstSampleTime = "21/09/2022,00:00:00.000000";
+  record.triggerTime = record.firstSampleTime;
+  record.seconds = &seconds;
+  record.analogs = {{"Va", "A", "", "V", &values, 0.0}};
+  for (bool binary : {false, true}) {
+    std::ostringstream cfg, dat;
+    WriteComtrade(record, binary, cfg, dat);
+    const Record r = ReadRecord(cfg.str(), dat.str());
+    ASSERT_EQ(r.analogs.size(), 1u) << binary;
+    const std::vector<double>& got = r.analogs[0].values;
+    ASSERT_EQ(got.size(), values.size()) << binary;
+    EXPECT_EQ(got[0], 1.5) << binary;
+    EXPECT_TRUE(std::isnan(got[1])) << binary << ": " << got[1];
+    EXPECT_EQ(got[2], -2.0) << binary;
+    EXPECT_TRUE(std::isnan(got[3])) << binary << ": " << got[3];
+    if (!binary) {
+      const std::vector<std::string> lines = Lines(dat.str());
+      ASSERT_EQ(lines.size(), 4u);
+      EXPECT_EQ(Split(lines[1]).back(), "99999\r") << lines[1];
+    }
+  }
+}
+
 TEST(ScaleAnalog, FindsTheLatticeOfStoredIntegers) {
   struct Case {
     double step, offset;
