@@ -256,6 +256,12 @@ TEST(HostileFiles, DamagedBodiesGiveDefinedResults) {
       {"last vector's values one byte past the end of the body",
        [](BuiltFile& f) { StretchLastVector(f, 1); },
        {1, 4, 1, 2, 4}},
+      {"start time linked to the last 4 bytes of the body: its 12 bytes "
+       "straddle the end",
+       [](BuiltFile& f) {
+         SetEntryLink(f, {{tagTimeStart}}, tf::BodyLength(f, kObservation) - 4);
+       },
+       {1, 4, 1, 0, 0}},
       {"physical type byte 0 on series values: values of no type are 0.0",
        [](BuiltFile& f) { SetPhysicalType(f, SeriesValues(0, 0), 0); },
        kIntact},
