@@ -51,6 +51,11 @@ struct ChannelDefPlan {
   std::vector<SeriesDefPlan> series;
 };
 
+// The definition of a series of sample times in seconds.
+SeriesDefPlan TimeSeriesDef() {
+  return {ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType, std::nullopt};
+}
+
 struct SeriesPlan {
   int physicalType = ID_PHYS_TYPE_REAL8;
   std::vector<double> stored;  // empty: the instance stores no values
@@ -270,8 +275,7 @@ FilePlan RichPlan() {
   FilePlan plan;
   plan.fileName = "rich.pqd";
   plan.zlib = true;
-  SeriesDefPlan times{ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType,
-                      std::nullopt};
+  const SeriesDefPlan times = TimeSeriesDef();
   SeriesDefPlan scaled{ID_QU_VOLTS,
                        ID_SERIES_METHOD_VALUES | ID_SERIES_METHOD_SCALED,
                        ID_SERIES_VALUE_TYPE_VAL, kRmsCharacteristic};
@@ -386,8 +390,7 @@ FilePlan DailyPlan(int day) {
   std::snprintf(name, sizeof name, "day-%02d.pqd", day);
   plan.fileName = name;
   plan.zlib = true;
-  SeriesDefPlan times{ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType,
-                      std::nullopt};
+  const SeriesDefPlan times = TimeSeriesDef();
   SeriesDefPlan low{ID_QU_VOLTS, ID_SERIES_METHOD_VALUES, kMinValueType,
                     kRmsCharacteristic};
   SeriesDefPlan mean = low;
@@ -440,8 +443,7 @@ FilePlan DailyPlan(int day) {
 FilePlan MixedTimingPlan() {
   FilePlan plan;
   plan.fileName = "mixed_timing.pqd";
-  SeriesDefPlan times{ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType,
-                      std::nullopt};
+  const SeriesDefPlan times = TimeSeriesDef();
   plan.definitions = {
       {"Va", ID_PHASE_AN, ID_QM_VOLTAGE, {times, SeriesDefPlan{}}},
       {"In", ID_PHASE_NONE, ID_QM_CURRENT, {SeriesDefPlan{}}},
@@ -482,8 +484,7 @@ FilePlan MixedTimingPlan() {
 FilePlan OddTimesPlan() {
   FilePlan plan;
   plan.fileName = "odd_times.pqd";
-  SeriesDefPlan times{ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType,
-                      std::nullopt};
+  const SeriesDefPlan times = TimeSeriesDef();
   plan.definitions = {
       {"Va", ID_PHASE_AN, ID_QM_VOLTAGE, {times, SeriesDefPlan{}}}};
   ObservationPlan nan;
