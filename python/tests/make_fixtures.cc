@@ -439,15 +439,19 @@ FilePlan DailyPlan(int day) {
 
 // Channels with a time series beside channels without one: an untimed
 // channel that stores no values, one that stores a value for each time,
-// and one that stores fewer; and the untimed channels alone.
+// and one that stores fewer; the untimed channels alone; and time series
+// of the same numbers in seconds and in timestamp days.
 FilePlan MixedTimingPlan() {
   FilePlan plan;
   plan.fileName = "mixed_timing.pqd";
   const SeriesDefPlan times = TimeSeriesDef();
+  SeriesDefPlan stamps = times;
+  stamps.units = ID_QU_TIMESTAMP;
   plan.definitions = {
       {"Va", ID_PHASE_AN, ID_QM_VOLTAGE, {times, SeriesDefPlan{}}},
       {"In", ID_PHASE_NONE, ID_QM_CURRENT, {SeriesDefPlan{}}},
-      {"Vg", ID_PHASE_NONE, ID_QM_VOLTAGE, {SeriesDefPlan{}}}};
+      {"Vg", ID_PHASE_NONE, ID_QM_VOLTAGE, {SeriesDefPlan{}}},
+      {"Vt", ID_PHASE_BN, ID_QM_VOLTAGE, {stamps, SeriesDefPlan{}}}};
   // An instance that stores no values keeps a scale, so that it is not
   // empty; its method does not apply the scale.
   SeriesPlan none{ID_PHYS_TYPE_REAL8, {}, 1.0, {}};
@@ -475,7 +479,13 @@ FilePlan MixedTimingPlan() {
   ObservationPlan alone = beside;
   alone.name = "untimed alone";
   alone.channels = {empty, full};
-  plan.observations = {beside, misfit, alone};
+  ObservationPlan units = beside;
+  units.name = "same numbers in other units";
+  ChannelPlan stamped = timed;
+  stamped.defn = 3;
+  stamped.series[1].stored = {7.0, 8.0, 9.0};
+  units.channels = {timed, stamped};
+  plan.observations = {beside, misfit, alone, units};
   return plan;
 }
 

@@ -124,6 +124,21 @@ def test_untimed_channels_alone_count_samples_with_nan_for_none_stored(generated
         assert list(frame[("Vg", "VAL")]) == [4.0, 5.0, 6.0]
 
 
+def test_time_series_of_the_same_numbers_in_other_units_are_two_time_bases(generated):
+    """Seconds after the start and timestamp days are other times even
+    where they hold the same numbers: each channel's values stand at its
+    own times."""
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "mixed_timing.pqd") as f:
+        observation = f.observations[3]
+        seconds, days = observation.channels
+        assert list(seconds.time_series.values()) == list(days.time_series.values())
+        frame = observation.to_dataframe()
+        assert frame.shape == (6, 2)
+        assert list(frame[("Va", "VAL")].loc[seconds.times()]) == [230.0, 231.0, 232.0]
+        assert list(frame[("Vt", "VAL")].loc[days.times()]) == [7.0, 8.0, 9.0]
+
+
 def test_series_without_values_in_the_wide_frame(generated):
     pytest.importorskip("pandas")
     with corvalt.open(generated / "undecodable.pqd") as f:
