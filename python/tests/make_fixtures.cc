@@ -489,6 +489,37 @@ FilePlan MixedTimingPlan() {
   return plan;
 }
 
+// Three channels of one time base: the first one's values do not decode,
+// the second holds fewer values than times, the third one for each time.
+FilePlan UndecodableBesideMisfitPlan() {
+  FilePlan plan;
+  plan.fileName = "undecodable_beside_misfit.pqd";
+  const SeriesDefPlan times = TimeSeriesDef();
+  SeriesDefPlan undecodable;
+  undecodable.method = ID_SERIES_METHOD_SCALED;
+  plan.definitions = {{"Vu", ID_PHASE_AN, ID_QM_VOLTAGE, {times, undecodable}},
+                      {"Vf", ID_PHASE_BN, ID_QM_VOLTAGE, {times, {}}},
+                      {"Vz", ID_PHASE_CN, ID_QM_VOLTAGE, {times, {}}}};
+  const SeriesPlan sampleTimes{ID_PHYS_TYPE_REAL8, {0.0, 1.0, 2.0}, {}, {}};
+  ObservationPlan o;
+  o.name = "undecodable beside misfit";
+  o.day = 44825;
+  o.channels = {{0,
+                 std::nullopt,
+                 std::nullopt,
+                 {sampleTimes, {ID_PHYS_TYPE_REAL8, {1.0, 2.0, 3.0}, {}, {}}}},
+                {1,
+                 std::nullopt,
+                 std::nullopt,
+                 {sampleTimes, {ID_PHYS_TYPE_REAL8, {4.0, 5.0}, {}, {}}}},
+                {2,
+                 std::nullopt,
+                 std::nullopt,
+                 {sampleTimes, {ID_PHYS_TYPE_REAL8, {7.0, 8.0, 9.0}, {}, {}}}}};
+  plan.observations = {o};
+  return plan;
+}
+
 // Times no clock gives: a start that is not a number, a start past any
 // calendar, and time series holding NaN and 1e300 seconds.
 FilePlan OddTimesPlan() {
@@ -581,8 +612,9 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   std::vector<FilePlan> plans = {
-      RichPlan(),     PlainPlan(),       NoValuesPlan(),   NoDataSourcePlan(),
-      OddTimesPlan(), UndecodablePlan(), SharedNamePlan(), MixedTimingPlan()};
+      RichPlan(),         PlainPlan(),       NoValuesPlan(),
+      NoDataSourcePlan(), OddTimesPlan(),    UndecodablePlan(),
+      SharedNamePlan(),   MixedTimingPlan(), UndecodableBesideMisfitPlan()};
   for (int day = 0; day < 12; ++day) plans.push_back(DailyPlan(day));
   bool ok = true;
   std::string manifest = "{";

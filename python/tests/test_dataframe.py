@@ -139,6 +139,17 @@ def test_time_series_of_the_same_numbers_in_other_units_are_two_time_bases(gener
         assert list(frame[("Vt", "VAL")].loc[days.times()]) == [7.0, 8.0, 9.0]
 
 
+def test_a_misfit_is_named_after_undecodable_series_are_left_out(generated):
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "undecodable_beside_misfit.pqd") as f:
+        observation = f.observations[0]
+        with pytest.raises(corvalt.SeriesError, match="^series 1 of channel 0"):
+            observation.to_dataframe()
+        with pytest.raises(corvalt.SeriesError,
+                           match=r"^Vf/VAL has 2 values for 3 times; read it with form='long'$"):
+            observation.to_dataframe(skip_missing=True)
+
+
 def test_series_without_values_in_the_wide_frame(generated):
     pytest.importorskip("pandas")
     with corvalt.open(generated / "undecodable.pqd") as f:
@@ -183,7 +194,8 @@ def test_unknown_form_is_refused(generated):
 
 
 FRAME_FILES = ["rich.pqd", "plain.pqd", "no_values.pqd", "odd_times.pqd", "day-00.pqd",
-               "day-03.pqd", "shared_name.pqd", "mixed_timing.pqd"]
+               "day-03.pqd", "shared_name.pqd", "mixed_timing.pqd",
+               "undecodable_beside_misfit.pqd"]
 
 
 def frame_files(request):
