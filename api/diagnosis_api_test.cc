@@ -215,6 +215,7 @@ TEST(HostIntegrity, ALossFoundOnlyWhenTheBodyIsReadShowsThen) {
 
 TEST(HostIntegrity, ABrokenChainLeadsTheText) {
   tf::BuiltFile broken = tf::StandardSampleFile(false);
+  ASSERT_EQ(broken.recordOffsets.size(), 4u);
   tf::PutWord(broken, broken.recordOffsets[1] + kHeaderNextPositionOffset,
               uint32_t(broken.bytes.size() + 100));
   Handle handle;

@@ -75,6 +75,7 @@ TEST(LastError, NamesThePathAndWhyItDidNotOpen) {
   ASSERT_TRUE(tf::WriteBytes(garbage.path(), std::vector<uint8_t>(100, 'x')));
   tf::TempFile broken("broken.pqd");
   tf::BuiltFile brokenBytes = tf::StandardSampleFile(false);
+  ASSERT_EQ(brokenBytes.recordOffsets.size(), 4u);
   const uint32_t past = uint32_t(brokenBytes.bytes.size() + 100);
   tf::PutWord(brokenBytes,
               brokenBytes.recordOffsets[1] + kHeaderNextPositionOffset, past);
@@ -361,6 +362,7 @@ TEST(LastError, NamesTheMissingDataSourceAndDefinition) {
   tf::FileLayout noSource;
   noSource.records = {tf::ObservationRecord(orphan)};
   tf::Observation stray = tf::StandardObservation();
+  ASSERT_EQ(stray.channels.size(), 2u);
   stray.channels[1].defnIdx = 9u;
   tf::FileLayout strayDefinition = tf::StandardSampleLayout();
   strayDefinition.records.back() = tf::ObservationRecord(stray);
@@ -369,6 +371,7 @@ TEST(LastError, NamesTheMissingDataSourceAndDefinition) {
   tf::FileLayout noDefinition = tf::StandardSampleLayout();
   noDefinition.records.back() = tf::ObservationRecord(unnamed);
   tf::FileLayout noPhase = tf::StandardSampleLayout();
+  ASSERT_EQ(noPhase.records.size(), 3u);
   tf::DataSource source;
   source.channels = {tf::ChannelDefn{}, tf::ChannelDefn{}};
   source.channels[1].phaseId = std::nullopt;

@@ -81,8 +81,11 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Images() {
   cut.bytes.resize(cut.bytes.size() - 8);
   images.emplace_back("cut", cut.bytes);
   tf::BuiltFile broken = tf::StandardSampleFile(false);
-  tf::PutWord(broken, broken.recordOffsets[2] + kHeaderNextPositionOffset,
-              uint32_t(broken.bytes.size()));
+  EXPECT_EQ(broken.recordOffsets.size(), 4u);
+  if (broken.recordOffsets.size() > 2) {
+    tf::PutWord(broken, broken.recordOffsets[2] + kHeaderNextPositionOffset,
+                uint32_t(broken.bytes.size()));
+  }
   images.emplace_back("broken", broken.bytes);
   images.emplace_back("not pqdif", std::vector<uint8_t>(200, 7));
   images.emplace_back("empty", std::vector<uint8_t>());

@@ -46,7 +46,7 @@ TEST(CheckedHost, PrintsOnlyItsOwnDataAndNamesEverySeries) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.find("ReadHeaders"), std::string::npos) << run.out;
-  EXPECT_EQ(Lines(run.out)[0], "corvalt 1.1.0");
+  EXPECT_EQ(run.out.rfind("corvalt 1.1.0\n", 0), 0u) << run.out;
   EXPECT_TRUE(
       HasLine(run.out, "  channel 0 \"Va\": ID_PHASE_AN ID_QT_WAVEFORM"))
       << run.out;
