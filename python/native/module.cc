@@ -23,6 +23,7 @@
 #include "elements/scalar.h"
 #include "python/native/identifier_names.h"
 #include "python/native/native_file.h"
+#include "python/native/native_writer.h"
 #include "tags/tag_ids.h"
 
 namespace py = pybind11;
@@ -666,4 +667,6 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("values_distinct", &ValuesDistinct, py::arg("channels"),
            py::arg("series"))
       .def("channel_shapes", &ChannelShapes);
+
+  AddWriter(module);
 }
