@@ -166,8 +166,9 @@ int RunRewrite(const RewriteOptions& options, std::ostream&) {
   }
   if (planned.empty()) {
     if (!options.selection.Empty() && !kept.empty()) {
-      throw ToolError(
-          NoMatchMessage(options.selection, offer, "any observation"));
+      throw ToolError(NoMatchMessage(
+          options.selection, offer,
+          options.inputs.size() == 1 ? "the file" : "every file"));
     }
     throw ToolError("no observation to write" +
                     std::string(bounds.hasFrom || bounds.hasTo
