@@ -13,8 +13,11 @@
 
 #include "base/coding.h"
 #include "elements/collection.h"
+#include "elements/element_entry.h"
 #include "elements/element_factory.h"
 #include "elements/scalar.h"
+#include "elements/vector.h"
+#include "storage/inflate.h"
 #include "storage/record.h"
 #include "storage/record_header.h"
 #include "storage/storage_factory.h"
@@ -51,6 +54,33 @@ void PutUns4(CPQDIF_E_Collection* root, const GUID& tag, uint32_t value) {
   EncodeFixed32(bytes, value);
   scalar->SetValue(ID_PHYS_TYPE_UNS_INTEGER4, bytes);
   root->AddOrReplace(scalar);
+}
+
+// The length of the body the tree lays out as: a block per collection
+// (its count and entries), per vector (its count and values, to a multiple
+// of 4) and per scalar wider than 8 bytes.
+int64_t LaidOutSize(const CPQDIF_E_Collection& collection) {
+  int64_t size = 4 + int64_t(kEntrySize) * collection.GetCount();
+  for (int i = 0; i < collection.GetCount(); ++i) {
+    CPQDIF_Element* child = collection.GetAt(i);
+    if (child == nullptr) continue;
+    const int64_t width = child->GetTypeSize();
+    switch (child->GetElementType()) {
+      case kElementCollection:
+        size += LaidOutSize(*static_cast<CPQDIF_E_Collection*>(child));
+        break;
+      case kElementScalar:
+        if (width > 8) size += (width + 3) & ~int64_t(3);
+        break;
+      case kElementVector:
+        size += (static_cast<CPQDIF_E_Vector*>(child)->Count() * width + 7) &
+                ~int64_t(3);
+        break;
+      default:
+        break;
+    }
+  }
+  return size;
 }
 
 mode_t NewFileMode() {
@@ -155,7 +185,19 @@ bool FileWriter::AddRecord(std::unique_ptr<CPQDIF_R_General> record,
     return Fail(errno != 0 ? SystemReason(errno)
                            : ": a record cannot be laid out within 2 GiB");
   }
+  // A reader stops inflating a body far past its stored size, as it would
+  // a hostile one; such a body is written only uncompressed.
+  int32_t headerSize = 0;
+  int32_t stored = 0;
+  record->GetSizes(headerSize, stored);
+  const int64_t plain =
+      processor == &zlib_ ? LaidOutSize(*record->GetRoot()) : 0;
   pending_ = std::move(record);
+  if (plain > InflateLimit(stored)) {
+    return Fail(": a record body of " + std::to_string(plain) +
+                " bytes deflates to " + std::to_string(stored) +
+                ", further than readers inflate; write it uncompressed");
+  }
   ++records_;
   return true;
 }

@@ -25,13 +25,17 @@ def _start(first_ns: int) -> Tuple[int, float]:
     return int(day), rest / _NS_PER_SECOND
 
 
-def _index_ns(frame: Any) -> np.ndarray:
+def _index_ns(frame: Any) -> Optional[np.ndarray]:
+    """The frame's times in nanoseconds since 1970, or None for a frame of
+    numbered samples (the wide frame of channels without a time series)."""
     import pandas as pd
 
     index = frame.index
+    if isinstance(index, pd.RangeIndex) and index.start == 0 and index.step == 1:
+        return None
     if not isinstance(index, pd.DatetimeIndex):
-        raise TypeError("corvalt.write takes wide frames indexed by a DatetimeIndex, "
-                        "as Observation.to_dataframe() gives them")
+        raise TypeError("corvalt.write takes wide frames indexed by a DatetimeIndex "
+                        "(or numbered samples), as Observation.to_dataframe() gives them")
     if index.tz is not None:
         index = index.tz_convert("UTC").tz_localize(None)
     if len(index) and index.hasnans:
@@ -46,6 +50,22 @@ def _series(label: str, meta: Dict[str, Any], values: np.ndarray) -> tuple:
             np.ascontiguousarray(values, dtype=np.float64))
 
 
+def _in_place(series: List[tuple], metas: List[Dict[str, Any]], timed: bool
+              ) -> Tuple[int, List[tuple]]:
+    """The value series in the order of the positions the metadata gives
+    them among the channel's series, and the position of the time series
+    (the one they leave; -1 without one); the columns' order, after the
+    time series, when the metadata does not give them all."""
+    wanted = [meta.get("series_index") for meta in metas]
+    count = len(series) + (1 if timed else 0)
+    if None in wanted or len(set(wanted)) != len(wanted) or \
+            not all(isinstance(w, int) and 0 <= w < count for w in wanted):
+        return (0 if timed else -1), series
+    ordered = [s for _, s in sorted(zip(wanted, series), key=lambda pair: pair[0])]
+    left = sorted(set(range(count)) - set(wanted))
+    return (left[0] if timed else -1), ordered
+
+
 def _frame_item(frame: Any, name: Optional[str]) -> tuple:
     """The description of one wide frame for the native writer."""
     import pandas as pd
@@ -55,21 +75,31 @@ def _frame_item(frame: Any, name: Optional[str]) -> tuple:
         raise TypeError("a wide frame's columns are (channel, value type) pairs")
     ns = _index_ns(frame)
     metadata = frame.attrs.get("columns", {})
-    day, seconds = _start(int(ns[0])) if len(ns) else (0, 0.0)
-    offsets = (ns - ns[0]) / _NS_PER_SECOND if len(ns) else np.zeros(0)
-    channels: Dict[str, List[Tuple[str, Any]]] = {}
+    day, seconds = _start(int(ns[0])) if ns is not None and len(ns) else (0, 0.0)
+    offsets = None
+    if ns is not None:
+        offsets = (ns - ns[0]) / _NS_PER_SECOND if len(ns) else np.zeros(0)
+    # Columns go to their channel by the channel index the metadata gives
+    # (channels may share a name), else by name.
+    channels: Dict[Any, List[Tuple[str, int]]] = {}
+    names: Dict[Any, str] = {}
     for position, (channel, label) in enumerate(columns):
-        channels.setdefault(channel, []).append((str(label), position))
+        meta = metadata.get((channel, label), {}) if metadata else {}
+        key = ("index", meta["channel_index"]) if "channel_index" in meta else ("name", channel)
+        channels.setdefault(key, []).append((str(label), position))
+        # The channel's own name; the column's may carry a number that
+        # tells channels of one name apart.
+        names.setdefault(key, str(meta.get("channel", channel)))
     described = []
-    for channel, labels in channels.items():
-        first = metadata.get((channel, labels[0][0]), {}) if metadata else {}
-        series = []
-        for label, position in labels:
-            meta = metadata.get((channel, label), {}) if metadata else {}
-            values = frame.iloc[:, position].to_numpy(dtype=np.float64)
-            series.append(_series(label, meta, values))
-        described.append((str(channel), first.get("phase_id", 0), first.get("quantity_type"),
-                          first.get("quantity_measured"), offsets, series))
+    for key, labels in channels.items():
+        metas = [metadata.get(columns[position], {}) if metadata else {}
+                 for _, position in labels]
+        series = [_series(label, meta, frame.iloc[:, position].to_numpy(dtype=np.float64))
+                  for (label, position), meta in zip(labels, metas)]
+        first = metas[0]
+        time_position, ordered = _in_place(series, metas, offsets is not None)
+        described.append((names[key], first.get("phase_id", 0), first.get("quantity_type"),
+                          first.get("quantity_measured"), offsets, time_position, ordered))
     title = name if name is not None else frame.attrs.get("observation", "")
     return (str(title), day, seconds, described)
 

@@ -2,7 +2,8 @@
 // record trees, or a frame's description:
 //   (name, start day, start seconds,
 //    [(name, phase, quantity type, quantity measured, times or None,
-//      [(units, value type, value type name, characteristic, values)])])
+//      the time series' position among the channel's series,
+//      [(units, value type or None, label, characteristic, values)])])
 // identifiers as raw values or as names or GUID text, which the writer
 // looks up; times and values as float64 arrays. The trees of every item
 // are made while the GIL is held; the file is written without it.
@@ -106,9 +107,15 @@ writer::NewSeries FrameSeries(const py::handle& described) {
   return s;
 }
 
-writer::NewChannel FrameChannel(const py::handle& described,
-                                const std::vector<double>* firstTimes,
-                                std::vector<double>* times) {
+// The first channel's time base, which the others share when theirs is
+// the same.
+struct TimeBase {
+  std::vector<double> seconds;
+  uint32_t series = 0;
+  bool given = false;
+};
+
+writer::NewChannel FrameChannel(const py::handle& described, TimeBase* base) {
   const py::tuple t = py::cast<py::tuple>(described);
   writer::NewChannel c;
   c.name = py::str(t[0]);
@@ -116,21 +123,26 @@ writer::NewChannel FrameChannel(const py::handle& described,
   c.quantityType = GuidIdentifier(t[2], tagQuantityTypeID, "ID_QT_")
                        .value_or(ID_QT_WAVEFORM);
   c.quantityMeasured = IntIdentifier(t[3], tagQuantityMeasuredID, "ID_QM_");
-  if (!t[4].is_none()) {
-    *times = Values(t[4]);
-    writer::NewSeries time;
-    time.quantityUnits = ID_QU_SECONDS;
-    time.valueType = writer::kTimeValueType;
-    if (firstTimes != nullptr && *firstTimes == *times) {
-      time.sharedFrom = std::make_pair(0u, 0u);
-    } else {
-      time.values = *times;
-    }
-    c.series.push_back(std::move(time));
-  }
-  for (const py::handle& s : py::cast<py::list>(t[5])) {
+  for (const py::handle& s : py::cast<py::list>(t[6])) {
     c.series.push_back(FrameSeries(s));
   }
+  const int position = t[5].cast<int>();
+  if (t[4].is_none() || position < 0 || size_t(position) > c.series.size()) {
+    return c;
+  }
+  writer::NewSeries time;
+  time.quantityUnits = ID_QU_SECONDS;
+  time.valueType = writer::kTimeValueType;
+  time.values = Values(t[4]);
+  if (!base->given) {
+    base->seconds = time.values;
+    base->series = uint32_t(position);
+    base->given = true;
+  } else if (base->seconds == time.values) {
+    time.values.clear();
+    time.sharedFrom = std::make_pair(0u, base->series);
+  }
+  c.series.insert(c.series.begin() + position, std::move(time));
   return c;
 }
 
@@ -140,12 +152,9 @@ Item FrameItem(const py::tuple& frame) {
   o.start.day = frame[1].cast<uint32_t>();
   o.start.sec = frame[2].cast<double>();
   o.created = o.start;
-  std::vector<double> first;
+  TimeBase base;
   for (const py::handle& c : py::cast<py::list>(frame[3])) {
-    std::vector<double> times;
-    o.channels.push_back(
-        FrameChannel(c, o.channels.empty() ? nullptr : &first, &times));
-    if (o.channels.size() == 1) first = std::move(times);
+    o.channels.push_back(FrameChannel(c, &base));
   }
   Item item;
   item.dataSource = writer::DataSourceTree(writer::NewSource{}, o.channels);
