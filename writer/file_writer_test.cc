@@ -137,6 +137,40 @@ TEST(FileWriter, ARecordWithoutATreeFailsTheWrite) {
   EXPECT_FALSE(Exists(path.path()));
 }
 
+// 65 MiB of zeros deflate some thousand times: further than a reader
+// inflates a body (64 times its stored size, at least 64 MiB).
+TEST(FileWriter, ABodyThatDeflatesTooFarIsWrittenOnlyUncompressed) {
+  const std::string zeros(65 << 20, '\0');
+  testfile::Record record{
+      tagRecObservation,
+      {testfile::Vector(
+          tagObservationName,
+          testfile::Raw(ID_PHYS_TYPE_UNS_INTEGER1,
+                        std::vector<uint8_t>(zeros.begin(), zeros.end())))}};
+  for (const Compression compression :
+       {Compression::kZlib, Compression::kNone}) {
+    testfile::TempFile path("zeros.pqd");
+    FileOptions options;
+    options.compression = compression;
+    std::string error;
+    auto file = FileWriter::Create(path.path(), options, nullptr, &error);
+    const bool added = file->Add(tagRecObservation, Tree(record));
+    const bool committed = added && file->Commit();
+    if (compression == Compression::kZlib) {
+      EXPECT_FALSE(added);
+      EXPECT_NE(file->Error().find("write it uncompressed"), std::string::npos)
+          << file->Error();
+      file.reset();
+      EXPECT_FALSE(Exists(path.path()));
+    } else {
+      EXPECT_TRUE(committed) << file->Error();
+      auto read = reader::FileReader::Open(path.path());
+      ASSERT_NE(read->RecordBody(1), nullptr);
+      EXPECT_TRUE(read->CheckIntegrity().Complete());
+    }
+  }
+}
+
 TEST(FileWriter, NowCountsDaysFrom18991230) {
   const TIMESTAMPPQDIF now = Now();
   // 2024-01-01 is day 45292; the test runs later than that.
