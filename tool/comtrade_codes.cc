@@ -1,10 +1,12 @@
-// One table per direction pair, so that what export writes convert reads.
+// The units' symbols are the units table's, so that what export writes
+// convert reads, and both name units as every front end does.
 #include "tool/comtrade_codes.h"
 
 #include <cctype>
 
+#include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
-#include "tool/series_labels.h"
+#include "tags/units_table.h"
 #include "writer/identifier_lookup.h"
 
 namespace corvalt {
@@ -21,16 +23,21 @@ constexpr PhaseRow kPhases[] = {
     {ID_PHASE_CA, "CA"},
 };
 
-struct UnitsRow {
+// COMTRADE texts are ASCII: the units whose symbol is not are written
+// the way recorders write them.
+struct AsciiUnits {
   int32_t units;
   const char* code;
 };
-constexpr UnitsRow kUnits[] = {
-    {ID_QU_VOLTS, "V"},   {ID_QU_AMPS, "A"},    {ID_QU_WATTS, "W"},
-    {ID_QU_VA, "VA"},     {ID_QU_VARS, "var"},  {ID_QU_OHMS, "Ohm"},
-    {ID_QU_HERTZ, "Hz"},  {ID_QU_PERCENT, "%"}, {ID_QU_DEGREES, "deg"},
-    {ID_QU_SECONDS, "s"},
-};
+constexpr AsciiUnits kAsciiUnits[] = {
+    {ID_QU_OHMS, "Ohm"}, {ID_QU_DEGREES, "deg"}, {ID_QU_CELCIUS, "degC"}};
+
+bool IsAscii(const char* text) {
+  for (; *text != 0; ++text) {
+    if (static_cast<unsigned char>(*text) >= 0x80) return false;
+  }
+  return true;
+}
 
 std::string Upper(std::string text) {
   for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -47,8 +54,12 @@ std::string PhaseCode(int phase) {
 }
 
 std::string UnitsCode(int units) {
-  for (const UnitsRow& row : kUnits) {
+  for (const AsciiUnits& row : kAsciiUnits) {
     if (row.units == units) return row.code;
+  }
+  const UnitsRow* row = FindUnits(units);
+  if (row != nullptr && row->symbol[0] != 0 && IsAscii(row->symbol)) {
+    return row->symbol;
   }
   return UnitsShort(units);
 }
@@ -71,10 +82,20 @@ UnitsOfCode UnitsOf(const std::string& code) {
     out.factor = 1000.0;
     text = text.substr(1);
   }
-  for (const UnitsRow& row : kUnits) {
+  for (const AsciiUnits& row : kAsciiUnits) {
     if (Upper(row.code) == Upper(text)) {
       out.units = row.units;
       return out;
+    }
+  }
+  // Symbols by their case first ("S" siemens, "s" seconds), then in any.
+  for (const bool exact : {true, false}) {
+    for (const UnitsRow& row : UnitsRows()) {
+      if (row.symbol[0] == 0) continue;
+      if (exact ? text == row.symbol : Upper(text) == Upper(row.symbol)) {
+        out.units = row.value;
+        return out;
+      }
     }
   }
   out.factor = 1.0;
