@@ -3,6 +3,7 @@
 // WriteBody and WriteHeader through the library's streams and processors.
 #include "testing/file_builder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -417,6 +418,11 @@ BuiltFile Build(const FileLayout& layout) {
   out.recordOffsets = chain.Offsets();
   out.ok = true;
   return out;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
 }
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -9,6 +9,7 @@
 #include "tool/comtrade_codes.h"
 #include "tool/comtrade_writer.h"
 #include "tool/output_target.h"
+#include "tool/path_names.h"
 #include "tool/pqdif_file.h"
 #include "tool/series_labels.h"
 #include "tool/tool_error.h"
@@ -27,11 +28,6 @@ std::string RecordBase(const std::string& output) {
     }
   }
   return output;
-}
-
-std::string Stem(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -105,7 +101,7 @@ void ExportComtrade(const PqdifFile& file, int number, ObservationReader* obs,
   }
 
   const model::DataSource source = model::ReadDataSource(obs->DataSourceBody());
-  record.station = !source.name.empty() ? source.name : Stem(file.Path());
+  record.station = !source.name.empty() ? source.name : FileName(file.Path());
   record.device = source.hasEquipment ? IdentifierText(source.equipment)
                   : source.hasVendor  ? IdentifierText(source.vendor)
                                       : std::string();

@@ -100,6 +100,7 @@ class ConfigLines {
     return SplitFields(lines_[next_++]);
   }
   bool AtEnd() const { return next_ >= lines_.size(); }
+  size_t Remaining() const { return lines_.size() - next_; }
   size_t LineNumber() const { return next_; }
 
   ToolError Error(const std::string& what) const {
@@ -180,7 +181,8 @@ void ReadAnalog(ConfigLines& lines, int64_t number, ComtradeChannel* c) {
 void ReadRates(ConfigLines& lines, Config* config) {
   int64_t count = 0;
   const std::vector<std::string> f = lines.Next("the number of rates");
-  if (!ReadCount(f[0], &count) || count > kMaxChannels) {
+  if (!ReadCount(f[0], &count) || count > kMaxChannels ||
+      size_t(count) > lines.Remaining()) {
     throw lines.LineError("the number of sampling rates is \"" + Trim(f[0]) +
                           "\"");
   }
@@ -223,8 +225,12 @@ Config ReadConfig(const std::string& path, Epoch epoch) {
                           std::to_string(analogs) + " analog and " +
                           std::to_string(config.digitals) + " digital");
   }
-  if (analogs > kMaxChannels || config.digitals > kMaxChannels) {
-    throw lines.LineError("more channels than a record holds");
+  // Every channel has a line of its own, so the counts cannot pass the
+  // lines there are.
+  if (analogs > kMaxChannels || config.digitals > kMaxChannels ||
+      size_t(analogs + config.digitals) > lines.Remaining()) {
+    throw lines.LineError("the configuration has no line for each of its " +
+                          std::to_string(total) + " channels");
   }
   in.analogs.resize(size_t(analogs));
   for (int64_t i = 0; i < analogs; ++i) {

@@ -1,7 +1,5 @@
 // corvalt convert: a COMTRADE record becomes one waveform observation, a
 // CSV timeline one trend observation per file and observation it holds.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "tool/commands.h"
 #include "tool/comtrade_codes.h"
 #include "tool/comtrade_reader.h"
+#include "tool/path_names.h"
 #include "tool/pqdif_output.h"
 #include "tool/timeline_reader.h"
 #include "tool/tool_error.h"
@@ -32,19 +31,6 @@ bool HasSuffix(const std::string& path, const std::string& suffix) {
   std::string end = path.substr(path.size() - suffix.size());
   for (char& c : end) c = char(std::tolower(static_cast<unsigned char>(c)));
   return end == suffix;
-}
-
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
-std::string Stem(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name;
 }
 
 // Each channel's time base: the first channel's, which the others share
@@ -100,7 +86,7 @@ void ConvertComtrade(const ConvertOptions& options, const std::string& cfg,
     throw e;
   }
   NewObservation obs;
-  obs.name = Stem(cfg);
+  obs.name = FileStem(cfg);
   obs.start = in.firstSample;
   obs.created = in.firstSample;
   // The record tells when it triggered, not how.
@@ -183,9 +169,10 @@ int RunConvert(const ConvertOptions& options, std::ostream&) {
   std::string cfg, dat;
   if (ComtradePaths(options.input, &cfg, &dat)) {
     ConvertComtrade(options, cfg, dat);
-  } else if (Exists(options.input + ".cfg") || Exists(options.input + ".CFG")) {
+  } else if (PathExists(options.input + ".cfg") ||
+             PathExists(options.input + ".CFG")) {
     ComtradePaths(
-        options.input + (Exists(options.input + ".cfg") ? ".cfg" : ".CFG"),
+        options.input + (PathExists(options.input + ".cfg") ? ".cfg" : ".CFG"),
         &cfg, &dat);
     ConvertComtrade(options, cfg, dat);
   } else if (HasSuffix(options.input, ".csv")) {

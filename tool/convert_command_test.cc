@@ -3,7 +3,6 @@
 // their values, names, phases, units and times; bad inputs fail in one
 // line and leave no file.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -19,11 +18,6 @@
 namespace corvalt {
 namespace tool {
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -279,6 +273,10 @@ TEST(Convert, BadRecordsFailInOneLineAndLeaveNoFile) {
        Replace(kForeignCfg, "3,2A,1D", "4,3A,1D"), kForeignDat,
        ".cfg: not a COMTRADE configuration: line 5: an analog channel has 10 "
        "or 13 fields, not 5"},
+      {"more channels than lines",
+       Replace(kForeignCfg, "3,2A,1D", "99999,99998A,1D"), kForeignDat,
+       ".cfg: not a COMTRADE configuration: line 2: the configuration has no "
+       "line for each of its 99999 channels"},
       {"a sample cut short", kForeignCfg,
        Cut(kForeignDat, std::string(kForeignDat).find("3,2000") + 8),
        ".dat: COMTRADE data: sample 3 has 3 fields, not 5"},
@@ -297,7 +295,7 @@ TEST(Convert, BadRecordsFailInOneLineAndLeaveNoFile) {
     RemoveRecord(base);
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.err, "corvalt: " + base.path() + c.message + "\n") << c.name;
-    EXPECT_FALSE(Exists(out.path())) << c.name;
+    EXPECT_FALSE(testfile::PathExists(out.path())) << c.name;
     EXPECT_EQ(Lines(run.err).size(), 1u) << c.name;
   }
 }
@@ -320,7 +318,7 @@ TEST(Convert, ATruncatedBinaryDataFileFails) {
   EXPECT_EQ(run.err, "corvalt: " + record.path() +
                          ".dat: COMTRADE data: holds 382 samples of the 384 "
                          "the configuration gives\n");
-  EXPECT_FALSE(Exists(out.path()));
+  EXPECT_FALSE(testfile::PathExists(out.path()));
 }
 
 // (time, column) -> value cell of a timeline, whatever the row and column
@@ -389,7 +387,7 @@ TEST(Convert, ABadCsvOrOutputFailsInOneLine) {
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.err, "corvalt: " + csv.path() + ": " + c.message + "\n")
         << c.name;
-    EXPECT_FALSE(Exists(out.path())) << c.name;
+    EXPECT_FALSE(testfile::PathExists(out.path())) << c.name;
   }
   testfile::TempFile csv("good.csv");
   ASSERT_EQ(RunTool({"export", "--timeline", kSample, "-o", csv.path()}).status,

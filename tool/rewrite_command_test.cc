@@ -25,11 +25,6 @@ using fixtures::DailyTrendFile;
 using testfile::InTimeOrder;
 using testfile::Texts;
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
 void ExpectChecks(const std::string& path) {
   const RunResult check = RunTool({"check", path});
   EXPECT_EQ(check.status, 0) << check.out << check.err;
@@ -281,7 +276,7 @@ TEST(Rewrite, FromAndToKeepTheObservationsStartingBetween) {
       {"rewrite", days[0]->path(), "-o", none.path(), "--from", "2200-01-01"});
   EXPECT_EQ(empty.status, 1);
   EXPECT_NE(empty.err.find("no observation to write"), std::string::npos);
-  EXPECT_FALSE(Exists(none.path()));
+  EXPECT_FALSE(testfile::PathExists(none.path()));
   const RunResult bad =
       RunTool({"rewrite", kSample, "-o", none.path(), "--to", "yesterday"});
   EXPECT_EQ(bad.status, 2);
@@ -374,7 +369,8 @@ TEST(Rewrite, AnOutputThatCannotBeWrittenFailsAndLeavesNothing) {
 }
 
 TEST(Rewrite, TheRealRecordingReadsBackAlike) {
-  if (!Exists(kRecording)) GTEST_SKIP() << kRecording << " is not present";
+  if (!testfile::PathExists(kRecording))
+    GTEST_SKIP() << kRecording << " is not present";
   testfile::TempFile out("recording.pqd");
   const RunResult run = RunTool(
       {"rewrite", kRecording, "-o", out.path(), "--compression", "none"});

@@ -37,8 +37,8 @@ TEST(TimeParse, IsoTimesGiveTheDayAndTheNearestSeconds) {
 
 TEST(TimeParse, ComtradeDatesReadDayFirst) {
   TIMESTAMPPQDIF t;
-  ASSERT_TRUE(ParseComtradeTime("14/03/2024,09:26:53.120000",
-                                Epoch::k18991230, &t));
+  ASSERT_TRUE(
+      ParseComtradeTime("14/03/2024,09:26:53.120000", Epoch::k18991230, &t));
   EXPECT_EQ(t.day, 45365u);
   EXPECT_EQ(t.sec, 34013.12);
   ASSERT_TRUE(ParseComtradeTime("5/1/2023,1:02:03", Epoch::k18991230, &t));
@@ -54,8 +54,8 @@ TEST(TimeParse, OtherTextsAreNoTimes) {
         "2024-03-14Z", "14.03.2024"}) {
     EXPECT_FALSE(ParseIsoTime(text, Epoch::k18991230, &t)) << text;
   }
-  for (const char* text : {"14/13/2024,00:00:00", "2024-03-14,00:00:00",
-                           "14/03/2024 09:00:00"}) {
+  for (const char* text :
+       {"14/13/2024,00:00:00", "2024-03-14,00:00:00", "14/03/2024 09:00:00"}) {
     EXPECT_FALSE(ParseComtradeTime(text, Epoch::k18991230, &t)) << text;
   }
 }

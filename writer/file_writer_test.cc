@@ -20,11 +20,6 @@ namespace corvalt {
 namespace writer {
 namespace {
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
 std::string Text(const CPQDIF_E_Collection* root, const GUID& tag) {
   std::string text;
   const CPQDIF_E_Vector* v = FindVector(root, tag);
@@ -115,7 +110,7 @@ TEST(FileWriter, AnAbandonedWriteLeavesNothing) {
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->Add(tagRecObservation, Tree(Observation(1.0))));
   }
-  EXPECT_FALSE(Exists(path));
+  EXPECT_FALSE(testfile::PathExists(path));
   EXPECT_EQ(rmdir(dir.path().c_str()), 0);  // empty
 
   EXPECT_EQ(FileWriter::Create("/nonexistent-dir/out.pqd", FileOptions{},
@@ -134,7 +129,7 @@ TEST(FileWriter, ARecordWithoutATreeFailsTheWrite) {
   EXPECT_NE(file->Error().find("no tree"), std::string::npos);
   EXPECT_FALSE(file->Commit());
   file.reset();
-  EXPECT_FALSE(Exists(path.path()));
+  EXPECT_FALSE(testfile::PathExists(path.path()));
 }
 
 // 65 MiB of zeros deflate some thousand times: further than a reader
@@ -161,7 +156,7 @@ TEST(FileWriter, ABodyThatDeflatesTooFarIsWrittenOnlyUncompressed) {
       EXPECT_NE(file->Error().find("write it uncompressed"), std::string::npos)
           << file->Error();
       file.reset();
-      EXPECT_FALSE(Exists(path.path()));
+      EXPECT_FALSE(testfile::PathExists(path.path()));
     } else {
       EXPECT_TRUE(committed) << file->Error();
       auto read = reader::FileReader::Open(path.path());

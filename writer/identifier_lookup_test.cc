@@ -28,8 +28,8 @@ TEST(IdentifierLookup, NamesWithOrWithoutTheirPrefixInAnyCase) {
   EXPECT_EQ(GuidIdentifierNamed(tagQuantityTypeID, "ID_QT_",
                                 "{67F6AF80-F753-11CF-9D89-0080C72E70A3}"),
             ID_QT_WAVEFORM);
-  EXPECT_FALSE(GuidIdentifierNamed(tagValueTypeID, "ID_SERIES_VALUE_TYPE_",
-                                   "waveform"));
+  EXPECT_FALSE(
+      GuidIdentifierNamed(tagValueTypeID, "ID_SERIES_VALUE_TYPE_", "waveform"));
 }
 
 }  // namespace
