@@ -3,6 +3,7 @@
 #include "writer/observation_sequence.h"
 
 #include "elements/collection.h"
+#include "elements/element_factory.h"
 #include "tags/tag_ids.h"
 #include "writer/tree_copy.h"
 
@@ -43,24 +44,27 @@ bool ObservationSequence::Add(
     std::unique_ptr<CPQDIF_E_Collection> settings,
     std::unique_ptr<CPQDIF_E_Collection> observation) {
   if (observation == nullptr) return false;
+  if (dataSource == nullptr && dataSource_ != nullptr) {
+    // A reader would link the observation to the data source in force; a
+    // data source that defines nothing ends it, so the observation reads
+    // as one without a data source.
+    dataSource.reset(
+        static_cast<CPQDIF_E_Collection*>(NewElement(kElementCollection)));
+    dataSource->SetTag(tagRecDataSource);
+  }
   // A new data source ends the monitor settings in force; so the data
   // source is written again also when settings are in force that the
   // observation must not be read with.
   const bool sourceDiffers = !Same(dataSource.get(), dataSource_.get());
   const bool settingsDiffer = !Same(settings.get(), settingsInForce_.get());
   const bool newSource =
-      sourceDiffers || (settingsDiffer && settings == nullptr);
+      dataSource != nullptr &&
+      (sourceDiffers || (settingsDiffer && settings == nullptr));
   if (newSource) {
-    if (dataSource == nullptr) {
-      // No record can end a data source in force: an observation without
-      // one is read with the one before it.
-      dataSource_.reset();
-    } else {
-      if (!Write(tagRecDataSource, std::move(dataSource), &dataSource_)) {
-        return false;
-      }
-      ++dataSources_;
+    if (!Write(tagRecDataSource, std::move(dataSource), &dataSource_)) {
+      return false;
     }
+    ++dataSources_;
     settingsInForce_.reset();
   }
   if (settings != nullptr && !Same(settings.get(), settingsInForce_.get())) {

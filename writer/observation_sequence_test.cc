@@ -102,6 +102,16 @@ TEST(ObservationSequence, ARecordIsWrittenWhereTheOneInForceChanges) {
   EXPECT_EQ(values, (std::vector<double>{0.5, 0.5, 0.75, 4.0, 1.25}));
 }
 
+// An observation without a data source after one with: a data source that
+// defines nothing keeps it from being read with the one before.
+TEST(ObservationSequence, AnObservationWithoutADataSourceIsReadWithNone) {
+  std::vector<double> values;
+  EXPECT_EQ(
+      Written({{nullptr, 0}, {"a", 0}, {nullptr, 0}, {nullptr, 0}}, &values),
+      (std::vector<GUID>{kObs, kDS, kObs, kDS, kObs, kObs}));
+  EXPECT_EQ(values, (std::vector<double>{-1.0, 2.0, -1.0, -1.0}));
+}
+
 }  // namespace
 }  // namespace writer
 }  // namespace corvalt
