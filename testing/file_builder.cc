@@ -140,7 +140,10 @@ std::unique_ptr<CPQDIF_Element> BuildElement(const Node& node) {
                 node.children);
   } else if (node.elementType == kElementScalar) {
     uint8_t bytes[kScalarValueSize] = {};
-    std::memcpy(bytes, v.bytes.data(), std::min(v.bytes.size(), sizeof bytes));
+    if (!v.bytes.empty()) {
+      std::memcpy(bytes, v.bytes.data(),
+                  std::min(v.bytes.size(), sizeof bytes));
+    }
     static_cast<CPQDIF_E_Scalar*>(element.get())
         ->SetValue(v.physicalType, bytes);
   } else {

@@ -113,8 +113,10 @@ def write(path: Union[str, "os.PathLike[str]"], frames_or_observations: Any,
     with units, phases and the rest), becomes one observation, which
     reads back as an equal frame. An Observation of an open file is
     written as it is, with its data source and monitor settings. One frame
-    or observation, or a sequence of them. compression: "zlib" (record
-    bodies deflated) or "none". The file is written beside path and
+    or observation, or a sequence of them, written in that order. Times
+    are stored counting days from 1899-12-30 (the default epoch of
+    corvalt.open). compression: "zlib" (record bodies deflated) or
+    "none". The file is written beside path and
     renamed onto it, so a failure (WriteError) leaves nothing behind.
     """
     items = frames_or_observations
