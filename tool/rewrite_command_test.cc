@@ -198,7 +198,8 @@ TEST(Rewrite, DailyFilesMergeInTimeOrderWithOneDataSource) {
   std::vector<std::unique_ptr<testfile::TempFile>> days;
   std::vector<std::string> args = {"rewrite"};
   std::vector<testfile::ObservationDigest> expected;
-  for (int day : {2, 0, 1, 3}) {
+  // Thirteen days, given out of order.
+  for (int day : {5, 2, 12, 0, 7, 1, 3, 11, 4, 9, 6, 10, 8}) {
     days.push_back(std::make_unique<testfile::TempFile>(
         "day" + std::to_string(day) + ".pqd"));
     ASSERT_TRUE(testfile::WriteFile(DailyTrendFile(day), days.back()->path()));
@@ -212,7 +213,7 @@ TEST(Rewrite, DailyFilesMergeInTimeOrderWithOneDataSource) {
   const RunResult run = RunTool(args);
   ASSERT_EQ(run.status, 0) << run.err;
   const auto got = testfile::DigestFile(out.path());
-  ASSERT_EQ(got.size(), 4u);
+  ASSERT_EQ(got.size(), 13u);
   EXPECT_EQ(Texts(got), Texts(InTimeOrder(expected)));
   for (size_t i = 1; i < got.size(); ++i) {
     EXPECT_LT(got[i - 1].start.day, got[i].start.day);
