@@ -19,6 +19,7 @@
 
 #include "model/event.h"
 #include "python/native/native_file.h"
+#include "python/native/native_writer.h"
 #include "reader/series_outcome_text.h"
 #include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
@@ -648,4 +649,6 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("values_distinct", &ValuesDistinct, py::arg("channels"),
            py::arg("series"))
       .def("channel_shapes", &ChannelShapes);
+
+  AddWriter(module);
 }
