@@ -59,9 +59,14 @@ paths. ``corvalt.dask.read_trends(paths, channels=..., value_types=...)``
 builds a Dask DataFrame with one partition per file;
 ``corvalt.dask.event_index(paths)`` lists the waveform events of them all.
 
+Writing: ``corvalt.write(path, frames_or_observations, compression="zlib")``
+writes wide frames (as ``to_dataframe()`` gives them) and observations of
+open files as one PQDIF file; each frame reads back as an equal frame.
+
 Errors are subclasses of ``CorvaltError``: ``OpenError``,
 ``ObservationError``, ``ChannelError``, ``SeriesError``,
-``RecordIndexError``, ``ClosedError``, ``TimeRangeError``. Nothing is
+``RecordIndexError``, ``ClosedError``, ``TimeRangeError``,
+``WriteError``. Nothing is
 written to standard output.
 """
 
@@ -71,6 +76,7 @@ from ._names import Identifier
 from ._observation import Channel, Observation, Series, Trigger
 from ._reader import library_version
 from ._times import DEFAULT_EPOCH, TimeRangeError, days_to_datetime
+from ._write import write
 from .errors import (
     ChannelError,
     ClosedError,
@@ -79,12 +85,13 @@ from .errors import (
     OpenError,
     RecordIndexError,
     SeriesError,
+    WriteError,
 )
 
 __all__ = [
     "Channel", "ChannelError", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
     "File", "Identifier", "Observation", "ObservationError",
     "ObservationList", "OpenError", "Problem", "Record", "RecordIndexError", "Series",
-    "SeriesError", "TimeRangeError", "Trigger", "available_cores", "days_to_datetime",
-    "library_version", "map_files", "open",
+    "SeriesError", "TimeRangeError", "Trigger", "WriteError", "available_cores",
+    "days_to_datetime", "library_version", "map_files", "open", "write",
 ]

@@ -42,8 +42,7 @@ def test_the_archive_example_runs(generated, tmp_path, monkeypatch):
 
 
 def test_the_many_files_example_runs(sample, monkeypatch):
-    example = readme_blocks()[2]
-    assert "corvalt.map_files(" in example
+    (example,) = [block for block in readme_blocks() if "corvalt.map_files(" in block]
     monkeypatch.chdir(sample.parent.parent)
     scope = {}
     exec(compile(example, "README.md", "exec"), scope)
@@ -51,3 +50,21 @@ def test_the_many_files_example_runs(sample, monkeypatch):
         one = sum(len(s.values()) for o in f.observations
                   for c in o.channels for s in c.series)
     assert scope["totals"] == [one] * 4
+
+
+def test_the_writing_example_runs(sample, tmp_path):
+    pytest.importorskip("pandas")
+    (example,) = [block for block in readme_blocks() if "corvalt.write(" in block]
+    code = (example.replace('"examples/sample.pqd"', repr(str(sample)))
+            .replace('"/tmp/ten-minutes.pqd"', repr(str(tmp_path / "ten-minutes.pqd"))))
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        exec(compile(code, "README.md", "exec"), {})
+    assert out.getvalue() == "['RMS voltage, 1 minute', 'Voltage sag on phase A']\n"
+    import corvalt
+
+    with corvalt.open(tmp_path / "ten-minutes.pqd") as f:
+        frame = f.observations[0].to_dataframe()
+        assert len(frame) == 6
+        assert frame.columns.tolist()[:3] == [("Va RMS", "MIN"), ("Va RMS", "AVG"),
+                                              ("Va RMS", "MAX")]
