@@ -31,11 +31,12 @@ constexpr int64_t kInflateRatio = 64;
 constexpr int64_t kMinInflateLimit = int64_t(64) << 20;
 
 // The fast inflater's first try has room for 8 times the stored size (at
-// least 32 KiB, or what the output holds already): most bodies inflate by
-// less. A stream that needs more is
-// tried again with 4 times the room, up to the limit, so that no output is
-// asked for much more room than the stream fills.
+// least 32 KiB), or what the output holds already when that is at least
+// twice the stored size: most bodies inflate by less. A stream that needs
+// more is tried again with 4 times the room, up to the limit, so that no
+// output is asked for much more room than the stream fills.
 constexpr int64_t kFastFirstRatio = 8;
+constexpr int64_t kFastHeldRatio = 2;
 constexpr int64_t kFastRoomGrowth = 4;
 
 // The whole stream in one call of the fast inflater, when it vouches for
@@ -45,10 +46,13 @@ std::optional<InflateResult> InflateFast(const uint8_t* stored, int64_t size,
                                          const InflateBounds& bounds,
                                          InflateOutput& out) {
   // Room the output holds already (a buffer kept from an earlier body) is
-  // taken as it is: a stream that needs it then inflates once.
-  int64_t room = std::min(
-      bounds.limit,
-      std::max({kMinInflatePass, kFastFirstRatio * size, out.RoomHeld()}));
+  // tried first when it holds what most bodies inflate to: a stream that
+  // fits it then inflates once, into memory touched before.
+  const int64_t held = out.RoomHeld();
+  int64_t room = held >= std::max(kMinInflatePass, kFastHeldRatio * size)
+                     ? held
+                     : std::max(kMinInflatePass, kFastFirstRatio * size);
+  room = std::min(bounds.limit, room);
   while (room > 0) {
     uint8_t* at = out.Reserve(room);
     if (at == nullptr) break;
