@@ -17,6 +17,7 @@
 #include "storage/read_budget.h"
 #include "testing/file_builder.h"
 #include "testing/hostile_inputs.h"
+#include "testing/resource_meter.h"
 #include "tool/tool_runner.h"
 
 namespace corvalt {
@@ -129,8 +130,12 @@ TEST(HostileMemory, ToolAndPythonStayWithinTheBoundOnBombsAtTheAllowance) {
       ASSERT_GT(peak, 0) << reader.name << ": " << bomb.what;
       std::printf("%s, %s: file %zu bytes, rise %lld KB\n", reader.name,
                   bomb.what, bytes.size(), (long long)((peak - base) >> 10));
-      EXPECT_LE(peak - base, MemoryBound(bytes.size()))
-          << reader.name << ": " << bomb.what;
+      // A sanitizer's allocator holds freed memory back: its peaks say
+      // nothing of the reader's.
+      if (tf::kPlainAllocator) {
+        EXPECT_LE(peak - base, MemoryBound(bytes.size()))
+            << reader.name << ": " << bomb.what;
+      }
     }
   }
 }
