@@ -36,10 +36,12 @@ const ObservationTimeline::TimeBase& ObservationTimeline::TimeBaseOf(
   return base;
 }
 
-Placement ObservationTimeline::Place(int channel, int series, int column) {
+Placement ObservationTimeline::Place(int channel, int series,
+                                     const std::string& name) {
   const TimeBase& base = TimeBaseOf(channel);
   if (!base.found) return Placement::kNoTimeSeries;
   if (!base.days && !started_) return Placement::kNoStartTime;
+  const int column = timeline_.Column(name);
   const SeriesValues values = observation_.Values(channel, series);
   if (values.outcome == SeriesOutcome::kNoValuesStored) {
     return Placement::kNoValues;

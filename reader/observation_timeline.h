@@ -5,6 +5,7 @@
 #define CORVALT_READER_OBSERVATION_TIMELINE_H_
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "reader/observation_reader.h"
@@ -27,8 +28,11 @@ class ObservationTimeline {
   // Both outlive this object.
   ObservationTimeline(ObservationReader& observation, Timeline& timeline);
 
-  // Places the values of the series on `column` of the timeline.
-  Placement Place(int channel, int series, int column);
+  // Places the values of the series on the timeline's column of that
+  // name, which is made when the series has a place on the timeline (its
+  // channel a time series, the observation a start where needed), even
+  // when it has no values.
+  Placement Place(int channel, int series, const std::string& column);
 
  private:
   struct TimeBase {

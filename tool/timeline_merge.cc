@@ -28,12 +28,11 @@ namespace {
 // Places the channel's value series; false when the observation has no
 // start time, so that nothing more of it can be placed.
 bool PlaceChannel(const std::string& file, const std::string& where,
-                  const ChannelData& data, reader::Timeline& timeline,
+                  const ChannelData& data,
                   reader::ObservationTimeline& placer) {
   for (const SeriesView& s : data.series) {
     if (IsTimeSeries(s)) continue;
-    const int column = timeline.Column(TimelineColumnName(data, s));
-    switch (placer.Place(s.channel, s.index, column)) {
+    switch (placer.Place(s.channel, s.index, TimelineColumnName(data, s))) {
       case reader::Placement::kPlaced:
       case reader::Placement::kNoValues:
         break;
@@ -61,7 +60,7 @@ void Timeline::Add(const std::string& file, int number, ObservationReader* obs,
   reader::ObservationTimeline placer(*obs, timeline_);
   const std::string where = "observation " + std::to_string(number);
   for (const ChannelData& data : channels) {
-    if (!PlaceChannel(file, where, data, timeline_, placer)) return;
+    if (!PlaceChannel(file, where, data, placer)) return;
   }
 }
 

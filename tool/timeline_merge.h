@@ -1,7 +1,7 @@
 // One timeline from many observations, of one file or of several: the
 // selected series placed by the reader's timeline, written as CSV with a
-// row per time and a column per "channel VALUE_TYPE [units]". Gaps stay
-// empty.
+// row per time and a column per "channel VALUE_TYPE [units]" that has a
+// place on it. Gaps stay empty.
 #ifndef CORVALT_TOOL_TIMELINE_MERGE_H_
 #define CORVALT_TOOL_TIMELINE_MERGE_H_
 

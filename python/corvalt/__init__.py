@@ -52,6 +52,11 @@ pandas and plots:
   as its min/avg/max band. From a shell:
   ``python3 -m corvalt plot FILE OBS -o out.png``.
 
+One timeline: ``corvalt.timeline(paths, channels=..., value_types=...)``
+and ``File.timeline()`` give one row per time and a column per (channel,
+value type), the rows and values of ``corvalt export --timeline``; gaps
+are NaN. ``flat=True`` names the columns as the tool does ("Va AVG [V]").
+
 Many files: ``corvalt.dask.read_trends(paths, channels=..., value_types=...)``
 builds a Dask DataFrame with one partition per file;
 ``corvalt.dask.event_index(paths)`` lists the waveform events of them all.
@@ -66,6 +71,7 @@ from ._file import File, ObservationList, Problem, Record, open
 from ._names import Identifier
 from ._observation import Channel, Observation, Series, Trigger
 from ._reader import library_version
+from ._timeline import Selection, timeline
 from ._times import DEFAULT_EPOCH, TimeRangeError, days_to_datetime
 from .errors import (
     ChannelError,
@@ -80,7 +86,7 @@ from .errors import (
 __all__ = [
     "Channel", "ChannelError", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
     "File", "Identifier", "Observation", "ObservationError",
-    "ObservationList", "OpenError", "Problem", "Record", "RecordIndexError", "Series",
-    "SeriesError", "TimeRangeError", "Trigger", "days_to_datetime",
-    "library_version", "open",
+    "ObservationList", "OpenError", "Problem", "Record", "RecordIndexError", "Selection",
+    "Series", "SeriesError", "TimeRangeError", "Trigger", "days_to_datetime",
+    "library_version", "open", "timeline",
 ]

@@ -23,6 +23,9 @@
 #include "elements/scalar.h"
 #include "python/native/identifier_names.h"
 #include "python/native/native_file.h"
+#include "python/native/native_timeline.h"
+#include "reader/column_names.h"
+#include "reader/unit_symbols.h"
 #include "tags/tag_ids.h"
 
 namespace py = pybind11;
@@ -603,6 +606,97 @@ py::tuple ChannelShapes(NativeObservation& observation) {
   return py::make_tuple(listedDefinitions, listedCounts);
 }
 
+// The lists of a batch as vectors.
+std::vector<int> IndexVector(const Indices& indices) {
+  const int* data = indices.data();
+  return std::vector<int>(data, data + indices.size());
+}
+
+py::list ChannelLabels(NativeObservation& observation) {
+  std::vector<std::string> labels;
+  {
+    Hold hold(observation.File().Lock());
+    labels = reader::ChannelLabels(LiveReader(observation));
+  }
+  py::list listed;
+  for (const std::string& label : labels) listed.append(Text(label));
+  return listed;
+}
+
+py::tuple KeyTuple(const ColumnKey& key) {
+  return py::make_tuple(Text(key.channel), Text(key.valueType), Text(key.name));
+}
+
+py::list ColumnKeysOf(NativeObservation& observation, const Indices& channels,
+                      const Indices& series) {
+  CheckedCount(channels, series);
+  std::vector<ColumnKey> keys;
+  {
+    Hold hold(observation.File().Lock());
+    keys = ColumnKeys(LiveReader(observation), IndexVector(channels),
+                      IndexVector(series));
+  }
+  py::list listed;
+  for (const ColumnKey& key : keys) listed.append(KeyTuple(key));
+  return listed;
+}
+
+template <typename T>
+py::array_t<T> ArrayOf(std::vector<T> values) {
+  auto* owned = new std::vector<T>(std::move(values));
+  py::capsule owner(owned,
+                    [](void* p) { delete static_cast<std::vector<T>*>(p); });
+  return py::array_t<T>({py::ssize_t(owned->size())}, {py::ssize_t(sizeof(T))},
+                        owned->data(), owner);
+}
+
+// The timeline of parts [(observation, channels, series), ...]: (columns
+// [(channel label, value type label, name, part, channel, series)], the
+// rows' times in nanoseconds after day 0, each cell's row, column and
+// value, the values without a time, the values left out as repeats).
+py::tuple Timeline(const py::list& parts) {
+  NativeTimeline timeline;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    const py::tuple part = parts[p].cast<py::tuple>();
+    NativeObservation& observation = part[0].cast<NativeObservation&>();
+    const Indices channels = part[1].cast<Indices>();
+    const Indices series = part[2].cast<Indices>();
+    CheckedCount(channels, series);
+    py::gil_scoped_release unlocked;
+    Hold hold(observation.File().Lock());
+    timeline.Add(LiveReader(observation), int(p), IndexVector(channels),
+                 IndexVector(series));
+  }
+  reader::Timeline& merged = timeline.Merged();
+  std::vector<int64_t> times, rows, columns;
+  std::vector<double> values;
+  {
+    py::gil_scoped_release unlocked;
+    merged.Finish();
+    const std::vector<reader::Timeline::Cell>& cells = merged.Cells();
+    times.reserve(merged.RowCount());
+    rows.reserve(cells.size());
+    columns.reserve(cells.size());
+    values.reserve(cells.size());
+    for (const reader::Timeline::Cell& cell : cells) {
+      if (times.empty() || times.back() != cell.time)
+        times.push_back(cell.time);
+      rows.push_back(int64_t(times.size()) - 1);
+      columns.push_back(cell.column);
+      values.push_back(cell.value);
+    }
+  }
+  py::list listed;
+  for (const NativeTimeline::Column& column : timeline.Columns()) {
+    listed.append(py::make_tuple(KeyTuple(column.key), column.part,
+                                 column.channel, column.series));
+  }
+  return py::make_tuple(listed, ArrayOf(std::move(times)),
+                        ArrayOf(std::move(rows)), ArrayOf(std::move(columns)),
+                        ArrayOf(std::move(values)), merged.Unplaced(),
+                        merged.Repeated());
+}
+
 }  // namespace
 }  // namespace python
 }  // namespace corvalt
@@ -630,6 +724,13 @@ PYBIND11_MODULE(_corvalt_native, module) {
       "identifier_name", &Identifier, py::arg("family"), py::arg("value"),
       "The dictionary name of an identifier value of a family, or None.");
   module.attr("outcome_reasons") = OutcomeReasons();
+  module.def(
+      "unit_symbol",
+      [](int units) { return py::str(corvalt::reader::UnitSymbol(units)); },
+      py::arg("units"),
+      "The symbol of a units identifier (\"V\", \"Hz\"); empty when none.");
+  module.def("timeline", &Timeline, py::arg("parts"),
+             "The timeline of [(observation, channels, series), ...].");
   module.def("open_path", &OpenPath, py::arg("path"),
              "Walks the file at path; no trace is written.");
   module.def("open_memory", &OpenMemory, py::arg("image"),
@@ -665,5 +766,8 @@ PYBIND11_MODULE(_corvalt_native, module) {
            py::arg("rows"))
       .def("values_distinct", &ValuesDistinct, py::arg("channels"),
            py::arg("series"))
-      .def("channel_shapes", &ChannelShapes);
+      .def("channel_shapes", &ChannelShapes)
+      .def("channel_labels", &ChannelLabels)
+      .def("column_keys", &ColumnKeysOf, py::arg("channels"),
+           py::arg("series"));
 }
