@@ -59,5 +59,23 @@ Placement ObservationTimeline::Place(int channel, int series,
   return Placement::kPlaced;
 }
 
+bool ObservationTimeline::Bounds(int channel, int64_t* first, int64_t* last) {
+  const TimeBase& base = TimeBaseOf(channel);
+  if (!base.found || (!base.days && !started_)) return false;
+  bool any = false;
+  for (int k = 0; k < base.values.count; ++k) {
+    const double t = base.values.values[size_t(k)];
+    int64_t time;
+    if (!(base.days ? NanosOfDays(t, &time)
+                    : NanosAfterStart(info_.start, t, &time))) {
+      continue;
+    }
+    if (!any || time < *first) *first = time;
+    if (!any || time > *last) *last = time;
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace reader
 }  // namespace corvalt

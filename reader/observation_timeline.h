@@ -4,6 +4,7 @@
 #ifndef CORVALT_READER_OBSERVATION_TIMELINE_H_
 #define CORVALT_READER_OBSERVATION_TIMELINE_H_
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ class ObservationTimeline {
   // channel a time series, the observation a start where needed), even
   // when it has no values.
   Placement Place(int channel, int series, const std::string& column);
+
+  // The first and last time the channel's values can take on the
+  // timeline, from its time series alone; false when it has none.
+  bool Bounds(int channel, int64_t* first, int64_t* last);
 
  private:
   struct TimeBase {

@@ -298,6 +298,12 @@ class ObservationReader:
         it ("Va", "Va HD h2", "Va #3")."""
         return self._call(self._native.channel_labels)
 
+    def time_bounds(self, channels: List[int]) -> Optional[Tuple[int, int]]:
+        """The first and last time of the channels on a timeline, in
+        nanoseconds after day 0, from their time series alone; None when
+        none has a time."""
+        return self._call(self._native.time_bounds, channels)
+
     def column_keys(self, channels: np.ndarray, series: np.ndarray
                     ) -> List[Tuple[str, str, str]]:
         """(channel label, value type label, flat name "Va AVG [V]") of the

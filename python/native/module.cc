@@ -25,6 +25,7 @@
 #include "python/native/native_file.h"
 #include "python/native/native_timeline.h"
 #include "reader/column_names.h"
+#include "reader/observation_timeline.h"
 #include "reader/unit_symbols.h"
 #include "tags/tag_ids.h"
 
@@ -641,6 +642,29 @@ py::list ColumnKeysOf(NativeObservation& observation, const Indices& channels,
   return listed;
 }
 
+// The first and last time of the channels on a timeline, in nanoseconds
+// after day 0, from their time series; None when none has a time.
+py::object TimeBounds(NativeObservation& observation,
+                      const Indices& indices) {
+  const std::vector<int> channels = IndexVector(indices);
+  bool any = false;
+  int64_t first = 0, last = 0;
+  {
+    py::gil_scoped_release unlocked;
+    Hold hold(observation.File().Lock());
+    reader::Timeline unused;
+    reader::ObservationTimeline placer(LiveReader(observation), unused);
+    for (int channel : channels) {
+      int64_t low, high;
+      if (!placer.Bounds(channel, &low, &high)) continue;
+      first = any ? std::min(first, low) : low;
+      last = any ? std::max(last, high) : high;
+      any = true;
+    }
+  }
+  return any ? py::object(py::make_tuple(first, last)) : py::object(py::none());
+}
+
 template <typename T>
 py::array_t<T> ArrayOf(std::vector<T> values) {
   auto* owned = new std::vector<T>(std::move(values));
@@ -768,6 +792,7 @@ PYBIND11_MODULE(_corvalt_native, module) {
            py::arg("series"))
       .def("channel_shapes", &ChannelShapes)
       .def("channel_labels", &ChannelLabels)
+      .def("time_bounds", &TimeBounds, py::arg("channels"))
       .def("column_keys", &ColumnKeysOf, py::arg("channels"),
            py::arg("series"));
 }

@@ -5,30 +5,15 @@ leave gaps, with the tool's selection."""
 import csv
 import io
 import math
-import os
 import subprocess
 
 import numpy as np
 import pytest
 
 import corvalt
+from conftest import program
 
 pd = pytest.importorskip("pandas")
-
-
-def program(variable):
-    path = os.environ.get(variable)
-    if not path:
-        pytest.skip(f"{variable} is not set (ctest sets it)")
-    return path
-
-
-@pytest.fixture(scope="module")
-def month(tmp_path_factory):
-    """Thirty daily trend files, as make_trend_days writes them."""
-    directory = tmp_path_factory.mktemp("month")
-    subprocess.run([program("CORVALT_MAKE_TREND_DAYS"), str(directory), "30"], check=True)
-    return sorted(str(p) for p in directory.glob("day-*.pqd"))
 
 
 def tool_timeline(paths, *options):
