@@ -43,6 +43,16 @@ TEST(Selection, ChoosesChannelsAndSeriesForExport) {
       {{"--phase", "ID_PHASE_BN", "--quantity", "voltage", "--value-type",
         "avg"},
        "Vb RMS/time [seconds],Vb RMS/time [iso 8601],Vb RMS/avg [volts]"},
+      // Every option repeats, and any of its values may match.
+      {{"--value-type", "MIN", "--value-type", "AVG", "--value-type", "MAX",
+        "--phase", "AN", "--phase", "CN"},
+       "Va RMS/time [seconds],Va RMS/time [iso 8601],Va RMS/min [volts],Va "
+       "RMS/avg [volts],Va RMS/max [volts],Vc RMS/min [volts],Vc RMS/avg "
+       "[volts],Vc RMS/max [volts]"},
+      {{"--quantity", "current", "--quantity", "voltage", "--channel", "Vb*",
+        "--value-type", "max", "--value-type", "min"},
+       "Vb RMS/time [seconds],Vb RMS/time [iso 8601],Vb RMS/min [volts],Vb "
+       "RMS/max [volts]"},
   };
   for (const Case& c : kCases) {
     std::vector<std::string> args = {"export", kSample, "1"};
@@ -62,9 +72,21 @@ TEST(Selection, ChoosesSeriesByCharacteristic) {
   ASSERT_EQ(rms.status, 0) << rms.err;
   EXPECT_EQ(Header(rms),
             "Vb RMS/time [seconds],Vb RMS/time [iso 8601],Vb RMS/max [volts]");
-  const RunResult none = RunTool(
-      {"export", file.path(), "0", "--characteristic", "ID_QC_TOTAL_THD"});
+  const RunResult both =
+      RunTool({"export", file.path(), "0", "--characteristic",
+               "ID_QC_TOTAL_THD", "--characteristic", "rms", "--phase", "BN"});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(Header(both),
+            "Vb RMS/time [seconds],Vb RMS/time [iso 8601],Vb RMS/min [volts],"
+            "Vb RMS/avg [volts],Vb RMS/max [volts]");
+  const RunResult none =
+      RunTool({"export", file.path(), "0", "--characteristic",
+               "ID_QC_TOTAL_THD", "--characteristic", "spectra"});
   EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("nothing matches --characteristic "
+                          "\"ID_QC_TOTAL_THD\" --characteristic \"spectra\";"),
+            std::string::npos)
+      << none.err;
   EXPECT_NE(none.err.find("; characteristics rms\n"), std::string::npos)
       << none.err;
 }
