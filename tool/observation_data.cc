@@ -1,7 +1,7 @@
 // Channels and series read through the observation view, labelled once.
 #include "tool/observation_data.h"
 
-#include "reader/column_names.h"
+#include "model/column_names.h"
 #include "tool/series_labels.h"
 #include "tool/tool_error.h"
 
@@ -18,7 +18,7 @@ std::vector<ChannelData> DescribeChannels(ObservationReader* obs) {
       data.series.push_back(ReadSeries(obs, c, s, false));
     }
   }
-  const std::vector<std::string> labels = reader::ChannelLabels(*obs);
+  const std::vector<std::string> labels = model::ChannelLabels(*obs);
   for (size_t c = 0; c < channels.size(); ++c) channels[c].label = labels[c];
   return channels;
 }

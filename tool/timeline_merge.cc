@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "reader/column_names.h"
-#include "reader/observation_timeline.h"
+#include "model/column_names.h"
+#include "model/observation_timeline.h"
 #include "tool/csv_writer.h"
 #include "tool/number_format.h"
 #include "tool/progress.h"
@@ -17,9 +17,9 @@ namespace tool {
 
 std::string TimelineColumnName(const ChannelData& channel,
                                const SeriesView& series) {
-  return reader::ColumnName(
+  return model::ColumnName(
       channel.label,
-      reader::ValueTypeLabel(series.valueType, series.valueTypeName),
+      model::ValueTypeLabel(series.valueType, series.valueTypeName),
       series.units);
 }
 
@@ -28,24 +28,23 @@ namespace {
 // Places the channel's value series; false when the observation has no
 // start time, so that nothing more of it can be placed.
 bool PlaceChannel(const std::string& file, const std::string& where,
-                  const ChannelData& data,
-                  reader::ObservationTimeline& placer) {
+                  const ChannelData& data, model::ObservationTimeline& placer) {
   for (const SeriesView& s : data.series) {
     if (IsTimeSeries(s)) continue;
     switch (placer.Place(s.channel, s.index, TimelineColumnName(data, s))) {
-      case reader::Placement::kPlaced:
-      case reader::Placement::kNoValues:
+      case model::Placement::kPlaced:
+      case model::Placement::kNoValues:
         break;
-      case reader::Placement::kNotDecoded:
+      case model::Placement::kNotDecoded:
         PrintWarning(file, "channel " + std::to_string(s.channel) + " series " +
                                std::to_string(s.index) +
                                " does not decode; left out");
         break;
-      case reader::Placement::kNoTimeSeries:
+      case model::Placement::kNoTimeSeries:
         PrintWarning(file, where + " " + data.label +
                                ": no time series; left out of the timeline");
         return true;
-      case reader::Placement::kNoStartTime:
+      case model::Placement::kNoStartTime:
         PrintWarning(file, where + ": no start time; left out of the timeline");
         return false;
     }
@@ -57,7 +56,7 @@ bool PlaceChannel(const std::string& file, const std::string& where,
 
 void Timeline::Add(const std::string& file, int number, ObservationReader* obs,
                    const std::vector<ChannelData>& channels) {
-  reader::ObservationTimeline placer(*obs, timeline_);
+  model::ObservationTimeline placer(*obs, timeline_);
   const std::string where = "observation " + std::to_string(number);
   for (const ChannelData& data : channels) {
     if (!PlaceChannel(file, where, data, placer)) return;
@@ -82,7 +81,7 @@ void Timeline::WriteCsv(Epoch epoch, OutputTarget& target) {
   csv.Cell("time [iso 8601]");
   for (const std::string& column : timeline_.Columns()) csv.Cell(column);
   csv.EndRow();
-  const std::vector<reader::Timeline::Cell>& cells = timeline_.Cells();
+  const std::vector<model::Timeline::Cell>& cells = timeline_.Cells();
   Progress progress("writing the timeline",
                     int(std::min<size_t>(cells.size(), INT32_MAX)));
   const size_t width = timeline_.Columns().size();

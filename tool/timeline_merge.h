@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/timeline.h"
+#include "model/timeline.h"
 #include "tool/observation_data.h"
 #include "tool/output_target.h"
 #include "tool/time_format.h"
@@ -33,7 +33,7 @@ class Timeline {
   void WriteCsv(Epoch epoch, OutputTarget& target);
 
  private:
-  reader::Timeline timeline_;
+  model::Timeline timeline_;
 };
 
 }  // namespace tool

@@ -17,16 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "elements/collection.h"
-#include "elements/element_search.h"
-#include "elements/physical_type.h"
-#include "elements/scalar.h"
-#include "python/native/identifier_names.h"
+#include "model/column_names.h"
+#include "model/event.h"
+#include "model/observation_timeline.h"
 #include "python/native/native_file.h"
 #include "python/native/native_timeline.h"
-#include "reader/column_names.h"
-#include "reader/observation_timeline.h"
-#include "reader/unit_symbols.h"
+#include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
 
 namespace py = pybind11;
@@ -79,7 +75,8 @@ py::object Identifier(const std::string& family, const py::object& value) {
   }
   int overflow = 0;
   const long long raw = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-  const char* name = overflow == 0 ? IntIdentifierName(family, raw) : nullptr;
+  const char* name =
+      overflow == 0 ? FamilyIdentifierName(family, raw) : nullptr;
   return name == nullptr ? py::object(py::none()) : py::object(py::str(name));
 }
 
@@ -222,16 +219,13 @@ py::object Channel(NativeObservation& observation, int channel, bool withName) {
       optional(hasGroup, group), optional(hasDefinition, definition));
 }
 
-// A number of the observation body's top level, converted as a values
-// vector's would be; None when absent or not a number type.
-py::object BodyNumber(const CPQDIF_E_Collection* body, const GUID& tag) {
-  const CPQDIF_E_Scalar* scalar =
-      body == nullptr ? nullptr : FindScalar(body, tag);
-  int type = 0;
-  uint8_t value[kScalarValueSize] = {};
+// The number of a characteristic stored at the observation's top level;
+// None when absent or not a number.
+py::object TopLevelNumber(const model::EventModel& event, const GUID& tag) {
+  const model::Characteristic* found = event.Find(tag);
   double number = 0.0;
-  if (scalar == nullptr || !scalar->GetValue(type, value) ||
-      type == ID_PHYS_TYPE_GUID || !ConvertValueToReal8(type, value, &number)) {
+  if (found == nullptr || found->channel >= 0 || found->value.vector ||
+      !found->value.Number(&number)) {
     return py::none();
   }
   return py::float_(number);
@@ -240,15 +234,15 @@ py::object BodyNumber(const CPQDIF_E_Collection* body, const GUID& tag) {
 // (disturbance category text or None, magnitude or None, duration or
 // None) as the observation body stores them at its top level.
 py::tuple Characteristics(NativeObservation& observation) {
-  Hold hold(observation.File().Lock());
-  const CPQDIF_E_Collection* body = LiveReader(observation).Body();
-  py::object category = py::none();
-  const CPQDIF_E_Scalar* scalar =
-      body == nullptr ? nullptr : FindScalar(body, tagDisturbanceCategoryID);
-  GUID value{};
-  if (scalar != nullptr && scalar->GetGuid(value)) category = GuidText(value);
-  return py::make_tuple(category, BodyNumber(body, tagCharactMagnitude),
-                        BodyNumber(body, tagCharactDuration));
+  model::EventModel event;
+  {
+    Hold hold(observation.File().Lock());
+    event = model::ReadEvent(LiveReader(observation));
+  }
+  py::object category =
+      event.hasCategory ? py::object(GuidText(event.category)) : py::none();
+  return py::make_tuple(category, TopLevelNumber(event, tagCharactMagnitude),
+                        TopLevelNumber(event, tagCharactDuration));
 }
 
 int SeriesCount(NativeObservation& observation, int channel) {
@@ -617,7 +611,7 @@ py::list ChannelLabels(NativeObservation& observation) {
   std::vector<std::string> labels;
   {
     Hold hold(observation.File().Lock());
-    labels = reader::ChannelLabels(LiveReader(observation));
+    labels = model::ChannelLabels(LiveReader(observation));
   }
   py::list listed;
   for (const std::string& label : labels) listed.append(Text(label));
@@ -644,16 +638,15 @@ py::list ColumnKeysOf(NativeObservation& observation, const Indices& channels,
 
 // The first and last time of the channels on a timeline, in nanoseconds
 // after day 0, from their time series; None when none has a time.
-py::object TimeBounds(NativeObservation& observation,
-                      const Indices& indices) {
+py::object TimeBounds(NativeObservation& observation, const Indices& indices) {
   const std::vector<int> channels = IndexVector(indices);
   bool any = false;
   int64_t first = 0, last = 0;
   {
     py::gil_scoped_release unlocked;
     Hold hold(observation.File().Lock());
-    reader::Timeline unused;
-    reader::ObservationTimeline placer(LiveReader(observation), unused);
+    model::Timeline unused;
+    model::ObservationTimeline placer(LiveReader(observation), unused);
     for (int channel : channels) {
       int64_t low, high;
       if (!placer.Bounds(channel, &low, &high)) continue;
@@ -691,18 +684,18 @@ py::tuple Timeline(const py::list& parts) {
     timeline.Add(LiveReader(observation), int(p), IndexVector(channels),
                  IndexVector(series));
   }
-  reader::Timeline& merged = timeline.Merged();
+  model::Timeline& merged = timeline.Merged();
   std::vector<int64_t> times, rows, columns;
   std::vector<double> values;
   {
     py::gil_scoped_release unlocked;
     merged.Finish();
-    const std::vector<reader::Timeline::Cell>& cells = merged.Cells();
+    const std::vector<model::Timeline::Cell>& cells = merged.Cells();
     times.reserve(merged.RowCount());
     rows.reserve(cells.size());
     columns.reserve(cells.size());
     values.reserve(cells.size());
-    for (const reader::Timeline::Cell& cell : cells) {
+    for (const model::Timeline::Cell& cell : cells) {
       if (times.empty() || times.back() != cell.time)
         times.push_back(cell.time);
       rows.push_back(int64_t(times.size()) - 1);
@@ -750,7 +743,7 @@ PYBIND11_MODULE(_corvalt_native, module) {
   module.attr("outcome_reasons") = OutcomeReasons();
   module.def(
       "unit_symbol",
-      [](int units) { return py::str(corvalt::reader::UnitSymbol(units)); },
+      [](int units) { return py::str(corvalt::UnitsSymbol(units)); },
       py::arg("units"),
       "The symbol of a units identifier (\"V\", \"Hz\"); empty when none.");
   module.def("timeline", &Timeline, py::arg("parts"),

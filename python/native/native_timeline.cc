@@ -1,7 +1,7 @@
 #include "python/native/native_timeline.h"
 
-#include "reader/column_names.h"
-#include "reader/observation_timeline.h"
+#include "model/column_names.h"
+#include "model/observation_timeline.h"
 
 namespace corvalt {
 namespace python {
@@ -9,7 +9,7 @@ namespace python {
 std::vector<ColumnKey> ColumnKeys(reader::ObservationReader& observation,
                                   const std::vector<int>& channels,
                                   const std::vector<int>& series) {
-  const std::vector<std::string> labels = reader::ChannelLabels(observation);
+  const std::vector<std::string> labels = model::ChannelLabels(observation);
   std::vector<ColumnKey> keys;
   for (size_t i = 0; i < channels.size() && i < series.size(); ++i) {
     const int c = channels[i];
@@ -22,9 +22,9 @@ std::vector<ColumnKey> ColumnKeys(reader::ObservationReader& observation,
                       ? labels[size_t(c)]
                       : "channel " + std::to_string(c);
     key.valueType =
-        reader::ValueTypeLabel(info.valueType, definition.valueTypeName);
+        model::ValueTypeLabel(info.valueType, definition.valueTypeName);
     key.name =
-        reader::ColumnName(key.channel, key.valueType, info.quantityUnits);
+        model::ColumnName(key.channel, key.valueType, info.quantityUnits);
     keys.push_back(std::move(key));
   }
   return keys;
@@ -34,16 +34,16 @@ void NativeTimeline::Add(reader::ObservationReader& observation, int part,
                          const std::vector<int>& channels,
                          const std::vector<int>& series) {
   const std::vector<ColumnKey> keys = ColumnKeys(observation, channels, series);
-  reader::ObservationTimeline placer(observation, timeline_);
+  model::ObservationTimeline placer(observation, timeline_);
   for (size_t i = 0; i < keys.size(); ++i) {
     // What cannot be placed is left out, as the tool's timeline does
     // (which warns of it).
-    const reader::Placement placed =
+    const model::Placement placed =
         placer.Place(channels[i], series[i], keys[i].name);
     if (timeline_.Columns().size() > columns_.size()) {
       columns_.push_back({keys[i], part, channels[i], series[i]});
     }
-    if (placed == reader::Placement::kNoStartTime) return;
+    if (placed == model::Placement::kNoStartTime) return;
   }
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/timeline.h"
 #include "reader/observation_reader.h"
-#include "reader/timeline.h"
 
 namespace corvalt {
 namespace python {
@@ -42,11 +42,11 @@ class NativeTimeline {
            const std::vector<int>& channels, const std::vector<int>& series);
 
   const std::vector<Column>& Columns() const { return columns_; }
-  reader::Timeline& Merged() { return timeline_; }
+  model::Timeline& Merged() { return timeline_; }
 
  private:
   std::vector<Column> columns_;
-  reader::Timeline timeline_;
+  model::Timeline timeline_;
 };
 
 }  // namespace python

@@ -1,6 +1,6 @@
 // The timeline's times to the nanosecond, its rows, its repeats and the
 // values it cannot place.
-#include "reader/timeline.h"
+#include "model/timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace corvalt {
-namespace reader {
+namespace model {
 namespace {
 
 TEST(TimelineTimes, StartPlusSecondsIsExactToTheNanosecond) {
@@ -120,5 +120,5 @@ TEST(Timeline, CountsValuesWithoutATime) {
 }
 
 }  // namespace
-}  // namespace reader
+}  // namespace model
 }  // namespace corvalt

@@ -4,8 +4,8 @@
 // empty. Times are nanoseconds after day 0 of the stored day count, so
 // that the front ends choose the epoch and no two times that differ in
 // the recording meet in one row.
-#ifndef CORVALT_READER_TIMELINE_H_
-#define CORVALT_READER_TIMELINE_H_
+#ifndef CORVALT_MODEL_TIMELINE_H_
+#define CORVALT_MODEL_TIMELINE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "elements/timestamp.h"
+#include "base/timestamp.h"
 
 namespace corvalt {
-namespace reader {
+namespace model {
 
 constexpr int64_t kNanosPerSecond = 1000000000;
 constexpr int64_t kNanosPerDay = 86400 * kNanosPerSecond;
@@ -74,7 +74,7 @@ class Timeline {
   size_t repeated_ = 0;
 };
 
-}  // namespace reader
+}  // namespace model
 }  // namespace corvalt
 
-#endif  // CORVALT_READER_TIMELINE_H_
+#endif  // CORVALT_MODEL_TIMELINE_H_

@@ -1,19 +1,19 @@
 // Puts the series of one observation on a timeline: each value at its
 // channel's time, read from the channel's first time series whose values
 // decode (seconds after the observation's start, or timestamps).
-#ifndef CORVALT_READER_OBSERVATION_TIMELINE_H_
-#define CORVALT_READER_OBSERVATION_TIMELINE_H_
+#ifndef CORVALT_MODEL_OBSERVATION_TIMELINE_H_
+#define CORVALT_MODEL_OBSERVATION_TIMELINE_H_
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "model/timeline.h"
 #include "reader/observation_reader.h"
-#include "reader/timeline.h"
 
 namespace corvalt {
-namespace reader {
+namespace model {
 
 // What became of a series.
 enum class Placement {
@@ -27,7 +27,8 @@ enum class Placement {
 class ObservationTimeline {
  public:
   // Both outlive this object.
-  ObservationTimeline(ObservationReader& observation, Timeline& timeline);
+  ObservationTimeline(reader::ObservationReader& observation,
+                      Timeline& timeline);
 
   // Places the values of the series on the timeline's column of that
   // name, which is made when the series has a place on the timeline (its
@@ -43,18 +44,18 @@ class ObservationTimeline {
   struct TimeBase {
     bool found = false;
     bool days = false;
-    SeriesValues values;
+    reader::SeriesValues values;
   };
   const TimeBase& TimeBaseOf(int channel);
 
-  ObservationReader& observation_;
+  reader::ObservationReader& observation_;
   Timeline& timeline_;
   bool started_;
-  ObservationInfo info_;
+  reader::ObservationInfo info_;
   std::map<int, TimeBase> timeBases_;
 };
 
-}  // namespace reader
+}  // namespace model
 }  // namespace corvalt
 
-#endif  // CORVALT_READER_OBSERVATION_TIMELINE_H_
+#endif  // CORVALT_MODEL_OBSERVATION_TIMELINE_H_

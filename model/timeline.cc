@@ -1,13 +1,13 @@
 // Cells are gathered in the order they are placed, sorted once (stably,
 // so the first placed of a repeat stays) and thinned of repeats in place.
-#include "reader/timeline.h"
+#include "model/timeline.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace corvalt {
-namespace reader {
+namespace model {
 namespace {
 
 constexpr double kInt64Limit = 9.2e18;  // just under 2^63
@@ -114,5 +114,5 @@ void Timeline::Finish() {
   cells_.resize(kept);
 }
 
-}  // namespace reader
+}  // namespace model
 }  // namespace corvalt

@@ -1,14 +1,14 @@
-#include "reader/column_names.h"
+#include "model/column_names.h"
 
 #include <cctype>
 #include <map>
 
-#include "reader/unit_symbols.h"
 #include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
+#include "tags/units_table.h"
 
 namespace corvalt {
-namespace reader {
+namespace model {
 namespace {
 
 // The characteristics whose channel groups count harmonic orders, and
@@ -80,18 +80,18 @@ std::vector<std::string> ChannelLabels(
   return labels;
 }
 
-std::vector<std::string> ChannelLabels(ObservationReader& observation) {
+std::vector<std::string> ChannelLabels(reader::ObservationReader& observation) {
   std::vector<ChannelNaming> channels;
   const int count = observation.ChannelCount();
   for (int c = 0; c < count; ++c) {
     ChannelNaming naming;
     naming.index = c;
-    ChannelInfo info;
+    reader::ChannelInfo info;
     if (observation.Channel(c, info)) naming.name = info.name;
     naming.hasGroup = observation.ChannelGroupId(c, naming.group);
     const int seriesCount = observation.SeriesCount(c);
     for (int s = 0; s < seriesCount; ++s) {
-      SeriesInfo series;
+      reader::SeriesInfo series;
       if (observation.Series(c, s, series) &&
           series.quantityUnits != ID_QU_SECONDS &&
           series.quantityUnits != ID_QU_TIMESTAMP) {
@@ -121,11 +121,11 @@ std::string ColumnName(const std::string& channel, const std::string& valueType,
   for (char c : valueType) {
     name += std::isspace(static_cast<unsigned char>(c)) ? '_' : c;
   }
-  if (!KnownUnits(units))
-    return name + " [units " + std::to_string(units) + "]";
-  const std::string symbol = UnitSymbol(units);
+  const UnitsRow* row = FindUnits(units);
+  if (row == nullptr) return name + " [units " + std::to_string(units) + "]";
+  const std::string symbol = row->symbol;
   return symbol.empty() ? name : name + " [" + symbol + "]";
 }
 
-}  // namespace reader
+}  // namespace model
 }  // namespace corvalt

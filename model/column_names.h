@@ -2,8 +2,8 @@
 // channel's label among the observation's channels, the label of the
 // series' value type, and the flat header "Va AVG [V]" that joins them
 // with the units' symbol.
-#ifndef CORVALT_READER_COLUMN_NAMES_H_
-#define CORVALT_READER_COLUMN_NAMES_H_
+#ifndef CORVALT_MODEL_COLUMN_NAMES_H_
+#define CORVALT_MODEL_COLUMN_NAMES_H_
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 #include "tags/guid.h"
 
 namespace corvalt {
-namespace reader {
+namespace model {
 
 // What a channel's label is made of.
 struct ChannelNaming {
@@ -33,7 +33,7 @@ std::vector<std::string> ChannelLabels(
     const std::vector<ChannelNaming>& channels);
 
 // The labels of the observation's channels, from their descriptions.
-std::vector<std::string> ChannelLabels(ObservationReader& observation);
+std::vector<std::string> ChannelLabels(reader::ObservationReader& observation);
 
 // The label of a value type: the dictionary's name without its family
 // prefix ("AVG", "MIN", "VAL"); for the generic VAL with a name of the
@@ -44,12 +44,12 @@ std::string ValueTypeLabel(const GUID& valueType,
 
 // "Va AVG [V]": the channel label, the value type label (blanks as "_",
 // so that the value type is the last word before the units) and the
-// units' symbol in brackets; "[units N]" for units without a symbol, no
-// brackets for ID_QU_NONE.
+// units' symbol in brackets; "[units N]" for units the table does not
+// know, no brackets for units without a symbol (none, samples).
 std::string ColumnName(const std::string& channel, const std::string& valueType,
                        int units);
 
-}  // namespace reader
+}  // namespace model
 }  // namespace corvalt
 
-#endif  // CORVALT_READER_COLUMN_NAMES_H_
+#endif  // CORVALT_MODEL_COLUMN_NAMES_H_

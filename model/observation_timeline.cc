@@ -1,13 +1,13 @@
 // A channel's time series is decoded once however many of its series are
 // placed.
-#include "reader/observation_timeline.h"
+#include "model/observation_timeline.h"
 
 #include "tags/tag_ids.h"
 
 namespace corvalt {
-namespace reader {
+namespace model {
 
-ObservationTimeline::ObservationTimeline(ObservationReader& observation,
+ObservationTimeline::ObservationTimeline(reader::ObservationReader& observation,
                                          Timeline& timeline)
     : observation_(observation), timeline_(timeline) {
   started_ = observation_.Info(info_);
@@ -20,13 +20,13 @@ const ObservationTimeline::TimeBase& ObservationTimeline::TimeBaseOf(
   TimeBase& base = timeBases_[channel];
   const int count = observation_.SeriesCount(channel);
   for (int s = 0; s < count; ++s) {
-    SeriesInfo info;
+    reader::SeriesInfo info;
     if (!observation_.Series(channel, s, info) ||
         (info.quantityUnits != ID_QU_SECONDS &&
          info.quantityUnits != ID_QU_TIMESTAMP)) {
       continue;
     }
-    SeriesValues values = observation_.Values(channel, s);
+    reader::SeriesValues values = observation_.Values(channel, s);
     if (values.outcome != SeriesOutcome::kValues) continue;
     base.found = true;
     base.days = info.quantityUnits == ID_QU_TIMESTAMP;
@@ -42,7 +42,7 @@ Placement ObservationTimeline::Place(int channel, int series,
   if (!base.found) return Placement::kNoTimeSeries;
   if (!base.days && !started_) return Placement::kNoStartTime;
   const int column = timeline_.Column(name);
-  const SeriesValues values = observation_.Values(channel, series);
+  const reader::SeriesValues values = observation_.Values(channel, series);
   if (values.outcome == SeriesOutcome::kNoValuesStored) {
     return Placement::kNoValues;
   }
@@ -77,5 +77,5 @@ bool ObservationTimeline::Bounds(int channel, int64_t* first, int64_t* last) {
   return any;
 }
 
-}  // namespace reader
+}  // namespace model
 }  // namespace corvalt

@@ -1,17 +1,16 @@
 // The names every front end gives a column: channel labels, value type
 // labels and the flat header with the units' symbol.
-#include "reader/column_names.h"
+#include "model/column_names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "reader/unit_symbols.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
-namespace reader {
+namespace model {
 namespace {
 
 constexpr GUID kAvg = GuidLiteral("67f6af9a-f753-11cf-9d89-0080c72e70a3");
@@ -53,27 +52,12 @@ TEST(ColumnName, JoinsChannelValueTypeAndSymbol) {
       {"Va THD", "AVG", ID_QU_PERCENT, "Va THD AVG [%]"},
       {"Q", "VAL", ID_QU_VARS, "Q VAL [var]"},
       {"Pst", "VAL", ID_QU_NONE, "Pst VAL"},
+      {"R", "AVG", ID_QU_OHMS, "R AVG [\xCE\xA9]"},
       {"Va", "P 95", ID_QU_VOLTS, "Va P_95 [V]"},
       {"X", "AVG", 999, "X AVG [units 999]"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ColumnName(c.channel, c.valueType, c.units), c.name);
-  }
-}
-
-TEST(UnitSymbol, NamesTheCommonUnitsBySymbol) {
-  EXPECT_EQ(UnitSymbol(ID_QU_VOLTS), "V");
-  EXPECT_EQ(UnitSymbol(ID_QU_VA), "VA");
-  EXPECT_EQ(UnitSymbol(ID_QU_WATTS), "W");
-  EXPECT_EQ(UnitSymbol(ID_QU_SECONDS), "s");
-  EXPECT_EQ(UnitSymbol(ID_QU_OHMS), "\xCE\xA9");
-  EXPECT_EQ(UnitSymbol(12345), "");
-  EXPECT_TRUE(KnownUnits(ID_QU_NONE));
-  EXPECT_FALSE(KnownUnits(12345));
-  // Every value from none to amps per volt has a row.
-  for (int units = ID_QU_NONE; units <= ID_QU_AMPSPERVOLT; ++units) {
-    if (units == 4 || units == 5) continue;  // no identifier has them
-    EXPECT_TRUE(KnownUnits(units)) << units;
   }
 }
 
@@ -104,5 +88,5 @@ TEST(ChannelLabels, TellChannelsThatShareANameApart) {
 }
 
 }  // namespace
-}  // namespace reader
+}  // namespace model
 }  // namespace corvalt
