@@ -304,29 +304,53 @@ def wide_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
     return frame
 
 
-LONG_COLUMNS = ["channel", "channel_name", "series", "value_type", "sample", "value"]
+LONG_COLUMNS = ["time", "channel", "channel_name", "series", "value_type", "sample", "value"]
+
+
+def _channel_times(channel: "Channel", skip_missing: bool) -> Optional[np.ndarray]:
+    """The channel's absolute times, or None when it has no time series (or,
+    with skip_missing, one that cannot be decoded)."""
+    time_series = channel.time_series
+    if time_series is None:
+        return None
+    raw = _values_or_skip(time_series, skip_missing)
+    return None if raw is None else time_series.times_of(raw)
 
 
 def long_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFrame":
-    """One row per value; the text columns are categorical."""
+    """One row per value of every value series: its time (from its
+    channel's time series; NaT where the channel has none, or not one time
+    per value), channel, series, value type by label ("AVG"), sample
+    number and value. The time series themselves are the time column, not
+    rows. The text columns are categorical."""
     pd = pandas_module()
     chunks: List[np.ndarray] = []
+    stamps: List[np.ndarray] = []
     channels: List[int] = []
     series_indices: List[int] = []
     names: List[str] = []
     value_types: List[str] = []
     for channel in observation.channels:
+        times: Optional[np.ndarray] = None
+        timed = False
         for series in channel.series:
+            if series.is_time:
+                continue
             values = _values_or_skip(series, skip_missing)
             if values is None:
                 continue
+            if not timed:
+                times, timed = _channel_times(channel, skip_missing), True
             chunks.append(values)
+            stamps.append(times if times is not None and len(times) == len(values)
+                          else np.full(len(values), np.datetime64("NaT", "ns")))
             channels.append(channel.index)
             series_indices.append(series.index)
             names.append(channel.name)
-            value_types.append(str(series.value_type.raw))
+            value_types.append(series_label(series))
     if not chunks:
-        return pd.DataFrame(columns=LONG_COLUMNS)
+        return pd.DataFrame({"time": pd.Series([], dtype="datetime64[ns]"),
+                             **{name: [] for name in LONG_COLUMNS[1:]}}, columns=LONG_COLUMNS)
     lengths = np.fromiter((len(c) for c in chunks), dtype=np.int64, count=len(chunks))
     starts = np.cumsum(lengths) - lengths
     total = int(lengths.sum())
@@ -336,6 +360,7 @@ def long_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
         return pd.Categorical.from_codes(np.repeat(codes, lengths), categories=categories)
 
     return pd.DataFrame({
+        "time": np.concatenate(stamps).astype("datetime64[ns]", copy=False),
         "channel": np.repeat(np.asarray(channels, dtype=np.int64), lengths),
         "channel_name": categorical(names),
         "series": np.repeat(np.asarray(series_indices, dtype=np.int64), lengths),

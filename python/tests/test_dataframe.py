@@ -22,18 +22,42 @@ def test_dataframe_holds_every_value_of_every_series(generated):
         for observation in f.observations:
             frame = observation.to_dataframe("long")
             assert list(frame.columns) == [
-                "channel", "channel_name", "series", "value_type", "sample", "value"]
+                "time", "channel", "channel_name", "series", "value_type", "sample", "value"]
+            assert str(frame["time"].dtype) == "datetime64[ns]"
             expected_rows = 0
             for channel in observation.channels:
                 for series in channel.series:
-                    values = series.values()
                     rows = frame[(frame.channel == channel.index) & (frame.series == series.index)]
+                    if series.is_time:
+                        assert len(rows) == 0  # the times are the time column
+                        continue
+                    values = series.values()
                     assert list(rows["sample"]) == list(range(len(values)))
                     assert set(rows["channel_name"]) == {channel.name}
-                    assert set(rows["value_type"]) == {series.value_type}
+                    assert set(rows["value_type"]) == {series.label}
                     np.testing.assert_array_equal(rows["value"].to_numpy(), values)
+                    if channel.time_series is not None and len(channel.times()) == len(values):
+                        np.testing.assert_array_equal(rows["time"].to_numpy(), channel.times())
+                    else:
+                        assert rows["time"].isna().all()
                     expected_rows += len(values)
             assert len(frame) == expected_rows
+
+
+def test_long_frames_filter_by_value_type_and_time(generated):
+    pd = pytest.importorskip("pandas")
+    with corvalt.open(generated / "day-00.pqd") as f:
+        trend = f.observations[0]
+        long = trend.to_dataframe("long")
+        wide = trend.to_dataframe()
+    label = wide.columns[1][1]
+    picked = long[(long.value_type == label) & (long.channel_name == wide.columns[1][0])]
+    assert len(picked) == len(wide)
+    np.testing.assert_array_equal(picked["time"].to_numpy(), wide.index.values)
+    np.testing.assert_array_equal(picked["value"].to_numpy(), wide.iloc[:, 1].to_numpy())
+    later = long[long.time >= wide.index[-1]]
+    assert set(later["sample"]) == {len(wide) - 1}
+    assert isinstance(long.value_type.dtype, pd.CategoricalDtype)
 
 
 def test_undecodable_series_raise_unless_skipped(generated):
