@@ -115,6 +115,10 @@ std::string ValueTypeLabel(const GUID& valueType,
                                                         : name;
 }
 
+std::string UndescribedSeriesLabel(int series) {
+  return "SERIES_" + std::to_string(series);
+}
+
 std::string ColumnName(const std::string& channel, const std::string& valueType,
                        int units) {
   std::string name = channel + " ";

@@ -42,6 +42,10 @@ std::vector<std::string> ChannelLabels(reader::ObservationReader& observation);
 std::string ValueTypeLabel(const GUID& valueType,
                            const std::string& writerName);
 
+// The label of a series without a definition, in place of its value
+// type: "SERIES_2".
+std::string UndescribedSeriesLabel(int series);
+
 // "Va AVG [V]": the channel label, the value type label (blanks as "_",
 // so that the value type is the last word before the units) and the
 // units' symbol in brackets; "[units N]" for units the table does not

@@ -39,6 +39,10 @@ TEST(ValueTypeLabel, IsTheDictionaryNameOrTheWritersNameOfAGenericValue) {
   }
 }
 
+TEST(ValueTypeLabel, ASeriesWithoutADefinitionIsNamedByItsIndex) {
+  EXPECT_EQ(UndescribedSeriesLabel(2), "SERIES_2");
+}
+
 TEST(ColumnName, JoinsChannelValueTypeAndSymbol) {
   struct Case {
     std::string channel, valueType;

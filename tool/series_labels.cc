@@ -1,6 +1,7 @@
 // Names through the tag dictionary, shortened for columns and summaries.
 #include "tool/series_labels.h"
 
+#include "model/column_names.h"
 #include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
 
@@ -22,12 +23,13 @@ std::string ChannelName(const ChannelView& c) {
                                         : "channel " + std::to_string(c.index);
 }
 
-std::string SeriesLabel(const SeriesView& s) {
-  const std::string valueType = ValueTypeShort(s);
-  const std::string kind = s.described && !valueType.empty()
-                               ? valueType
-                               : "series " + std::to_string(s.index);
-  return kind + " [" + UnitsShort(s.units) + "]";
+std::string ColumnHeader(const ChannelData& channel, const SeriesView& s) {
+  if (!s.described) {
+    return channel.label + " " + model::UndescribedSeriesLabel(s.index);
+  }
+  return model::ColumnName(channel.label,
+                           model::ValueTypeLabel(s.valueType, s.valueTypeName),
+                           s.units);
 }
 
 }  // namespace tool

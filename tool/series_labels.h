@@ -25,8 +25,9 @@ bool IsTimeSeries(const SeriesView& series);
 // The channel's stored name, or "channel N" when it has none.
 std::string ChannelName(const ChannelView& channel);
 
-// "avg [volts]", or "series N [volts]" when the value type has no name.
-std::string SeriesLabel(const SeriesView& series);
+// The series' column header, as every output of the tool names it:
+// "Va RMS AVG [V]", "Va SERIES_3" for a series without a definition.
+std::string ColumnHeader(const ChannelData& channel, const SeriesView& series);
 
 }  // namespace tool
 }  // namespace corvalt

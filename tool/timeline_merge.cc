@@ -15,14 +15,6 @@
 namespace corvalt {
 namespace tool {
 
-std::string TimelineColumnName(const ChannelData& channel,
-                               const SeriesView& series) {
-  return model::ColumnName(
-      channel.label,
-      model::ValueTypeLabel(series.valueType, series.valueTypeName),
-      series.units);
-}
-
 namespace {
 
 // Places the channel's value series; false when the observation has no
@@ -31,7 +23,7 @@ bool PlaceChannel(const std::string& file, const std::string& where,
                   const ChannelData& data, model::ObservationTimeline& placer) {
   for (const SeriesView& s : data.series) {
     if (IsTimeSeries(s)) continue;
-    switch (placer.Place(s.channel, s.index, TimelineColumnName(data, s))) {
+    switch (placer.Place(s.channel, s.index, ColumnHeader(data, s))) {
       case model::Placement::kPlaced:
       case model::Placement::kNoValues:
         break;

@@ -16,10 +16,6 @@
 namespace corvalt {
 namespace tool {
 
-// The timeline's column for a series: "Va RMS AVG [V]".
-std::string TimelineColumnName(const ChannelData& channel,
-                               const SeriesView& series);
-
 class Timeline {
  public:
   // Places the selected channels' value series (described, values not

@@ -15,14 +15,15 @@ std::vector<ColumnKey> ColumnKeys(reader::ObservationReader& observation,
     const int c = channels[i];
     reader::SeriesInfo info;
     reader::SeriesDefinition definition;
-    observation.Series(c, series[i], info);
+    const bool described = observation.Series(c, series[i], info);
     observation.Definition(c, series[i], definition);
     ColumnKey key;
     key.channel = c >= 0 && size_t(c) < labels.size()
                       ? labels[size_t(c)]
                       : "channel " + std::to_string(c);
-    key.valueType =
-        model::ValueTypeLabel(info.valueType, definition.valueTypeName);
+    key.valueType = described ? model::ValueTypeLabel(info.valueType,
+                                                      definition.valueTypeName)
+                              : model::UndescribedSeriesLabel(series[i]);
     key.name =
         model::ColumnName(key.channel, key.valueType, info.quantityUnits);
     keys.push_back(std::move(key));
