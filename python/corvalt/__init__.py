@@ -46,7 +46,8 @@ pandas and plots:
 
 - ``obs.to_dataframe()``: wide, a DatetimeIndex and one column per
   (channel, value type), with units and phase in ``frame.attrs["columns"]``;
-  ``obs.to_dataframe("long")`` gives one row per value.
+  ``obs.to_dataframe("long")`` gives one row per value with its time and
+  its value type by label (``long[long.value_type == "AVG"]``).
   ``channel.to_series("AVG")`` gives one series against time.
 - ``obs.plot()``: a waveform event as voltage and current panels, a trend
   as its min/avg/max band. From a shell:
@@ -58,7 +59,8 @@ value type), the rows and values of ``corvalt export --timeline``; gaps
 are NaN. ``flat=True`` names the columns as the tool does ("Va AVG [V]").
 
 Many files: ``corvalt.dask.read_trends(paths, channels=..., value_types=...)``
-builds a Dask DataFrame with one partition per file;
+builds a Dask DataFrame with one partition per file, sorted by time with
+known divisions (``resample("1D")`` works);
 ``corvalt.dask.event_index(paths)`` lists the waveform events of them all.
 
 Errors are subclasses of ``CorvaltError``: ``OpenError``,

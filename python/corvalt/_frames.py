@@ -39,8 +39,8 @@ def series_label(series: "Series") -> str:
 class ColumnMetadata(Mapping):
     """frame.attrs["columns"]: for each column, a dict of what its bare
     numbers need to be read (channel, channel_index, series_index, units,
-    units_id, phase, phase_id, quantity_measured, quantity_type, value_type,
-    characteristic)."""
+    units_id, units_symbol, phase, phase_id, quantity_measured,
+    quantity_type, value_type, characteristic)."""
 
     def __init__(self, columns: Any) -> None:
         # The frame's columns (a plan or ListedColumns): each column's
