@@ -202,8 +202,9 @@ def timeline(paths: Iterable[Union[str, "os.PathLike[str]"]], channels: Wanted =
     out (the first file given wins). Columns are the MultiIndex
     (channel, value_type) or, with flat, the tool's headers ("Va AVG
     [V]"); ``frame.attrs["columns"]`` gives each its units (identifier
-    name and symbol), phase and quantity. The selection is the tool's;
-    see Selection."""
+    name and symbol), phase and quantity, and ``frame.attrs["problems"]``
+    what each file that lost data lost (``{path: [lines]}``, empty when
+    none did). The selection is the tool's; see Selection."""
     from . import _file
     from ._times import DEFAULT_EPOCH
 
@@ -213,7 +214,12 @@ def timeline(paths: Iterable[Union[str, "os.PathLike[str]"]], channels: Wanted =
     try:
         for path in paths:
             files.append(_file.open(path, epoch=chosen))
-        return timeline_frame(selected_parts(files, selection), chosen, flat)
+        frame = timeline_frame(selected_parts(files, selection), chosen, flat)
+        # What the files lost, as the tool warns of it: by path, the
+        # problems' lines.
+        frame.attrs["problems"] = {f.path: [str(problem) for problem in f.problems]
+                                   for f in files if not f.complete}
+        return frame
     finally:
         for f in files:
             f.close()

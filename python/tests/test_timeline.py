@@ -97,3 +97,10 @@ def test_a_repeated_file_keeps_its_values_once(month):
 def test_times_follow_the_epoch(month):
     later = corvalt.timeline(month[:1], epoch=corvalt.DEFAULT_EPOCH.replace(day=31))
     assert later.index[0] == np.datetime64("2022-09-22T00:00:00")
+
+
+def test_what_a_damaged_file_lost_is_in_the_attrs(month, generated):
+    frame = corvalt.timeline([month[0], generated / "cut_body.pqd"])
+    assert list(frame.attrs["problems"]) == [str(generated / "cut_body.pqd")]
+    assert frame.attrs["problems"][str(generated / "cut_body.pqd")]
+    assert corvalt.timeline(month[:1]).attrs["problems"] == {}
