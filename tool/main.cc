@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
       "show",
       "Describe one observation of each file: its channels and their series");
   showCommand
-      ->add_option("FILE... OBS", showArgs,
-                   "The PQDIF files, then the observation number as "
-                   "`corvalt info` lists it")
+      ->add_option("FILE", showArgs,
+                   "FILE... OBS: the PQDIF files, then the observation "
+                   "number as `corvalt info` lists it")
       ->required();
   AddSelectionOptions(showCommand, &show.selection);
   showCommand->add_flag("--json", show.json, "Write the description as JSON");
