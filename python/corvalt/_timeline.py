@@ -204,7 +204,9 @@ def timeline(paths: Iterable[Union[str, "os.PathLike[str]"]], channels: Wanted =
     [V]"); ``frame.attrs["columns"]`` gives each its units (identifier
     name and symbol), phase and quantity, and ``frame.attrs["problems"]``
     what each file that lost data lost (``{path: [lines]}``, empty when
-    none did). The selection is the tool's; see Selection."""
+    none did). The selection is the tool's (see Selection); one that
+    matches nothing gives an empty frame, where the tool fails naming
+    what there is."""
     from . import _file
     from ._times import DEFAULT_EPOCH
 
