@@ -84,8 +84,8 @@ TEST_F(SeveralFiles, JsonIsOneArrayOfTheFilesDocuments) {
     const nlohmann::json doc = nlohmann::json::parse(run.out);
     ASSERT_TRUE(doc.is_array()) << run.out;
     ASSERT_EQ(doc.size(), 2u);
-    EXPECT_EQ(doc[0]["file"], day_.path());
-    EXPECT_EQ(doc[1]["file"], cut_.path());
+    EXPECT_EQ(doc.at(0).at("file"), day_.path());
+    EXPECT_EQ(doc.at(1).at("file"), cut_.path());
   }
   const RunResult show = RunTool({"show", "--json", day_.path(), kSample, "0"});
   ASSERT_EQ(show.status, 0) << show.err;

@@ -37,8 +37,9 @@ TEST_F(RealRecording, InfoListsItsDayOfTrends) {
   const RunResult json = RunTool({"info", kRecording, "--json"});
   ASSERT_EQ(json.status, 0);
   const nlohmann::json doc = nlohmann::json::parse(json.out);
-  EXPECT_EQ(doc["observations"][0]["start_days"], 44825.0);
-  EXPECT_EQ(doc["observations"][0]["trigger_method_name"],
+  ASSERT_EQ(doc.at("observations").size(), 38u) << json.out;
+  EXPECT_EQ(doc.at("observations").at(0).at("start_days"), 44825.0);
+  EXPECT_EQ(doc.at("observations").at(0).at("trigger_method_name"),
             "ID_TRIGGER_METH_PERIODIC");
 }
 
@@ -46,12 +47,13 @@ TEST_F(RealRecording, CheckFindsCrcChecksumsAndNoProblem) {
   const RunResult run = RunTool({"check", kRecording, "--json"});
   EXPECT_EQ(run.status, 0) << run.out;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
-  EXPECT_EQ(doc["ok"], true);
-  EXPECT_EQ(doc["problems"].size(), 0u);
-  EXPECT_EQ(doc["checksums"]["crc32-decoded"], 40);
-  EXPECT_EQ(doc["checksums"]["not-given"], 1);
-  EXPECT_EQ(doc["records"][0]["checksum_match"], "not-given");
-  EXPECT_EQ(doc["records"][1]["checksum_match"], "crc32-decoded");
+  EXPECT_EQ(doc.at("ok"), true);
+  EXPECT_EQ(doc.at("problems").size(), 0u) << doc.at("problems");
+  EXPECT_EQ(doc.at("checksums").at("crc32-decoded"), 40);
+  EXPECT_EQ(doc.at("checksums").at("not-given"), 1);
+  ASSERT_EQ(doc.at("records").size(), 41u);
+  EXPECT_EQ(doc.at("records").at(0).at("checksum_match"), "not-given");
+  EXPECT_EQ(doc.at("records").at(1).at("checksum_match"), "crc32-decoded");
 }
 
 TEST_F(RealRecording, ShowDumpAndExportWork) {
@@ -116,14 +118,14 @@ TEST_F(RealRecording, OneTimelineOfThePhaseVoltagesOfTheDay) {
   ASSERT_EQ(lines.size(), 1u + 144);
   EXPECT_EQ(lines[0].rfind("time [iso 8601],Va ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find(",Vc AVG [V]"), std::string::npos) << lines[0];
-  EXPECT_EQ(CsvCells(lines[1])[0], "2022-09-21T00:00:00.000000");
+  EXPECT_EQ(CsvCell(lines[1], 0), "2022-09-21T00:00:00.000000");
   for (size_t r = 1; r < lines.size(); ++r) {
     const std::vector<std::string> cells = CsvCells(lines[r]);
     for (const std::string& cell : cells) {
       ASSERT_FALSE(cell.empty()) << r;
     }
     if (r > 1) {
-      ASSERT_LT(CsvCells(lines[r - 1])[0], cells[0]) << r;
+      ASSERT_LT(CsvCell(lines[r - 1], 0), CsvCell(lines[r], 0)) << r;
     }
   }
 }
