@@ -11,6 +11,7 @@
 #include "reader/file_reader.h"
 #include "tags/tag_ids.h"
 #include "testing/file_builder.h"
+#include "testing/opened_observation.h"
 
 namespace corvalt {
 namespace model {
@@ -63,24 +64,8 @@ testfile::FileLayout TimesFile(bool withStart) {
   return layout;
 }
 
-struct Opened {
-  testfile::BuiltFile built;
-  std::unique_ptr<reader::FileReader> file;
-  std::unique_ptr<reader::ObservationReader> obs;
-};
-
-std::unique_ptr<Opened> Open(const testfile::FileLayout& layout) {
-  auto opened = std::make_unique<Opened>();
-  opened->built = testfile::Build(layout);
-  opened->file = reader::FileReader::OpenMemory(
-      opened->built.bytes.data(), int32_t(opened->built.bytes.size()));
-  opened->obs = opened->file->RequestObservation(
-      opened->file->ObservationRecords().at(0));
-  return opened;
-}
-
 TEST(ObservationTimeline, PlacesValuesAtTheirChannelsTimes) {
-  const auto opened = Open(TimesFile(true));
+  const auto opened = testfile::OpenFirstObservation(TimesFile(true));
   ASSERT_NE(opened->obs, nullptr);
   Timeline timeline;
   ObservationTimeline placer(*opened->obs, timeline);
@@ -110,7 +95,7 @@ TEST(ObservationTimeline, PlacesValuesAtTheirChannelsTimes) {
 }
 
 TEST(ObservationTimeline, SecondsNeedAStartTimestampsDoNot) {
-  const auto opened = Open(TimesFile(false));
+  const auto opened = testfile::OpenFirstObservation(TimesFile(false));
   ASSERT_NE(opened->obs, nullptr);
   Timeline timeline;
   ObservationTimeline placer(*opened->obs, timeline);
