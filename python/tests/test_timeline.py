@@ -4,7 +4,6 @@ leave gaps, with the tool's selection."""
 
 import csv
 import io
-import math
 import subprocess
 
 import numpy as np
@@ -32,13 +31,12 @@ def assert_same_timeline(frame, header, rows):
     assert len(frame) == len(rows)
     times = pd.DatetimeIndex([row[0] for row in rows])
     assert (frame.index == times).all()
-    for position, row in enumerate(rows):
-        for column, cell in enumerate(row[1:]):
-            value = frame.iat[position, column]
-            if cell == "":
-                assert math.isnan(value), (position, column)
-            else:
-                assert value == float(cell), (position, column, cell)
+    text = io.StringIO("\n".join(",".join(row[1:]) for row in rows))
+    # The tool writes each double in its shortest round-trip form.
+    values = pd.read_csv(text, header=None, float_precision="round_trip",
+                         dtype=np.float64).to_numpy() if header[1:] else np.empty((len(rows), 0))
+    assert values.shape == frame.shape
+    np.testing.assert_array_equal(frame.to_numpy(), values)
 
 
 def test_a_month_gives_the_tools_rows(month):
@@ -104,3 +102,10 @@ def test_what_a_damaged_file_lost_is_in_the_attrs(month, generated):
     assert list(frame.attrs["problems"]) == [str(generated / "cut_body.pqd")]
     assert frame.attrs["problems"][str(generated / "cut_body.pqd")]
     assert corvalt.timeline(month[:1]).attrs["problems"] == {}
+
+
+def test_the_real_recording_gives_the_tools_rows(real_recording):
+    header, rows = tool_timeline([real_recording])
+    frame = corvalt.timeline([real_recording], flat=True)
+    assert frame.shape == (2880, len(header) - 1)
+    assert_same_timeline(frame, header, rows)
