@@ -109,3 +109,16 @@ def test_the_real_recording_gives_the_tools_rows(real_recording):
     frame = corvalt.timeline([real_recording], flat=True)
     assert frame.shape == (2880, len(header) - 1)
     assert_same_timeline(frame, header, rows)
+
+
+@pytest.mark.parametrize("options, selection", [
+    (["--phase", "BN", "--value-type", "MIN", "--value-type", "max"],
+     {"phases": "BN", "value_types": ["MIN", "max"]}),
+    (["--channel", "0", "--characteristic", "rms", "--quantity", "voltage"],
+     {"channels": 0, "characteristics": "rms", "quantities": "voltage"}),
+    (["--channel", "v[ab]*", "--value-type", "ID_SERIES_VALUE_TYPE_AVG"],
+     {"channels": "v[ab]*", "value_types": "ID_SERIES_VALUE_TYPE_AVG"}),
+])
+def test_the_selection_chooses_what_the_tools_chooses(month, options, selection):
+    header, rows = tool_timeline(month[:3], *options)
+    assert_same_timeline(corvalt.timeline(month[:3], flat=True, **selection), header, rows)
