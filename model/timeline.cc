@@ -69,7 +69,6 @@ void Timeline::Add(int column, const double* times, size_t timeCount,
                    const double* values, size_t valueCount, ToNanos toNanos) {
   const size_t n = std::min(timeCount, valueCount);
   unplaced_ += valueCount - n;
-  cells_.reserve(cells_.size() + n);
   for (size_t k = 0; k < n; ++k) {
     int64_t time;
     if (!toNanos(times[k], &time)) {
