@@ -22,6 +22,7 @@
 #include "model/observation_timeline.h"
 #include "python/native/native_file.h"
 #include "python/native/native_timeline.h"
+#include "python/native/native_writer.h"
 #include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
 
@@ -788,4 +789,6 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("time_bounds", &TimeBounds, py::arg("channels"))
       .def("column_keys", &ColumnKeysOf, py::arg("channels"),
            py::arg("series"));
+
+  AddWriter(module);
 }
