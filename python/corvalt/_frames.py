@@ -40,13 +40,14 @@ class ColumnMetadata(Mapping):
     """frame.attrs["columns"]: for each column, a dict of what its bare
     numbers need to be read (channel, channel_index, series_index, units,
     units_id, units_symbol, phase, phase_id, quantity_measured,
-    quantity_type, value_type, characteristic)."""
+    quantity_type, value_type, characteristic, group_id)."""
 
-    def __init__(self, columns: Any) -> None:
+    def __init__(self, columns: Any, groups: List[Optional[int]]) -> None:
         # The frame's columns (a plan or ListedColumns): each column's
         # metadata is merged when it is looked up, as most frames are used
-        # without it.
+        # without it. The channels' groups, which their instances hold.
         self._columns = columns
+        self._groups = groups
         self._positions: Optional[Dict[Key, int]] = None
         self._merged: Dict[Key, Dict[str, Any]] = {}
 
@@ -57,6 +58,8 @@ class ColumnMetadata(Mapping):
                 self._positions = {k: i for i, k in enumerate(self._columns.keys())}
             template, channel_index, position = self._columns.source(self._positions[key])
             found = self._merged[key] = template.metadata(channel_index, position)
+            found["group_id"] = (self._groups[channel_index]
+                                 if channel_index < len(self._groups) else None)
         return found
 
     def __iter__(self) -> Iterator[Key]:
@@ -72,8 +75,10 @@ class ColumnMetadata(Mapping):
 def column_metadata(channel: "Channel", series: "Series") -> Dict[str, Any]:
     """What a column's bare numbers need to be read: units, phase and the
     rest, by name, with the raw values."""
-    return merged_metadata(channel_metadata(channel, channel.index), channel.index,
-                           series.index, series._description().names)
+    found = merged_metadata(channel_metadata(channel, channel.index), channel.index,
+                            series.index, series._description().names)
+    found["group_id"] = channel.group_id
+    return found
 
 
 def _values_or_skip(series: "Series", skip_missing: bool) -> Optional[np.ndarray]:
@@ -299,7 +304,7 @@ def wide_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
                     f"{rows} rows; read it with form='long'")
             frame[key] = values if len(values) else np.full(rows, np.nan)
         columns = _joined([columns, untimed.columns])
-    frame.attrs["columns"] = ColumnMetadata(columns)
+    frame.attrs["columns"] = ColumnMetadata(columns, link.reader.channel_groups())
     frame.attrs["observation"] = observation.name
     return frame
 

@@ -298,6 +298,10 @@ class ObservationReader:
         it ("Va", "Va HD h2", "Va #3")."""
         return self._call(self._native.channel_labels)
 
+    def channel_groups(self) -> List[Optional[int]]:
+        """Each channel's group id, None where it stores none."""
+        return self._call(self._native.channel_groups)
+
     def time_bounds(self, channels: List[int]) -> Optional[Tuple[int, int]]:
         """The first and last time of the channels on a timeline, in
         nanoseconds after day 0, from their time series alone; None when

@@ -619,6 +619,28 @@ py::list ChannelLabels(NativeObservation& observation) {
   return listed;
 }
 
+// Each channel's group id, None where it stores none.
+py::list ChannelGroups(NativeObservation& observation) {
+  std::vector<int> groups;
+  std::vector<bool> stored;
+  {
+    Hold hold(observation.File().Lock());
+    reader::ObservationReader& reader = LiveReader(observation);
+    const int count = reader.ChannelCount();
+    for (int c = 0; c < count; ++c) {
+      int group = 0;
+      stored.push_back(reader.ChannelGroupId(c, group));
+      groups.push_back(group);
+    }
+  }
+  py::list listed;
+  for (size_t c = 0; c < groups.size(); ++c) {
+    listed.append(stored[c] ? py::object(py::int_(groups[c]))
+                            : py::object(py::none()));
+  }
+  return listed;
+}
+
 py::tuple KeyTuple(const ColumnKey& key) {
   return py::make_tuple(Text(key.channel), Text(key.valueType), Text(key.name));
 }
@@ -786,6 +808,7 @@ PYBIND11_MODULE(_corvalt_native, module) {
            py::arg("series"))
       .def("channel_shapes", &ChannelShapes)
       .def("channel_labels", &ChannelLabels)
+      .def("channel_groups", &ChannelGroups)
       .def("time_bounds", &TimeBounds, py::arg("channels"))
       .def("column_keys", &ColumnKeysOf, py::arg("channels"),
            py::arg("series"));

@@ -355,3 +355,28 @@ def test_a_plans_column_codes_are_those_of_its_keys(request):
                 np.testing.assert_array_equal(channel_codes, expected[2])
                 np.testing.assert_array_equal(label_codes, expected[3])
 
+
+def test_channels_that_share_a_name_are_labelled_as_the_tool_labels_them(generated):
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "shared_name.pqd") as f:
+        observation = f.observations[0]
+        name = observation.channels[0].name
+        frame = observation.to_dataframe()
+    channels = [channel for channel, _ in frame.columns]
+    assert len(channels) == 400
+    assert channels[0] == name + " #0" and channels[399] == name + " #399"
+    assert frame.attrs["columns"][frame.columns[5]]["group_id"] is None
+
+
+def test_wide_frames_and_the_timeline_name_columns_alike(real_recording):
+    pytest.importorskip("pandas")
+    timeline = corvalt.timeline([real_recording])
+    wide = set()
+    groups = {}
+    with corvalt.open(real_recording) as f:
+        for observation in f.observations:
+            frame = observation.to_dataframe()
+            wide.update(frame.columns)
+            groups.update({key: meta["group_id"] for key, meta in frame.attrs["columns"].items()})
+    assert ("Va HD h2", "AVG") in wide and groups[("Va HD h2", "AVG")] == 2
+    assert set(timeline.columns) <= wide
