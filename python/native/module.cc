@@ -573,6 +573,17 @@ py::tuple ValuesDistinct(NativeObservation& observation,
                         noted.Worst());
 }
 
+// values[i], or None where stored[i] is false.
+py::list IntsOrNone(const std::vector<int>& values,
+                    const std::vector<bool>& stored) {
+  py::list listed(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    listed[i] =
+        stored[i] ? py::object(py::int_(values[i])) : py::object(py::none());
+  }
+  return listed;
+}
+
 // Each channel's definition index (None when it has none) and series
 // count, in one call: what the frames key their column plans by.
 py::tuple ChannelShapes(NativeObservation& observation) {
@@ -591,15 +602,9 @@ py::tuple ChannelShapes(NativeObservation& observation) {
       counts.push_back(reader.SeriesCount(channel));
     }
   }
-  py::list listedDefinitions(definitions.size());
   py::list listedCounts(counts.size());
-  for (size_t i = 0; i < counts.size(); ++i) {
-    listedDefinitions[i] = hasDefinition[i]
-                               ? py::object(py::int_(definitions[i]))
-                               : py::object(py::none());
-    listedCounts[i] = counts[i];
-  }
-  return py::make_tuple(listedDefinitions, listedCounts);
+  for (size_t i = 0; i < counts.size(); ++i) listedCounts[i] = counts[i];
+  return py::make_tuple(IntsOrNone(definitions, hasDefinition), listedCounts);
 }
 
 // The lists of a batch as vectors.
@@ -633,12 +638,7 @@ py::list ChannelGroups(NativeObservation& observation) {
       groups.push_back(group);
     }
   }
-  py::list listed;
-  for (size_t c = 0; c < groups.size(); ++c) {
-    listed.append(stored[c] ? py::object(py::int_(groups[c]))
-                            : py::object(py::none()));
-  }
-  return listed;
+  return IntsOrNone(groups, stored);
 }
 
 py::tuple KeyTuple(const ColumnKey& key) {
