@@ -64,7 +64,7 @@ WALK_UNSUPPORTED_ALGORITHM = -4
 
 def library_version() -> str:
     """The version of the native part: "corvalt" and the project's version
-    ("corvalt 1.0.0")."""
+    ("corvalt 1.1.0")."""
     return _native.version()
 
 
