@@ -58,26 +58,47 @@ double EstimateFrequency(const double* values, size_t count,
   return frequency;
 }
 
+// The end of the run of equal sampling steps that starts at `first`: a
+// recorder may slow down after its trigger.
+static size_t RunEnd(const double* times, size_t count, size_t first) {
+  if (first + 1 >= count) return count;
+  const double step = times[first + 1] - times[first];
+  size_t end = first + 2;
+  while (end < count &&
+         std::fabs((times[end] - times[end - 1]) - step) <= 1e-6 * step) {
+    ++end;
+  }
+  return end;
+}
+
 std::vector<RmsPoint> HalfCycleRms(const double* times, const double* values,
                                    size_t count, double frequency) {
   std::vector<RmsPoint> points;
-  const size_t cycle = SamplesPerCycle(times, count, frequency);
-  if (cycle == 0 || cycle > count) return points;
-  const size_t half = cycle / 2;
-  points.reserve((count - cycle) / half + 1);
-  for (size_t first = 0; first + cycle <= count; first += half) {
-    points.push_back(
-        {times[first + cycle - 1], WindowRms(values, first, cycle)});
+  for (size_t run = 0; run < count;) {
+    const size_t end = RunEnd(times, count, run);
+    const size_t length = end - run;
+    const size_t cycle = SamplesPerCycle(times + run, length, frequency);
+    if (cycle != 0 && cycle <= length) {
+      const size_t half = cycle / 2;
+      for (size_t first = run; first + cycle <= end; first += half) {
+        points.push_back(
+            {times[first + cycle - 1], WindowRms(values, first, cycle)});
+      }
+    }
+    run = end;
   }
   return points;
 }
 
 bool RmsBefore(const double* times, const double* values, size_t count,
                double frequency, double before, double* rms) {
-  const size_t cycle = SamplesPerCycle(times, count, frequency);
+  // The cycles of the first run of equal steps, where a recording's
+  // pre-trigger part lies.
+  const size_t run = RunEnd(times, count, 0);
+  const size_t cycle = SamplesPerCycle(times, run, frequency);
   if (cycle == 0) return false;
   size_t end = 0;
-  while (end < count && times[end] < before) ++end;
+  while (end < run && times[end] < before) ++end;
   const size_t cycles = end / cycle;
   if (cycles == 0) return false;
   *rms = WindowRms(values, end - cycles * cycle, cycles * cycle);

@@ -31,8 +31,9 @@ double EstimateFrequency(const double* values, size_t count,
 
 // Urms(1/2) over values sampled at `times`: windows of one cycle (the
 // nearest whole number of samples), starting at the first sample and every
-// half cycle after it. Empty when a cycle holds fewer than
-// kMinSamplesPerCycle samples or there is not one whole cycle.
+// half cycle after it, in each run of equal sampling steps. Empty when a
+// cycle holds fewer than kMinSamplesPerCycle samples or there is not one
+// whole cycle.
 // REQUIRES: times and values hold count entries.
 std::vector<RmsPoint> HalfCycleRms(const double* times, const double* values,
                                    size_t count, double frequency);

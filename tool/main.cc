@@ -49,8 +49,8 @@ void AddSelectionOptions(CLI::App* command,
                       "Only series of this characteristic (RMS, ...)");
 }
 
-constexpr const char* kSubcommands[] = {"info", "show", "export", "dump",
-                                        "check"};
+constexpr const char* kSubcommands[] = {"info",   "show", "export",
+                                        "events", "dump", "check"};
 
 // The first argument that is no option must name a subcommand.
 bool UnknownSubcommand(int argc, char** argv, std::string* name) {
@@ -129,6 +129,26 @@ int main(int argc, char** argv) {
                           "COMTRADE data in binary (default: ASCII)");
   AddEpochOption(exportCommand, &exportOptions.epoch);
 
+  corvalt::tool::EventsOptions events;
+  CLI::App* eventsCommand = app.add_subcommand(
+      "events",
+      "List the dips, swells and interruptions of the files, sorted by "
+      "time: stored characteristics and those the waveforms show");
+  eventsCommand->add_option("FILE", events.files, "The PQDIF files")
+      ->required();
+  eventsCommand
+      ->add_option("--format", events.format, "text (default), csv or json")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  eventsCommand
+      ->add_option_function<double>(
+          "--nominal", [&events](double volts) { events.nominal = volts; },
+          "The nominal voltage (V) that residuals are measured against "
+          "where the file stores no base or nominal quantity")
+      ->check(CLI::PositiveNumber);
+  eventsCommand->add_option("-o,--output", events.output,
+                            "Write to this file instead of standard output");
+  AddEpochOption(eventsCommand, &events.epoch);
+
   corvalt::tool::DumpOptions dump;
   CLI::App* dumpCommand = app.add_subcommand(
       "dump", "Print the element tree of one record or of every record");
@@ -184,6 +204,10 @@ int main(int argc, char** argv) {
     if (*exportCommand) {
       file = ExportSubject(exportOptions.inputs);
       return corvalt::tool::RunExport(exportOptions, std::cout);
+    }
+    if (*eventsCommand) {
+      if (events.files.size() == 1) file = events.files[0];
+      return corvalt::tool::RunEvents(events, std::cout);
     }
     if (*dumpCommand) {
       file = dump.file;
