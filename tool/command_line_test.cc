@@ -63,7 +63,7 @@ TEST(CommandLine, UsageErrorsExitWithStatus2) {
 
 TEST(CommandLine, HelpOnEverySubcommandExitsWith0) {
   for (const char* command :
-       {"info", "show", "export", "events", "dump", "check"}) {
+       {"info", "show", "export", "events", "summary", "dump", "check"}) {
     const RunResult run = RunTool({command, "--help"});
     EXPECT_EQ(run.status, 0) << command;
     EXPECT_NE(run.out.find("FILE"), std::string::npos) << command;
@@ -164,7 +164,7 @@ TEST(CommandLine, UsageErrorsAreOneLineWithThePrefix) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err,
             "corvalt: unknown subcommand \"frobnicate\"; the subcommands are "
-            "info, show, export, events, dump, check\n");
+            "info, show, export, events, summary, dump, check\n");
   const std::vector<std::vector<std::string>> kCases = {
       {},
       {"info"},

@@ -55,6 +55,15 @@ struct EventsOptions {
 };
 int RunEvents(const EventsOptions& options, std::ostream& out);
 
+struct SummaryOptions {
+  std::vector<std::string> files;
+  std::string format = "text";  // text, csv or json
+  std::optional<double> nominal;
+  std::string output;  // standard output when empty or "-"
+  Epoch epoch = Epoch::k18991230;
+};
+int RunSummary(const SummaryOptions& options, std::ostream& out);
+
 struct DumpOptions {
   std::string file;
   int record = -1;  // every record

@@ -49,8 +49,8 @@ void AddSelectionOptions(CLI::App* command,
                       "Only series of this characteristic (RMS, ...)");
 }
 
-constexpr const char* kSubcommands[] = {"info",   "show", "export",
-                                        "events", "dump", "check"};
+constexpr const char* kSubcommands[] = {"info",    "show", "export", "events",
+                                        "summary", "dump", "check"};
 
 // The first argument that is no option must name a subcommand.
 bool UnknownSubcommand(int argc, char** argv, std::string* name) {
@@ -149,6 +149,25 @@ int main(int argc, char** argv) {
                             "Write to this file instead of standard output");
   AddEpochOption(eventsCommand, &events.epoch);
 
+  corvalt::tool::SummaryOptions summary;
+  CLI::App* summaryCommand = app.add_subcommand(
+      "summary",
+      "Check the ten-minute values of the files against EN 50160, week by "
+      "calendar week");
+  summaryCommand->add_option("FILE", summary.files, "The PQDIF files")
+      ->required();
+  summaryCommand
+      ->add_option_function<double>(
+          "--nominal", [&summary](double volts) { summary.nominal = volts; },
+          "The nominal supply voltage (V); needed unless the files store one")
+      ->check(CLI::PositiveNumber);
+  summaryCommand
+      ->add_option("--format", summary.format, "text (default), csv or json")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  summaryCommand->add_option("-o,--output", summary.output,
+                             "Write to this file instead of standard output");
+  AddEpochOption(summaryCommand, &summary.epoch);
+
   corvalt::tool::DumpOptions dump;
   CLI::App* dumpCommand = app.add_subcommand(
       "dump", "Print the element tree of one record or of every record");
@@ -208,6 +227,10 @@ int main(int argc, char** argv) {
     if (*eventsCommand) {
       if (events.files.size() == 1) file = events.files[0];
       return corvalt::tool::RunEvents(events, std::cout);
+    }
+    if (*summaryCommand) {
+      if (summary.files.size() == 1) file = summary.files[0];
+      return corvalt::tool::RunSummary(summary, std::cout);
     }
     if (*dumpCommand) {
       file = dump.file;
