@@ -3,10 +3,10 @@
 #include <iostream>
 #include <map>
 
+#include "tags/identifier_name.h"
 #include "tool/commands.h"
 #include "tool/file_check.h"
 #include "tool/json_output.h"
-#include "tags/identifier_name.h"
 
 namespace corvalt {
 namespace tool {

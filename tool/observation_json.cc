@@ -2,8 +2,8 @@
 // as stored and by its dictionary name.
 #include "tool/observation_json.h"
 
-#include "tags/tag_ids.h"
 #include "tags/identifier_name.h"
+#include "tags/tag_ids.h"
 #include "tool/pqdif_file.h"
 #include "tool/series_stats.h"
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "tags/tag_ids.h"
 #include "tags/identifier_name.h"
+#include "tags/tag_ids.h"
 #include "tool/observation_number.h"
 #include "tool/series_labels.h"
 #include "tool/tool_error.h"
