@@ -223,7 +223,8 @@ std::vector<EventRow> ObservationEvents(reader::ObservationReader& obs,
   const model::ObservationView view = model::ReadObservation(&obs);
   const model::EventModel event = model::ReadEvent(obs);
   const std::vector<VoltageChannel> voltages =
-      ReadVoltageChannels(obs, options.nominal);
+      options.waveforms ? ReadVoltageChannels(obs, options.nominal)
+                        : std::vector<VoltageChannel>();
   std::vector<std::vector<VoltageEvent>> perChannel;
   for (const VoltageChannel& v : voltages) perChannel.push_back(v.events);
   const std::vector<Disturbance> computed = GroupEvents(perChannel);

@@ -24,6 +24,9 @@ struct EventOptions {
   // The nominal voltage to take where the file stores no base or nominal
   // quantity.
   std::optional<double> nominal;
+  // False: only what the characteristics store, no waveform decoded (for
+  // listings that must not cost the values).
+  bool waveforms = true;
 };
 
 struct EventRow {

@@ -8,6 +8,7 @@
 #include "tags/units_table.h"
 #include "tool/commands.h"
 #include "tool/csv_writer.h"
+#include "tool/event_text.h"
 #include "tool/json_output.h"
 #include "tool/loss_report.h"
 #include "tool/number_format.h"
@@ -41,10 +42,6 @@ const char* const kColumns[] = {"file",
                                 "itic",
                                 "semi_f47"};
 
-std::string TimeText(const EventRow& row, Epoch epoch) {
-  return FormatTimestampPlus(row.time, row.offset, epoch);
-}
-
 std::string Joined(const std::vector<std::string>& items, const char* sep) {
   std::string text;
   for (const std::string& item : items) {
@@ -52,55 +49,6 @@ std::string Joined(const std::vector<std::string>& items, const char* sep) {
     text += item;
   }
   return text;
-}
-
-Json OptionalNumber(const std::optional<double>& value) {
-  return value ? JsonNumber(*value) : Json(nullptr);
-}
-
-Json OptionalText(const std::optional<std::string>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
-
-std::optional<std::string> CategoryName(const EventRow& row) {
-  if (!row.category) return std::nullopt;
-  return IdentifierText(*row.category);
-}
-
-std::optional<std::string> Verdict(const std::optional<bool>& within,
-                                   const char* yes, const char* no) {
-  if (!within) return std::nullopt;
-  return std::string(*within ? yes : no);
-}
-
-std::optional<std::string> ReferenceSourceText(const EventRow& row) {
-  if (row.referenceSource == analysis::ReferenceSource::kNone) {
-    return std::nullopt;
-  }
-  return std::string(analysis::ReferenceSourceName(row.referenceSource));
-}
-
-Json RowJson(const EventRow& row, Epoch epoch) {
-  Json item;
-  item["file"] = row.file;
-  item["observation"] = row.observation;
-  item["time"] = TimeText(row, epoch);
-  item["category"] = OptionalText(CategoryName(row));
-  item["channels"] = row.channels;
-  item["phases"] = row.phases;
-  item["worst_phase"] = OptionalText(row.worstPhase);
-  item["residual_percent"] = OptionalNumber(row.residualPercent);
-  item["reference"] = OptionalNumber(row.reference);
-  item["reference_source"] = OptionalText(ReferenceSourceText(row));
-  item["magnitude"] = OptionalNumber(row.magnitude);
-  item["duration_s"] = OptionalNumber(row.durationS);
-  item["source"] = analysis::EventSourceName(row.source);
-  item["computed_residual_percent"] =
-      OptionalNumber(row.computedResidualPercent);
-  item["computed_duration_s"] = OptionalNumber(row.computedDurationS);
-  item["itic"] = OptionalText(Verdict(row.itic, "inside", "outside"));
-  item["semi_f47"] = OptionalText(Verdict(row.semiF47, "pass", "fail"));
-  return item;
 }
 
 std::string Cell(const std::optional<double>& value) {
@@ -111,7 +59,7 @@ std::string Cell(const std::optional<double>& value) {
 std::vector<std::string> RowCells(const EventRow& row, Epoch epoch) {
   return {row.file,
           std::to_string(row.observation),
-          TimeText(row, epoch),
+          EventTimeText(row, epoch),
           CategoryName(row).value_or(""),
           Joined(row.channels, ";"),
           Joined(row.phases, ";"),
@@ -124,16 +72,8 @@ std::vector<std::string> RowCells(const EventRow& row, Epoch epoch) {
           analysis::EventSourceName(row.source),
           Cell(row.computedResidualPercent),
           Cell(row.computedDurationS),
-          Verdict(row.itic, "inside", "outside").value_or(""),
-          Verdict(row.semiF47, "pass", "fail").value_or("")};
-}
-
-// A number for the text table, rounded for reading; "-" when absent.
-std::string Rounded(const std::optional<double>& value, int decimals) {
-  if (!value) return "-";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, *value);
-  return text;
+          IticText(row).value_or(""),
+          SemiText(row).value_or("")};
 }
 
 void WriteText(const std::vector<EventRow>& rows, Epoch epoch,
@@ -143,15 +83,13 @@ void WriteText(const std::vector<EventRow>& rows, Epoch epoch,
   TextTable table({"time", "file", ">obs", "category", "phases", "worst",
                    ">residual %", ">duration s", "source", "itic", "semi_f47"});
   for (const EventRow& row : rows) {
-    std::string category = CategoryName(row).value_or("-");
-    category = ShortName(category, "ID_DISTURB_1159_");
+    const std::string category = CategoryShort(row);
     table.AddRow(
-        {TimeText(row, epoch), row.file, std::to_string(row.observation),
+        {EventTimeText(row, epoch), row.file, std::to_string(row.observation),
          category, row.phases.empty() ? "-" : Joined(row.phases, ","),
          row.worstPhase.value_or("-"), Rounded(row.residualPercent, 1),
          Rounded(row.durationS, 3), analysis::EventSourceName(row.source),
-         Verdict(row.itic, "inside", "outside").value_or("-"),
-         Verdict(row.semiF47, "pass", "fail").value_or("-")});
+         IticText(row).value_or("-"), SemiText(row).value_or("-")});
   }
   table.Write(out, 2);
 }
@@ -178,7 +116,7 @@ int RunEvents(const EventsOptions& options, std::ostream& out) {
   if (options.format == "json") {
     Json items = Json::array();
     for (const EventRow& row : rows)
-      items.push_back(RowJson(row, options.epoch));
+      items.push_back(EventRowJson(row, options.epoch));
     WriteJsonDocument(stream, items);
   } else if (options.format == "csv") {
     CsvWriter csv(stream);
