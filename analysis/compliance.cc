@@ -142,6 +142,18 @@ void ComplianceInput::Add(const SeriesKey& key,
   all.insert(all.end(), tenMinute.begin(), tenMinute.end());
 }
 
+void ComplianceInput::Merge(const ComplianceInput& other) {
+  for (const auto& [key, values] : other.values_) {
+    std::vector<TimedValue>& all = values_[key];
+    all.insert(all.end(), values.begin(), values.end());
+  }
+  flagged_.insert(flagged_.end(), other.flagged_.begin(),
+                  other.flagged_.end());
+  for (const auto& [phase, value] : other.nominals_) {
+    nominals_.emplace(phase, value);
+  }
+}
+
 void ComplianceInput::AddFile(reader::FileReader& reader,
                               const std::string& file) {
   const std::vector<int> records = reader.ObservationRecords();

@@ -56,6 +56,15 @@ class ComplianceInput {
   // Adds values of a series as stored (tests and other front ends).
   void Add(const SeriesKey& key, const std::vector<TimedValue>& stored,
            const std::string& file, int observation);
+  // Adds what another input gathered (of other files), so that files can
+  // be read apart and checked together.
+  void Merge(const ComplianceInput& other);
+  // What Flagged() and StoredNominals() give, put back by a front end
+  // that carried an input between processes.
+  void AddFlagged(const FlaggedSeries& flagged) { flagged_.push_back(flagged); }
+  void AddStoredNominal(const std::string& phase, double value) {
+    nominals_.emplace(phase, value);
+  }
 
  private:
   std::map<SeriesKey, std::vector<TimedValue>> values_;

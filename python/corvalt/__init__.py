@@ -52,6 +52,16 @@ pandas and plots:
   as its min/avg/max band. From a shell:
   ``python3 -m corvalt plot FILE OBS -o out.png``.
 
+Events and compliance of many files, as the tool's ``events`` and
+``summary`` give them (DataFrames with the same columns and rows):
+``corvalt.events(paths, nominal=None)`` lists the dips, swells and
+interruptions, stored or computed from the waveforms, with residuals,
+durations and the ITIC and SEMI F47 verdicts;
+``corvalt.compliance(paths, nominal)`` checks the stored ten-minute values
+against EN 50160 week by week. An observation's ``characteristics``,
+``trigger_channels`` (Channel objects) and a series' ``base_quantity`` and
+``nominal_quantity`` say what the file stores of an event.
+
 Many files: ``corvalt.dask.read_trends(paths, channels=..., value_types=...)``
 builds a Dask DataFrame with one partition per file;
 ``corvalt.dask.event_index(paths)`` lists the waveform events of them all.
@@ -62,9 +72,10 @@ Errors are subclasses of ``CorvaltError``: ``OpenError``,
 written to standard output.
 """
 
+from ._analysis import compliance, events
 from ._file import File, ObservationList, Problem, Record, open
 from ._names import Identifier
-from ._observation import Channel, Observation, Series, Trigger
+from ._observation import Channel, Characteristic, Observation, Series, Trigger
 from ._reader import library_version
 from ._times import DEFAULT_EPOCH, TimeRangeError, days_to_datetime
 from .errors import (
@@ -78,7 +89,7 @@ from .errors import (
 )
 
 __all__ = [
-    "Channel", "ChannelError", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
+    "Channel", "ChannelError", "Characteristic", "compliance", "events", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
     "File", "Identifier", "Observation", "ObservationError",
     "ObservationList", "OpenError", "Problem", "Record", "RecordIndexError", "Series",
     "SeriesError", "TimeRangeError", "Trigger", "days_to_datetime",

@@ -13,6 +13,8 @@
 
 #include "testing/file_builder.h"
 #include "testing/file_damage.h"
+#include "testing/trend_files.h"
+#include "testing/waveforms.h"
 
 namespace corvalt {
 namespace {
@@ -516,6 +518,54 @@ bool WriteCutBody(const std::string& dir) {
                     tf::WithBody(built, last, body).bytes);
 }
 
+// Events with planted answers: a stored sag with its base quantity and a
+// waveform beside it, and a three-phase dip that only the waveforms show;
+// and a week of ten-minute values exactly at EN 50160's boundaries.
+bool WriteEventsAndWeek(const std::string& dir) {
+  tf::WaveformEvent stored;
+  tf::WaveChannel van;
+  van.name = "VAN";
+  van.wave.rms = 63510.39;
+  van.wave.seconds = 0.8;
+  van.wave.planted = {{0.1, 0.6, 47.7}};
+  stored.channels = {van};
+  stored.baseQuantity = 63510.39;
+  stored.magnitude = 30318.31;
+  stored.duration = 0.5;
+  stored.triggers = std::vector<uint32_t>{0};
+  stored.category = GuidLiteral("dd56ef6e-7edd-11d2-b30a-00609789d193");
+  tf::WaveformEvent computed;
+  computed.start = TIMESTAMPPQDIF{44825, 7200.0};
+  const char* names[] = {"Va", "Vb", "Vc"};
+  for (uint32_t p = 0; p < 3; ++p) {
+    tf::WaveChannel c;
+    c.name = names[p];
+    c.phase = ID_PHASE_AN + p;
+    c.wave.frequency = 60.0;
+    c.wave.rate = 7680.0;
+    c.wave.phaseDegrees = 120.0 * p;
+    if (p < 2) c.wave.planted = {{0.2, 0.3 + 0.1 * p, 70.0 - 30.0 * p}};
+    computed.channels.push_back(c);
+  }
+  tf::TrendFile week;
+  week.start = {44823, 0.0};
+  tf::TrendChannel va;
+  va.name = "Va";
+  tf::TrendChannel vb = va;
+  vb.name = "Vb";
+  vb.phase = ID_PHASE_BN;
+  for (int k = 0; k < 1000; ++k) {
+    va.averages.push_back(k < 950 ? 230.0 : 200.0);
+    vb.averages.push_back(k < 999 ? 230.0 : 254.0);
+  }
+  week.channels = {va, vb};
+  return tf::WriteFile(tf::WaveformEventFile(stored),
+                       dir + "/event_stored.pqd") &&
+         tf::WriteFile(tf::WaveformEventFile(computed),
+                       dir + "/event_computed.pqd") &&
+         tf::WriteFile(tf::TrendLayout(week), dir + "/week.pqd");
+}
+
 }  // namespace
 }  // namespace corvalt
 
@@ -540,6 +590,7 @@ int main(int argc, char** argv) {
   ok = WriteBadStart(dir) && ok;
   ok = WriteBrokenChain(dir) && ok;
   ok = WriteCutBody(dir) && ok;
+  ok = WriteEventsAndWeek(dir) && ok;
   std::ofstream out(dir + "/fixtures.json");
   out << manifest;
   ok = bool(out) && ok;

@@ -39,3 +39,20 @@ def test_the_archive_example_runs(generated, tmp_path, monkeypatch):
     exec(compile(code, "README.md", "exec"), scope)
     assert len(list((tmp_path / "archive-trends").glob("*.csv"))) == 12
     assert set(scope["events"]["name"]) == {"sag"}
+
+
+def test_the_events_and_compliance_example_runs(generated, sample, tmp_path, monkeypatch):
+    example = readme_blocks()[2]
+    assert "corvalt.events(" in example and "corvalt.compliance(" in example
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "archive").mkdir()
+    (tmp_path / "archive" / "week.pqd").symlink_to(generated / "week.pqd")
+    code = example.replace('"examples/sample.pqd"', repr(str(sample)))
+    scope = {}
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        exec(compile(code, "README.md", "exec"), scope)
+    assert len(scope["dips"]) == 1
+    assert scope["dips"]["itic"][0] == "outside"
+    assert list(scope["weeks"]["pass"]) == [True, True, True, False]
+    assert "not in the files:" in out.getvalue()
