@@ -134,13 +134,13 @@ py::tuple FileComplianceInput(NativeFile& file, const std::string& name) {
       d[i] = values[i].days;
       v[i] = values[i].value;
     }
-    series.append(py::make_tuple(int(key.quantity), key.phase, key.order, days,
-                                 numbers));
+    series.append(
+        py::make_tuple(int(key.quantity), key.phase, key.order, days, numbers));
   }
   py::list flagged;
   for (const analysis::FlaggedSeries& f : input.Flagged()) {
-    flagged.append(py::make_tuple(int(f.key.quantity), f.key.phase,
-                                  f.key.order, f.observation, f.intervalS));
+    flagged.append(py::make_tuple(int(f.key.quantity), f.key.phase, f.key.order,
+                                  f.observation, f.intervalS));
   }
   py::dict nominals;
   for (const auto& [phase, value] : input.StoredNominals()) {
@@ -190,11 +190,12 @@ py::tuple CheckComplianceOf(const py::list& inputs,
       analysis::CheckCompliance(all, nominal, epochShift);
   py::list rows;
   for (const analysis::ComplianceRow& row : report.rows) {
-    rows.append(py::make_tuple(
-        row.week, analysis::QuantityName(row.quantity),
-        row.phase.empty() ? py::object(py::none()) : py::object(py::str(row.phase)),
-        row.criterion, row.requiredPercent, row.withinPercent, row.intervals,
-        row.pass));
+    rows.append(py::make_tuple(row.week, analysis::QuantityName(row.quantity),
+                               row.phase.empty()
+                                   ? py::object(py::none())
+                                   : py::object(py::str(row.phase)),
+                               row.criterion, row.requiredPercent,
+                               row.withinPercent, row.intervals, row.pass));
   }
   py::list flagged;
   for (const analysis::FlaggedSeries& f : report.flagged) {
@@ -204,11 +205,11 @@ py::tuple CheckComplianceOf(const py::list& inputs,
                             : py::object(py::str(f.key.phase)),
         f.intervalS));
   }
-  return py::make_tuple(
-      report.hasNominal ? py::object(py::float_(report.nominalVoltage))
-                        : py::object(py::none()),
-      report.nominalFrequency, report.start, report.end, rows,
-      py::cast(report.missing), flagged);
+  return py::make_tuple(report.hasNominal
+                            ? py::object(py::float_(report.nominalVoltage))
+                            : py::object(py::none()),
+                        report.nominalFrequency, report.start, report.end, rows,
+                        py::cast(report.missing), flagged);
 }
 
 py::tuple ObservationEvent(NativeObservation& observation) {
@@ -220,16 +221,18 @@ py::tuple ObservationEvent(NativeObservation& observation) {
   py::list characteristics;
   for (const model::Characteristic& c : event.characteristics) {
     characteristics.append(py::make_tuple(
-        c.channel < 0 ? py::object(py::none()) : py::object(py::int_(c.channel)),
+        c.channel < 0 ? py::object(py::none())
+                      : py::object(py::int_(c.channel)),
         c.series < 0 ? py::object(py::none()) : py::object(py::int_(c.series)),
         TagName(c.tag), StoredObject(c.value)));
   }
   py::list triggers;
   for (const model::TriggerChannel& t : event.triggers) {
-    triggers.append(py::make_tuple(
-        t.definition,
-        t.channel < 0 ? py::object(py::none()) : py::object(py::int_(t.channel)),
-        t.resolved, Text(t.name), t.phase));
+    triggers.append(py::make_tuple(t.definition,
+                                   t.channel < 0
+                                       ? py::object(py::none())
+                                       : py::object(py::int_(t.channel)),
+                                   t.resolved, Text(t.name), t.phase));
   }
   return py::make_tuple(event.hasCategory
                             ? py::object(py::str(FormatGuid(event.category)))
