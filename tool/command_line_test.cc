@@ -296,9 +296,9 @@ TEST(CommandLine, DamageFoundWhileReadingABodyIsReported) {
   const RunResult json = RunTool({"info", "--json", file.path()});
   EXPECT_EQ(json.status, 1);
   const nlohmann::json doc = nlohmann::json::parse(json.out);
-  EXPECT_EQ(doc["complete"], false);
-  EXPECT_EQ(doc["warning"].get<std::string>().rfind("record 3: ", 0), 0u)
-      << doc["warning"];
+  EXPECT_EQ(doc.at("complete"), false);
+  EXPECT_EQ(doc.at("warning").get<std::string>().rfind("record 3: ", 0), 0u)
+      << doc.at("warning");
 }
 
 }  // namespace
