@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "analysis/disturbance_category.h"
 #include "analysis/tolerance_curves.h"
@@ -53,14 +54,23 @@ ChannelFacts FactsOf(reader::ObservationReader& obs, int channel) {
           view.phase};
 }
 
-void AddChannel(const ChannelFacts& facts, EventRow* row) {
-  if (std::find(row->channels.begin(), row->channels.end(), facts.name) !=
-      row->channels.end()) {
-    return;
+// A row's channels, each name once; the set keeps the test cheap however
+// many triggers a file stores.
+class RowChannels {
+ public:
+  explicit RowChannels(EventRow* row) : row_(row) {
+    seen_.insert(row->channels.begin(), row->channels.end());
   }
-  row->channels.push_back(facts.name);
-  row->phases.push_back(PhaseShort(facts.phase));
-}
+  void Add(const ChannelFacts& facts) {
+    if (!seen_.insert(facts.name).second) return;
+    row_->channels.push_back(facts.name);
+    row_->phases.push_back(PhaseShort(facts.phase));
+  }
+
+ private:
+  EventRow* row_;
+  std::set<std::string> seen_;
+};
 
 // The first value series of a channel: its reference is stored there.
 std::optional<double> ChannelReference(reader::ObservationReader& obs,
@@ -132,17 +142,21 @@ EventRow StoredRow(reader::ObservationReader& obs,
   row.durationS = NumberOf(event.Find(tagCharactDuration));
   // The channels: those that triggered, else those with characteristics.
   int referenceChannel = magnitude != nullptr ? magnitude->channel : -1;
+  RowChannels channels(&row);
+  std::set<int> named;
   for (const model::TriggerChannel& t : event.triggers) {
     if (t.channel >= 0) {
-      AddChannel(FactsOf(obs, t.channel), &row);
+      if (named.insert(t.channel).second) channels.Add(FactsOf(obs, t.channel));
       if (referenceChannel < 0) referenceChannel = t.channel;
     } else if (t.resolved) {
-      AddChannel({t.name, t.phase}, &row);
+      channels.Add({t.name, t.phase});
     }
   }
   if (row.channels.empty()) {
     for (const model::Characteristic& c : event.characteristics) {
-      if (c.channel >= 0) AddChannel(FactsOf(obs, c.channel), &row);
+      if (c.channel >= 0 && named.insert(c.channel).second) {
+        channels.Add(FactsOf(obs, c.channel));
+      }
     }
   }
   if (referenceChannel < 0 && !voltages.empty()) {
@@ -192,9 +206,10 @@ void FillComputed(const Disturbance& d,
                   const std::vector<VoltageChannel>& voltages, EventRow* row) {
   const VoltageChannel& worst = voltages[size_t(d.worst)];
   if (row->channels.empty()) {
+    RowChannels channels(row);
     for (int c : d.channels) {
       const VoltageChannel& v = voltages[size_t(c)];
-      AddChannel({v.name, v.phase}, row);
+      channels.Add({v.name, v.phase});
     }
   }
   row->worstPhase = PhaseShort(worst.phase);

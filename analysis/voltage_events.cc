@@ -3,6 +3,7 @@
 #include "analysis/voltage_events.h"
 
 #include <algorithm>
+#include <map>
 
 namespace corvalt {
 namespace analysis {
@@ -91,8 +92,9 @@ std::vector<Disturbance> GroupEvents(
     used[i] = true;
     double end = entries[i].event->end;
     for (size_t j = i + 1; j < entries.size(); ++j) {
-      if (used[j] || IsLow(entries[j].event->kind) != low) continue;
+      // Sorted by start: nothing after this one can overlap.
       if (entries[j].event->start > end) break;
+      if (used[j] || IsLow(entries[j].event->kind) != low) continue;
       members.push_back(&entries[j]);
       used[j] = true;
       end = std::max(end, entries[j].event->end);
@@ -102,12 +104,15 @@ std::vector<Disturbance> GroupEvents(
     d.start = members.front()->event->start;
     d.end = end;
     const Entry* worst = members.front();
+    // Each channel's interrupted event, the last of its members.
+    std::map<int, const VoltageEvent*> interrupted;
     for (const Entry* m : members) {
       if (!m->event->recovered) d.recovered = false;
-      if (std::find(d.channels.begin(), d.channels.end(), m->channel) ==
-          d.channels.end()) {
+      if (interrupted.count(m->channel) == 0) {
         d.channels.push_back(m->channel);
+        interrupted[m->channel] = nullptr;
       }
+      if (m->event->hasInterruption) interrupted[m->channel] = m->event;
       const double x = m->event->extremePercent;
       if (low ? x < worst->event->extremePercent
               : x > worst->event->extremePercent) {
@@ -130,18 +135,13 @@ std::vector<Disturbance> GroupEvents(
       double from = d.start;
       double to = d.end;
       bool all = true;
-      for (int c : d.channels) {
-        const VoltageEvent* interrupted = nullptr;
-        for (const Entry* m : members) {
-          if (m->channel == c && m->event->hasInterruption)
-            interrupted = m->event;
-        }
-        if (interrupted == nullptr) {
+      for (const auto& [channel, event] : interrupted) {
+        if (event == nullptr) {
           all = false;
           break;
         }
-        from = std::max(from, interrupted->interruptionStart);
-        to = std::min(to, interrupted->interruptionEnd);
+        from = std::max(from, event->interruptionStart);
+        to = std::min(to, event->interruptionEnd);
       }
       if (all && from < to) {
         d.kind = EventKind::kInterruption;
