@@ -16,16 +16,6 @@ namespace corvalt {
 namespace analysis {
 namespace {
 
-constexpr GUID kRms = GuidLiteral("a6b31ae5-b451-11d1-ae17-0060083a2628");
-constexpr GUID kTotalThd = GuidLiteral("a6b31aec-b451-11d1-ae17-0060083a2628");
-constexpr GUID kFrequency = GuidLiteral("07ef68af-9ff5-11d2-b30b-006008b37183");
-constexpr GUID kS2S1 = GuidLiteral("a6b31ae8-b451-11d1-ae17-0060083a2628");
-constexpr GUID kPlt = GuidLiteral("515bf321-71ca-11d4-a4b3-444553540000");
-constexpr GUID kHarmonicGroup =
-    GuidLiteral("53be6ba8-0789-455b-9a95-da128683dda7");
-constexpr GUID kHrms = GuidLiteral("a6b31adc-b451-11d1-ae17-0060083a2628");
-constexpr GUID kAverage = GuidLiteral("67f6af9a-f753-11cf-9d89-0080c72e70a3");
-
 // Long-term flicker is a two-hour value by definition.
 constexpr double kPltInterval = 7200.0;
 
@@ -43,31 +33,32 @@ bool KeyOf(const model::ChannelView& c, const model::SeriesView& s,
   const bool voltage = c.quantityMeasured == ID_QM_VOLTAGE;
   key->phase = c.phase == ID_PHASE_NONE ? std::string() : PhaseShort(c.phase);
   key->order = 0;
-  if (s.characteristic == kFrequency && s.units == ID_QU_HERTZ) {
+  if (s.characteristic == ID_QC_FREQUENCY && s.units == ID_QU_HERTZ) {
     key->quantity = PqQuantity::kFrequency;
     key->phase.clear();
     return true;
   }
   if (!voltage) return false;
-  if (s.characteristic == kRms && s.units == ID_QU_VOLTS &&
+  if (s.characteristic == ID_QC_RMS && s.units == ID_QU_VOLTS &&
       (IsPhaseToNeutral(c.phase) || IsPhaseToPhase(c.phase))) {
     key->quantity = PqQuantity::kVoltage;
     return true;
   }
-  if (s.characteristic == kTotalThd && s.units == ID_QU_PERCENT) {
+  if (s.characteristic == ID_QC_TOTAL_THD && s.units == ID_QU_PERCENT) {
     key->quantity = PqQuantity::kThd;
     return true;
   }
-  if (s.characteristic == kS2S1 && s.units == ID_QU_PERCENT) {
+  if (s.characteristic == ID_QC_S2S1 && s.units == ID_QU_PERCENT) {
     key->quantity = PqQuantity::kUnbalance;
     key->phase.clear();
     return true;
   }
-  if (s.characteristic == kPlt) {
+  if (s.characteristic == ID_QC_FLKR_PLT) {
     key->quantity = PqQuantity::kFlicker;
     return true;
   }
-  if ((s.characteristic == kHarmonicGroup || s.characteristic == kHrms) &&
+  if ((s.characteristic == ID_QC_SPECTRA_HGROUP ||
+       s.characteristic == ID_QC_HRMS) &&
       s.units == ID_QU_PERCENT && c.hasGroup &&
       HarmonicLimitPercent(c.group) > 0.0) {
     key->quantity = PqQuantity::kHarmonic;
@@ -87,7 +78,7 @@ int MeanSeries(const std::vector<model::SeriesView>& series) {
         s.units == ID_QU_TIMESTAMP) {
       continue;
     }
-    if (s.valueType == kAverage) return s.index;
+    if (s.valueType == ID_SERIES_VALUE_TYPE_AVG) return s.index;
     values = s.index;
     ++count;
   }
@@ -147,8 +138,7 @@ void ComplianceInput::Merge(const ComplianceInput& other) {
     std::vector<TimedValue>& all = values_[key];
     all.insert(all.end(), values.begin(), values.end());
   }
-  flagged_.insert(flagged_.end(), other.flagged_.begin(),
-                  other.flagged_.end());
+  flagged_.insert(flagged_.end(), other.flagged_.begin(), other.flagged_.end());
   for (const auto& [phase, value] : other.nominals_) {
     nominals_.emplace(phase, value);
   }

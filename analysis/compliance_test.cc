@@ -55,15 +55,15 @@ TEST(Compliance, AWeekAtTheBoundaries) {
   file.start = {kMonday, 0.0};
   file.channels = {
       // 950 of 1000 within ±10 %, the rest at -13 %: exactly 95.0 %.
-      Channel("Va", ID_PHASE_AN, testfile::kRmsCharacteristic, ID_QU_VOLTS,
+      Channel("Va", ID_PHASE_AN, ID_QC_RMS, ID_QU_VOLTS,
               Planted(1000, 950, 230.0, 200.0)),
       // One interval over +10 %.
-      Channel("Vb", ID_PHASE_BN, testfile::kRmsCharacteristic, ID_QU_VOLTS,
+      Channel("Vb", ID_PHASE_BN, ID_QC_RMS, ID_QU_VOLTS,
               Planted(1000, 999, 230.0, 254.0)),
-      Channel("Va THD", ID_PHASE_AN, testfile::kThdCharacteristic,
-              ID_QU_PERCENT, Planted(1000, 949, 8.0, 9.0)),
-      Channel("Frequency", ID_PHASE_NONE, testfile::kFrequencyCharacteristic,
-              ID_QU_HERTZ, Planted(1000, 995, 50.4, 51.0)),
+      Channel("Va THD", ID_PHASE_AN, ID_QC_TOTAL_THD, ID_QU_PERCENT,
+              Planted(1000, 949, 8.0, 9.0)),
+      Channel("Frequency", ID_PHASE_NONE, ID_QC_FREQUENCY, ID_QU_HERTZ,
+              Planted(1000, 995, 50.4, 51.0)),
   };
   ComplianceInput input;
   AddLayout(testfile::TrendLayout(file), &input);
@@ -98,8 +98,8 @@ TEST(Compliance, AWeekAtTheBoundaries) {
 TEST(Compliance, RowsPerCalendarWeek) {
   testfile::TrendFile file;
   file.start = {kMonday + 6, 0.0};  // the Sunday, then the next Monday
-  file.channels = {Channel("Va", ID_PHASE_AN, testfile::kRmsCharacteristic,
-                           ID_QU_VOLTS, Planted(288, 144, 230.0, 180.0))};
+  file.channels = {Channel("Va", ID_PHASE_AN, ID_QC_RMS, ID_QU_VOLTS,
+                           Planted(288, 144, 230.0, 180.0))};
   ComplianceInput input;
   AddLayout(testfile::TrendLayout(file), &input);
   const ComplianceReport report = CheckCompliance(input, 230.0, 0);
@@ -115,14 +115,13 @@ TEST(Compliance, AggregatesShortIntervalsAndFlagsLongOnes) {
   testfile::TrendFile minutes;
   minutes.start = {kMonday, 0.0};
   minutes.stepSeconds = 60.0;
-  minutes.channels = {Channel("Va", ID_PHASE_AN, testfile::kRmsCharacteristic,
-                              ID_QU_VOLTS, Planted(60, 60, 230.0, 0.0))};
+  minutes.channels = {Channel("Va", ID_PHASE_AN, ID_QC_RMS, ID_QU_VOLTS,
+                              Planted(60, 60, 230.0, 0.0))};
   testfile::TrendFile quarters;
   quarters.start = {kMonday, 0.0};
   quarters.stepSeconds = 900.0;
-  quarters.channels = {Channel("Va THD", ID_PHASE_AN,
-                               testfile::kThdCharacteristic, ID_QU_PERCENT,
-                               Planted(10, 10, 3.0, 0.0))};
+  quarters.channels = {Channel("Va THD", ID_PHASE_AN, ID_QC_TOTAL_THD,
+                               ID_QU_PERCENT, Planted(10, 10, 3.0, 0.0))};
   ComplianceInput input;
   AddLayout(testfile::TrendLayout(minutes), &input);
   AddLayout(testfile::TrendLayout(quarters), &input);
@@ -138,9 +137,8 @@ TEST(Compliance, AggregatesShortIntervalsAndFlagsLongOnes) {
 TEST(Compliance, TakesTheStoredNominalAndOtherwiseHasNone) {
   testfile::TrendFile file;
   file.start = {kMonday, 0.0};
-  testfile::TrendChannel va =
-      Channel("Va", ID_PHASE_AN, testfile::kRmsCharacteristic, ID_QU_VOLTS,
-              Planted(10, 10, 63000, 0));
+  testfile::TrendChannel va = Channel("Va", ID_PHASE_AN, ID_QC_RMS, ID_QU_VOLTS,
+                                      Planted(10, 10, 63000, 0));
   file.channels = {va};
   ComplianceInput none;
   AddLayout(testfile::TrendLayout(file), &none);
@@ -159,15 +157,14 @@ TEST(Compliance, TakesTheStoredNominalAndOtherwiseHasNone) {
 TEST(Compliance, PhaseToPhaseVoltagesOnlyWithoutPhaseToNeutral) {
   testfile::TrendFile file;
   file.start = {kMonday, 0.0};
-  file.channels = {Channel("Vab", ID_PHASE_AB, testfile::kRmsCharacteristic,
-                           ID_QU_VOLTS, Planted(10, 10, 400.0, 0.0))};
+  file.channels = {Channel("Vab", ID_PHASE_AB, ID_QC_RMS, ID_QU_VOLTS,
+                           Planted(10, 10, 400.0, 0.0))};
   ComplianceInput delta;
   AddLayout(testfile::TrendLayout(file), &delta);
   EXPECT_NE(
       Row(CheckCompliance(delta, 400.0, 0), PqQuantity::kVoltage, "AB", 95.0),
       nullptr);
-  file.channels.push_back(Channel("Va", ID_PHASE_AN,
-                                  testfile::kRmsCharacteristic, ID_QU_VOLTS,
+  file.channels.push_back(Channel("Va", ID_PHASE_AN, ID_QC_RMS, ID_QU_VOLTS,
                                   Planted(10, 10, 230.0, 0.0)));
   ComplianceInput both;
   AddLayout(testfile::TrendLayout(file), &both);
@@ -180,15 +177,14 @@ TEST(Compliance, HarmonicsByOrderUnbalanceAndFlicker) {
   testfile::TrendFile file;
   file.start = {kMonday, 0.0};
   testfile::TrendChannel h5 =
-      Channel("Va HD", ID_PHASE_AN, testfile::kHarmonicGroupCharacteristic,
-              ID_QU_PERCENT, Planted(20, 19, 5.0, 7.0));
+      Channel("Va HD", ID_PHASE_AN, ID_QC_SPECTRA_HGROUP, ID_QU_PERCENT,
+              Planted(20, 19, 5.0, 7.0));
   h5.group = 5;
-  file.channels = {
-      h5,
-      Channel("Unbalance", ID_PHASE_NONE, testfile::kUnbalanceCharacteristic,
-              ID_QU_PERCENT, Planted(20, 20, 1.0, 0.0)),
-      Channel("Va Plt", ID_PHASE_AN, testfile::kPltCharacteristic,
-              ID_QU_PERUNIT, Planted(20, 18, 0.8, 1.5))};
+  file.channels = {h5,
+                   Channel("Unbalance", ID_PHASE_NONE, ID_QC_S2S1,
+                           ID_QU_PERCENT, Planted(20, 20, 1.0, 0.0)),
+                   Channel("Va Plt", ID_PHASE_AN, ID_QC_FLKR_PLT, ID_QU_PERUNIT,
+                           Planted(20, 18, 0.8, 1.5))};
   ComplianceInput input;
   AddLayout(testfile::TrendLayout(file), &input);
   const ComplianceReport report = CheckCompliance(input, 230.0, 0);

@@ -1,30 +1,10 @@
-// The identifier values are the dictionary's ID_DISTURB_1159_* rows.
+// The thresholds of IEEE 1159's classes by duration.
 #include "analysis/disturbance_category.h"
+
+#include "tags/tag_ids.h"
 
 namespace corvalt {
 namespace analysis {
-namespace {
-
-// ID_DISTURB_1159_SHORTDUR_INSTANT_SAG and the rest of the family.
-constexpr GUID kInstantSag =
-    GuidLiteral("dd56ef6a-7edd-11d2-b30a-00609789d193");
-constexpr GUID kInstantSwell =
-    GuidLiteral("dd56ef6b-7edd-11d2-b30a-00609789d193");
-constexpr GUID kMomentInterrupt =
-    GuidLiteral("dd56ef6d-7edd-11d2-b30a-00609789d193");
-constexpr GUID kMomentSag = GuidLiteral("dd56ef6e-7edd-11d2-b30a-00609789d193");
-constexpr GUID kMomentSwell =
-    GuidLiteral("dd56ef6f-7edd-11d2-b30a-00609789d193");
-constexpr GUID kTempInterrupt =
-    GuidLiteral("dd56ef71-7edd-11d2-b30a-00609789d193");
-constexpr GUID kTempSag = GuidLiteral("dd56ef72-7edd-11d2-b30a-00609789d193");
-constexpr GUID kTempSwell = GuidLiteral("dd56ef73-7edd-11d2-b30a-00609789d193");
-constexpr GUID kLongInterrupt =
-    GuidLiteral("dd56ef74-7edd-11d2-b30a-00609789d193");
-constexpr GUID kLongSag = GuidLiteral("dd56ef75-7edd-11d2-b30a-00609789d193");
-constexpr GUID kLongSwell = GuidLiteral("dd56ef76-7edd-11d2-b30a-00609789d193");
-
-}  // namespace
 
 GUID DisturbanceCategory(EventKind kind, double seconds, double frequency) {
   const double instant = frequency > 0.0 ? 30.0 / frequency : 0.5;
@@ -32,21 +12,21 @@ GUID DisturbanceCategory(EventKind kind, double seconds, double frequency) {
   const bool temporary = seconds > 3.0;
   switch (kind) {
     case EventKind::kInterruption:
-      return longDuration ? kLongInterrupt
-             : temporary  ? kTempInterrupt
-                          : kMomentInterrupt;
+      return longDuration ? ID_DISTURB_1159_LONGDUR_INTERRUPT
+             : temporary  ? ID_DISTURB_1159_SHORTDUR_TEMP_INTERRUPT
+                          : ID_DISTURB_1159_SHORTDUR_MOMENT_INTERRUPT;
     case EventKind::kSwell:
-      return longDuration        ? kLongSwell
-             : temporary         ? kTempSwell
-             : seconds > instant ? kMomentSwell
-                                 : kInstantSwell;
+      return longDuration        ? ID_DISTURB_1159_LONGDUR_SWELL
+             : temporary         ? ID_DISTURB_1159_SHORTDUR_TEMP_SWELL
+             : seconds > instant ? ID_DISTURB_1159_SHORTDUR_MOMENT_SWELL
+                                 : ID_DISTURB_1159_SHORTDUR_INSTANT_SWELL;
     case EventKind::kDip:
       break;
   }
-  return longDuration        ? kLongSag
-         : temporary         ? kTempSag
-         : seconds > instant ? kMomentSag
-                             : kInstantSag;
+  return longDuration        ? ID_DISTURB_1159_LONGDUR_SAG
+         : temporary         ? ID_DISTURB_1159_SHORTDUR_TEMP_SAG
+         : seconds > instant ? ID_DISTURB_1159_SHORTDUR_MOMENT_SAG
+                             : ID_DISTURB_1159_SHORTDUR_INSTANT_SAG;
 }
 
 }  // namespace analysis

@@ -3,6 +3,7 @@
 #include "analysis/en50160.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "tags/identifier_name.h"
@@ -46,37 +47,13 @@ const char* QuantityName(PqQuantity quantity) {
 }
 
 double HarmonicLimitPercent(int order) {
-  // Odd orders not multiples of 3, odd multiples of 3, even orders.
-  switch (order) {
-    case 2:
-      return 2.0;
-    case 3:
-      return 5.0;
-    case 4:
-      return 1.0;
-    case 5:
-      return 6.0;
-    case 7:
-      return 5.0;
-    case 9:
-      return 1.5;
-    case 11:
-      return 3.5;
-    case 13:
-      return 3.0;
-    case 15:
-    case 21:
-      return 0.5;
-    case 17:
-      return 2.0;
-    case 19:
-    case 23:
-    case 25:
-      return 1.5;
-    default:
-      break;
-  }
-  return order >= 6 && order <= 24 && order % 2 == 0 ? 0.5 : 0.0;
+  // By order from 0: odd orders not multiples of 3 from 6 % (5th) down to
+  // 1.5 %, odd multiples of 3 from 5 % (3rd) down to 0.5 %, even orders
+  // 2 % (2nd), 1 % (4th) and 0.5 % from the 6th.
+  constexpr double kLimits[] = {0,   0,   2.0, 5.0, 1.0, 6.0, 0.5, 5.0, 0.5,
+                                1.5, 0.5, 3.5, 0.5, 3.0, 0.5, 0.5, 0.5, 2.0,
+                                0.5, 1.5, 0.5, 0.5, 0.5, 1.5, 0.5, 1.5};
+  return order >= 0 && order < int(std::size(kLimits)) ? kLimits[order] : 0.0;
 }
 
 std::vector<Check> ChecksOf(PqQuantity quantity, int order,
@@ -85,23 +62,26 @@ std::vector<Check> ChecksOf(PqQuantity quantity, int order,
   const std::string hertz = Number(nominalFrequency) + " Hz";
   switch (quantity) {
     case PqQuantity::kVoltage:
-      return {{quantity,
-               "within \xc2\xb1"
-               "10 % of " +
-                   volts,
-               950, Percent(nominalVoltage, 90.0), Percent(nominalVoltage, 110.0)},
-              {quantity, "within +10 %/-15 % of " + volts, 1000,
-               Percent(nominalVoltage, 85.0), Percent(nominalVoltage, 110.0)}};
+      return {
+          {quantity,
+           "within \xc2\xb1"
+           "10 % of " +
+               volts,
+           950, Percent(nominalVoltage, 90.0), Percent(nominalVoltage, 110.0)},
+          {quantity, "within +10 %/-15 % of " + volts, 1000,
+           Percent(nominalVoltage, 85.0), Percent(nominalVoltage, 110.0)}};
     case PqQuantity::kThd:
       return {{quantity, "<= 8 %", 950, -kNone, 8.0}};
     case PqQuantity::kFrequency:
-      return {{quantity,
-               "within \xc2\xb1"
-               "1 % of " +
-                   hertz,
-               995, Percent(nominalFrequency, 99.0), Percent(nominalFrequency, 101.0)},
-              {quantity, "within +4 %/-6 % of " + hertz, 1000,
-               Percent(nominalFrequency, 94.0), Percent(nominalFrequency, 104.0)}};
+      return {
+          {quantity,
+           "within \xc2\xb1"
+           "1 % of " +
+               hertz,
+           995, Percent(nominalFrequency, 99.0),
+           Percent(nominalFrequency, 101.0)},
+          {quantity, "within +4 %/-6 % of " + hertz, 1000,
+           Percent(nominalFrequency, 94.0), Percent(nominalFrequency, 104.0)}};
     case PqQuantity::kUnbalance:
       return {{quantity, "<= 2 %", 950, -kNone, 2.0}};
     case PqQuantity::kFlicker:

@@ -79,11 +79,15 @@ TEST(En50160, StatesEachCriterion) {
 }
 
 TEST(En50160, LimitsTheIndividualHarmonics) {
-  const double kLimits[] = {0,   0,   2.0, 5.0, 1.0, 6.0, 0.5, 5.0, 0.5,
-                            1.5, 0.5, 3.5, 0.5, 3.0, 0.5, 0.5, 0.5, 2.0,
-                            0.5, 1.5, 0.5, 0.5, 0.5, 1.5, 0.5, 1.5, 0};
-  for (int order = 0; order <= 26; ++order) {
-    EXPECT_EQ(HarmonicLimitPercent(order), kLimits[order]) << order;
+  const struct {
+    int order;
+    double limit;
+  } kCases[] = {{1, 0.0},  {2, 2.0},  {3, 5.0},  {4, 1.0},  {5, 6.0},
+                {6, 0.5},  {7, 5.0},  {9, 1.5},  {11, 3.5}, {13, 3.0},
+                {15, 0.5}, {17, 2.0}, {19, 1.5}, {21, 0.5}, {23, 1.5},
+                {24, 0.5}, {25, 1.5}, {26, 0.0}, {-1, 0.0}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(HarmonicLimitPercent(c.order), c.limit) << c.order;
   }
 }
 

@@ -135,7 +135,7 @@ TEST(EventListing, StoredCharacteristicsWinWithTheComputedBeside) {
   for (testfile::WaveChannel& c : event.channels) c.wave.rms = 63510.39;
   event.magnitude = 30318.31;
   event.duration = 0.5;
-  event.category = GuidLiteral("dd56ef6e-7edd-11d2-b30a-00609789d193");
+  event.category = ID_DISTURB_1159_SHORTDUR_MOMENT_SAG;
   event.triggers = std::vector<uint32_t>{0};
   const Listed listed = List(event);
   ASSERT_EQ(listed.rows.size(), 1u);

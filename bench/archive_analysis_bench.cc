@@ -34,16 +34,10 @@ testfile::FileLayout DailyEventFile(int day) {
   event.start =
       TIMESTAMPPQDIF{tool::fixtures::kFirstDay + uint32_t(day), 3600.0 + day};
   event.baseQuantity = 230.0;
-  const char* names[] = {"Va", "Vb", "Vc"};
-  for (uint32_t p = 0; p < 3; ++p) {
-    testfile::WaveChannel c;
-    c.name = names[p];
-    c.phase = ID_PHASE_AN + p;
-    c.wave.seconds = 0.6;
-    c.wave.phaseDegrees = 120.0 * p;
-    if (p < 2) c.wave.planted = {{0.2, 0.35, 50.0 + 10.0 * p}};
-    event.channels.push_back(c);
-  }
+  testfile::Wave wave;
+  wave.seconds = 0.6;
+  event.channels =
+      testfile::ThreePhases(wave, {{{0.2, 0.35, 50.0}}, {{0.2, 0.35, 60.0}}});
   return testfile::WaveformEventFile(event);
 }
 

@@ -10,7 +10,6 @@ constexpr GUID kValueLog = GuidLiteral("67f6af82-f753-11cf-9d89-0080c72e70a3");
 constexpr GUID kTimeValue = GuidLiteral("c690e862-f755-11cf-9d89-0080c72e70a3");
 constexpr GUID kMin = GuidLiteral("67f6af98-f753-11cf-9d89-0080c72e70a3");
 constexpr GUID kMax = GuidLiteral("67f6af99-f753-11cf-9d89-0080c72e70a3");
-constexpr GUID kAvg = GuidLiteral("67f6af9a-f753-11cf-9d89-0080c72e70a3");
 constexpr GUID kInstantaneous =
     GuidLiteral("a6b31add-b451-11d1-ae17-0060083a2628");
 
@@ -23,6 +22,22 @@ SeriesDefn Defn(uint32_t units, const GUID& valueType, const GUID& character) {
 }
 
 }  // namespace
+
+TrendFile BoundaryWeek() {
+  TrendFile week;
+  week.start = {44823, 0.0};
+  TrendChannel va;
+  va.name = "Va";
+  TrendChannel vb = va;
+  vb.name = "Vb";
+  vb.phase = ID_PHASE_BN;
+  for (int k = 0; k < 1000; ++k) {
+    va.averages.push_back(k < 950 ? 230.0 : 200.0);
+    vb.averages.push_back(k < 999 ? 230.0 : 254.0);
+  }
+  week.channels = {va, vb};
+  return week;
+}
 
 FileLayout TrendLayout(const TrendFile& file) {
   DataSource source;
@@ -37,7 +52,8 @@ FileLayout TrendLayout(const TrendFile& file) {
     defn.phaseId = tc.phase;
     defn.quantityType = kValueLog;
     defn.quantityMeasured = tc.quantityMeasured;
-    SeriesDefn avg = Defn(tc.units, kAvg, tc.characteristic);
+    SeriesDefn avg =
+        Defn(tc.units, ID_SERIES_VALUE_TYPE_AVG, tc.characteristic);
     if (tc.nominal) {
       avg.extra.push_back(Scalar(tagSeriesNominalQuantity, Real8(*tc.nominal)));
     }

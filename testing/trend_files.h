@@ -13,25 +13,11 @@
 namespace corvalt {
 namespace testfile {
 
-// Characteristics of the quantities EN 50160 limits.
-constexpr GUID kRmsCharacteristic =
-    GuidLiteral("a6b31ae5-b451-11d1-ae17-0060083a2628");
-constexpr GUID kThdCharacteristic =
-    GuidLiteral("a6b31aec-b451-11d1-ae17-0060083a2628");
-constexpr GUID kFrequencyCharacteristic =
-    GuidLiteral("07ef68af-9ff5-11d2-b30b-006008b37183");
-constexpr GUID kUnbalanceCharacteristic =
-    GuidLiteral("a6b31ae8-b451-11d1-ae17-0060083a2628");
-constexpr GUID kPltCharacteristic =
-    GuidLiteral("515bf321-71ca-11d4-a4b3-444553540000");
-constexpr GUID kHarmonicGroupCharacteristic =
-    GuidLiteral("53be6ba8-0789-455b-9a95-da128683dda7");
-
 struct TrendChannel {
   std::string name = "Va RMS";
   uint32_t phase = ID_PHASE_AN;
   uint32_t quantityMeasured = ID_QM_VOLTAGE;
-  GUID characteristic = kRmsCharacteristic;
+  GUID characteristic = ID_QC_RMS;
   uint32_t units = ID_QU_VOLTS;
   std::optional<uint16_t> group;  // a harmonic's order
   std::vector<double> averages;   // one per interval
@@ -43,6 +29,11 @@ struct TrendFile {
   double stepSeconds = 600.0;
   std::vector<TrendChannel> channels;
 };
+
+// A week of EN 50160's boundaries: 1000 ten-minute values from Monday
+// 2022-09-19 of "Va" (exactly 95.0 % within ±10 % of 230 V, the rest at
+// -13 %) and "Vb" (one interval over +10 %).
+TrendFile BoundaryWeek();
 
 // A file of one valuelog observation: each channel a seconds series
 // (0, step, 2 step, ...) and its averages with minima and maxima 1 apart.

@@ -38,6 +38,22 @@ std::vector<double> WaveValues(const Wave& wave) {
   return values;
 }
 
+std::vector<WaveChannel> ThreePhases(
+    const Wave& wave, const std::vector<std::vector<Planted>>& planted) {
+  const char* names[] = {"Va", "Vb", "Vc"};
+  std::vector<WaveChannel> phases;
+  for (uint32_t p = 0; p < 3; ++p) {
+    WaveChannel c;
+    c.name = names[p];
+    c.phase = ID_PHASE_AN + p;
+    c.wave = wave;
+    c.wave.phaseDegrees = wave.phaseDegrees + 120.0 * p;
+    c.wave.planted = p < planted.size() ? planted[p] : std::vector<Planted>();
+    phases.push_back(c);
+  }
+  return phases;
+}
+
 FileLayout WaveformEventFile(const WaveformEvent& event) {
   DataSource source;
   Observation obs;

@@ -40,6 +40,11 @@ struct WaveChannel {
   Wave wave;
 };
 
+// "Va", "Vb" and "Vc" of `wave`, 120 degrees apart, with planted[p] on
+// phase p (none where planted is shorter).
+std::vector<WaveChannel> ThreePhases(
+    const Wave& wave, const std::vector<std::vector<Planted>>& planted);
+
 struct WaveformEvent {
   std::vector<WaveChannel> channels;
   TIMESTAMPPQDIF start{44825, 3600.0};

@@ -46,22 +46,17 @@ struct ExportOptions {
 };
 int RunExport(const ExportOptions& options, std::ostream& out);
 
-struct EventsOptions {
+// `events` and `summary`: several files, one output.
+struct ArchiveOptions {
   std::vector<std::string> files;
   std::string format = "text";  // text, csv or json
   std::optional<double> nominal;
   std::string output;  // standard output when empty or "-"
   Epoch epoch = Epoch::k18991230;
 };
+using EventsOptions = ArchiveOptions;
+using SummaryOptions = ArchiveOptions;
 int RunEvents(const EventsOptions& options, std::ostream& out);
-
-struct SummaryOptions {
-  std::vector<std::string> files;
-  std::string format = "text";  // text, csv or json
-  std::optional<double> nominal;
-  std::string output;  // standard output when empty or "-"
-  Epoch epoch = Epoch::k18991230;
-};
 int RunSummary(const SummaryOptions& options, std::ostream& out);
 
 struct DumpOptions {

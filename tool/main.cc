@@ -49,6 +49,26 @@ void AddSelectionOptions(CLI::App* command,
                       "Only series of this characteristic (RMS, ...)");
 }
 
+// A command over several files with one output: events and summary.
+CLI::App* AddArchiveCommand(CLI::App* app, const char* name,
+                            const char* description, const char* nominalHelp,
+                            corvalt::tool::ArchiveOptions* options) {
+  CLI::App* command = app->add_subcommand(name, description);
+  command->add_option("FILE", options->files, "The PQDIF files")->required();
+  command
+      ->add_option_function<double>(
+          "--nominal", [options](double volts) { options->nominal = volts; },
+          nominalHelp)
+      ->check(CLI::PositiveNumber);
+  command
+      ->add_option("--format", options->format, "text (default), csv or json")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  command->add_option("-o,--output", options->output,
+                      "Write to this file instead of standard output");
+  AddEpochOption(command, &options->epoch);
+  return command;
+}
+
 constexpr const char* kSubcommands[] = {"info",    "show", "export", "events",
                                         "summary", "dump", "check"};
 
@@ -130,43 +150,20 @@ int main(int argc, char** argv) {
   AddEpochOption(exportCommand, &exportOptions.epoch);
 
   corvalt::tool::EventsOptions events;
-  CLI::App* eventsCommand = app.add_subcommand(
-      "events",
+  CLI::App* eventsCommand = AddArchiveCommand(
+      &app, "events",
       "List the dips, swells and interruptions of the files, sorted by "
-      "time: stored characteristics and those the waveforms show");
-  eventsCommand->add_option("FILE", events.files, "The PQDIF files")
-      ->required();
-  eventsCommand
-      ->add_option("--format", events.format, "text (default), csv or json")
-      ->check(CLI::IsMember({"text", "csv", "json"}));
-  eventsCommand
-      ->add_option_function<double>(
-          "--nominal", [&events](double volts) { events.nominal = volts; },
-          "The nominal voltage (V) that residuals are measured against "
-          "where the file stores no base or nominal quantity")
-      ->check(CLI::PositiveNumber);
-  eventsCommand->add_option("-o,--output", events.output,
-                            "Write to this file instead of standard output");
-  AddEpochOption(eventsCommand, &events.epoch);
-
+      "time: stored characteristics and those the waveforms show",
+      "The nominal voltage (V) that residuals are measured against where "
+      "the file stores no base or nominal quantity",
+      &events);
   corvalt::tool::SummaryOptions summary;
-  CLI::App* summaryCommand = app.add_subcommand(
-      "summary",
+  CLI::App* summaryCommand = AddArchiveCommand(
+      &app, "summary",
       "Check the ten-minute values of the files against EN 50160, week by "
-      "calendar week");
-  summaryCommand->add_option("FILE", summary.files, "The PQDIF files")
-      ->required();
-  summaryCommand
-      ->add_option_function<double>(
-          "--nominal", [&summary](double volts) { summary.nominal = volts; },
-          "The nominal supply voltage (V); needed unless the files store one")
-      ->check(CLI::PositiveNumber);
-  summaryCommand
-      ->add_option("--format", summary.format, "text (default), csv or json")
-      ->check(CLI::IsMember({"text", "csv", "json"}));
-  summaryCommand->add_option("-o,--output", summary.output,
-                             "Write to this file instead of standard output");
-  AddEpochOption(summaryCommand, &summary.epoch);
+      "calendar week",
+      "The nominal supply voltage (V); needed unless the files store one",
+      &summary);
 
   corvalt::tool::DumpOptions dump;
   CLI::App* dumpCommand = app.add_subcommand(

@@ -14,22 +14,8 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-// 1000 ten-minute values from Monday 2022-09-19: exactly 95.0 % of Va
-// within ±10 %, one Vb interval over +10 %.
 testfile::FileLayout WeekFile() {
-  testfile::TrendFile file;
-  file.start = {44823, 0.0};
-  testfile::TrendChannel va;
-  va.name = "Va";
-  testfile::TrendChannel vb = va;
-  vb.name = "Vb";
-  vb.phase = ID_PHASE_BN;
-  for (int k = 0; k < 1000; ++k) {
-    va.averages.push_back(k < 950 ? 230.0 : 200.0);
-    vb.averages.push_back(k < 999 ? 230.0 : 254.0);
-  }
-  file.channels = {va, vb};
-  return testfile::TrendLayout(file);
+  return testfile::TrendLayout(testfile::BoundaryWeek());
 }
 
 TEST(SummaryCommand, JsonHasThePeriodTheRowsAndWhatIsMissing) {

@@ -618,37 +618,19 @@ bool WriteEventsAndWeek(const std::string& dir) {
   stored.magnitude = 30318.31;
   stored.duration = 0.5;
   stored.triggers = std::vector<uint32_t>{0};
-  stored.category = GuidLiteral("dd56ef6e-7edd-11d2-b30a-00609789d193");
+  stored.category = ID_DISTURB_1159_SHORTDUR_MOMENT_SAG;
   tf::WaveformEvent computed;
   computed.start = TIMESTAMPPQDIF{44825, 7200.0};
-  const char* names[] = {"Va", "Vb", "Vc"};
-  for (uint32_t p = 0; p < 3; ++p) {
-    tf::WaveChannel c;
-    c.name = names[p];
-    c.phase = ID_PHASE_AN + p;
-    c.wave.frequency = 60.0;
-    c.wave.rate = 7680.0;
-    c.wave.phaseDegrees = 120.0 * p;
-    if (p < 2) c.wave.planted = {{0.2, 0.3 + 0.1 * p, 70.0 - 30.0 * p}};
-    computed.channels.push_back(c);
-  }
-  tf::TrendFile week;
-  week.start = {44823, 0.0};
-  tf::TrendChannel va;
-  va.name = "Va";
-  tf::TrendChannel vb = va;
-  vb.name = "Vb";
-  vb.phase = ID_PHASE_BN;
-  for (int k = 0; k < 1000; ++k) {
-    va.averages.push_back(k < 950 ? 230.0 : 200.0);
-    vb.averages.push_back(k < 999 ? 230.0 : 254.0);
-  }
-  week.channels = {va, vb};
+  tf::Wave wave;
+  wave.frequency = 60.0;
+  wave.rate = 7680.0;
+  computed.channels =
+      tf::ThreePhases(wave, {{{0.2, 0.3, 70.0}}, {{0.2, 0.4, 40.0}}});
   return tf::WriteFile(tf::WaveformEventFile(stored),
                        dir + "/event_stored.pqd") &&
          tf::WriteFile(tf::WaveformEventFile(computed),
                        dir + "/event_computed.pqd") &&
-         tf::WriteFile(tf::TrendLayout(week), dir + "/week.pqd");
+         tf::WriteFile(tf::TrendLayout(tf::BoundaryWeek()), dir + "/week.pqd");
 }
 
 }  // namespace
