@@ -2,16 +2,11 @@
 // under one characteristic, a time series first.
 #include "testing/trend_files.h"
 
+#include "testing/field_identifiers.h"
+
 namespace corvalt {
 namespace testfile {
 namespace {
-
-constexpr GUID kValueLog = GuidLiteral("67f6af82-f753-11cf-9d89-0080c72e70a3");
-constexpr GUID kTimeValue = GuidLiteral("c690e862-f755-11cf-9d89-0080c72e70a3");
-constexpr GUID kMin = GuidLiteral("67f6af98-f753-11cf-9d89-0080c72e70a3");
-constexpr GUID kMax = GuidLiteral("67f6af99-f753-11cf-9d89-0080c72e70a3");
-constexpr GUID kInstantaneous =
-    GuidLiteral("a6b31add-b451-11d1-ae17-0060083a2628");
 
 SeriesDefn Defn(uint32_t units, const GUID& valueType, const GUID& character) {
   SeriesDefn s;
@@ -52,8 +47,7 @@ FileLayout TrendLayout(const TrendFile& file) {
     defn.phaseId = tc.phase;
     defn.quantityType = kValueLog;
     defn.quantityMeasured = tc.quantityMeasured;
-    SeriesDefn avg =
-        Defn(tc.units, ID_SERIES_VALUE_TYPE_AVG, tc.characteristic);
+    SeriesDefn avg = Defn(tc.units, kAvg, tc.characteristic);
     if (tc.nominal) {
       avg.extra.push_back(Scalar(tagSeriesNominalQuantity, Real8(*tc.nominal)));
     }
