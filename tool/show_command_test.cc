@@ -198,6 +198,8 @@ TEST(ShowCommand, ShowsTheResidualAsAPercentageOfItsReference) {
   EXPECT_EQ(doc["events"][0]["residual_percent"], 62.0);
   EXPECT_EQ(doc["events"][0]["reference_source"], "stored");
   EXPECT_EQ(doc["events"][0]["channels"], nlohmann::json::array({"Vb"}));
+  EXPECT_EQ(doc["channels"][0]["series"][0]["units_symbol"], "s");
+  EXPECT_EQ(doc["channels"][0]["series"][1]["units_symbol"], "V");
   const RunResult info = RunTool({"info", file.path()});
   EXPECT_NE(info.out.find("shortdur_instant_sag    62.0 %"), std::string::npos)
       << info.out;

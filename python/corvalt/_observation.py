@@ -13,7 +13,7 @@ import numpy as np
 
 from . import _times
 from ._names import Identifier, identifier
-from ._reader import Closed, Undecodable
+from ._reader import Closed, Undecodable, units_symbol
 from .errors import ChannelError, ClosedError, ObservationError, SeriesError
 
 if TYPE_CHECKING:  # pragma: no cover
@@ -485,11 +485,12 @@ class Channel:
 class _SeriesDefinition:
     """What the series definition says, read once."""
 
-    __slots__ = ("units", "characteristic", "value_type", "value_type_name", "names",
-                 "label", "is_time")
+    __slots__ = ("units", "units_symbol", "characteristic", "value_type",
+                 "value_type_name", "names", "label", "is_time")
 
     def __init__(self, info: Any) -> None:
         self.units = identifier("units", info.units)
+        self.units_symbol = units_symbol(info.units)
         self.characteristic = identifier("characteristic", info.characteristic)
         self.value_type = identifier("value_type", info.value_type)
         self.value_type_name = info.value_type_name
@@ -553,6 +554,8 @@ class Series:
         return self._stored
 
     units = _described("units", "The quantity units (an Identifier: ID_QU_VOLTS ...).")
+    units_symbol = _described(
+        "units_symbol", 'The units\' symbol ("V", "A", "Hz", "%", "s"), "" when they have none.')
     characteristic = _described(
         "characteristic", "The quantity characteristic (an Identifier of GUID text).")
     value_type = _described(

@@ -76,6 +76,12 @@ def identifier_name(family: str, value: object) -> Optional[str]:
     return _native.identifier_name(family, value)
 
 
+def units_symbol(units: int) -> str:
+    """The symbol of a units identifier ("V", "A", "Hz", "%"), or "" when
+    it has none."""
+    return _native.units_symbol(units)
+
+
 def _closed(error: Exception, who: Callable[[], str]) -> ClosedError:
     return ClosedError(f"{who()} cannot be used: {error}")
 

@@ -585,6 +585,15 @@ PYBIND11_MODULE(_corvalt_native, module) {
   module.def(
       "identifier_name", &Identifier, py::arg("family"), py::arg("value"),
       "The dictionary name of an identifier value of a family, or None.");
+  module.def(
+      "units_symbol",
+      [](int64_t units) -> std::string {
+        return units >= INT32_MIN && units <= INT32_MAX
+                   ? corvalt::UnitsSymbol(int(units))
+                   : std::string();
+      },
+      py::arg("units"),
+      "The symbol of a units identifier (\"V\", \"Hz\"), or \"\".");
   module.attr("outcome_reasons") = OutcomeReasons();
   module.def("check_compliance", &CheckComplianceOf, py::arg("inputs"),
              py::arg("nominal"), py::arg("epoch_shift"),

@@ -110,6 +110,8 @@ def test_an_observation_describes_its_event(generated):
         assert [c.name for c in obs.trigger_channels] == ["VAN"]
         assert isinstance(obs.trigger_channels[0], corvalt.Channel)
         series = obs.channels[0].series[1]
+        assert series.units_symbol == "V"
+        assert obs.channels[0].series[0].units_symbol == "s"
         assert series.base_quantity == 63510.39
         assert series.nominal_quantity is None
     with corvalt.open(generated / "event_computed.pqd") as f:
