@@ -136,5 +136,17 @@ std::vector<std::string> FileLosses(const Integrity& integrity) {
   return losses;
 }
 
+std::string LossLine(const FileReader& file, const Integrity& integrity) {
+  std::string text;
+  auto add = [&text](const std::string& loss) {
+    text += (text.empty() ? "" : "; ") + loss;
+  };
+  for (const RecordLoss& loss : RecordLosses(file, integrity)) {
+    add("record " + std::to_string(loss.record) + ": " + loss.text);
+  }
+  for (const std::string& loss : FileLosses(integrity)) add(loss);
+  return text;
+}
+
 }  // namespace reader
 }  // namespace corvalt

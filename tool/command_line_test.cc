@@ -164,7 +164,8 @@ TEST(CommandLine, UsageErrorsAreOneLineWithThePrefix) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err,
             "corvalt: unknown subcommand \"frobnicate\"; the subcommands are "
-            "info, show, export, events, summary, dump, check\n");
+            "info, show, export, events, summary, dump, check, convert, "
+            "rewrite\n");
   const std::vector<std::vector<std::string>> kCases = {
       {},
       {"info"},

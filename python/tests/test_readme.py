@@ -42,8 +42,8 @@ def test_the_archive_example_runs(generated, tmp_path, monkeypatch):
 
 
 def test_the_events_and_compliance_example_runs(generated, sample, tmp_path, monkeypatch):
-    example = readme_blocks()[2]
-    assert "corvalt.events(" in example and "corvalt.compliance(" in example
+    (example,) = [block for block in readme_blocks() if "corvalt.events(" in block]
+    assert "corvalt.compliance(" in example
     monkeypatch.chdir(tmp_path)
     (tmp_path / "archive").mkdir()
     (tmp_path / "archive" / "week.pqd").symlink_to(generated / "week.pqd")
@@ -56,3 +56,21 @@ def test_the_events_and_compliance_example_runs(generated, sample, tmp_path, mon
     assert scope["dips"]["itic"][0] == "outside"
     assert list(scope["weeks"]["pass"]) == [True, True, True, False]
     assert "not in the files:" in out.getvalue()
+
+
+def test_the_writing_example_runs(sample, tmp_path):
+    pytest.importorskip("pandas")
+    (example,) = [block for block in readme_blocks() if "corvalt.write(" in block]
+    code = (example.replace('"examples/sample.pqd"', repr(str(sample)))
+            .replace('"/tmp/ten-minutes.pqd"', repr(str(tmp_path / "ten-minutes.pqd"))))
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        exec(compile(code, "README.md", "exec"), {})
+    assert out.getvalue() == "['RMS voltage, 1 minute', 'Voltage sag on phase A']\n"
+    import corvalt
+
+    with corvalt.open(tmp_path / "ten-minutes.pqd") as f:
+        frame = f.observations[0].to_dataframe()
+        assert len(frame) == 6
+        assert frame.columns.tolist()[:3] == [("Va RMS", "MIN"), ("Va RMS", "AVG"),
+                                              ("Va RMS", "MAX")]
