@@ -44,8 +44,12 @@ TEST(HalfCycleRms, FollowsADipWithinACycle) {
       HalfCycleRms(times.data(), values.data(), times.size(), 50.0);
   for (const RmsPoint& p : rms) {
     // Windows wholly inside the dip read its depth; wholly outside, none.
-    if (p.time >= 0.12 && p.time < 0.2) EXPECT_NEAR(p.rms, 92.0, 1e-9);
-    if (p.time < 0.1 || p.time >= 0.22) EXPECT_NEAR(p.rms, 230.0, 1e-9);
+    if (p.time >= 0.12 && p.time < 0.2) {
+      EXPECT_NEAR(p.rms, 92.0, 1e-9) << p.time;
+    }
+    if (p.time < 0.1 || p.time >= 0.22) {
+      EXPECT_NEAR(p.rms, 230.0, 1e-9) << p.time;
+    }
   }
 }
 

@@ -132,3 +132,13 @@ def test_dask_lists_the_same_over_archives(generated):
     assert list(events["residual_percent"]) == list(direct["residual_percent"])
     weeks = corvalt.dask.compliance([paths[2]], 230).compute(scheduler="synchronous")
     assert list(weeks["pass"]) == list(corvalt.compliance([paths[2]], 230)["pass"])
+
+
+def test_a_damaged_file_gives_what_it_could_with_its_problems(generated):
+    cut = str(generated / "cut_body.pqd")
+    frame = corvalt.events([cut, str(generated / "event_stored.pqd")])
+    assert len(frame) >= 1
+    assert list(frame.attrs["problems"]) == [cut]
+    assert all(isinstance(p, corvalt.Problem) for p in frame.attrs["problems"][cut])
+    with pytest.raises(corvalt.OpenError):
+        corvalt.events([str(generated / "no-such-file.pqd")])
