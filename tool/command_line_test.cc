@@ -12,7 +12,7 @@
 
 #include "testing/file_builder.h"
 #include "testing/file_damage.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {
@@ -62,7 +62,8 @@ TEST(CommandLine, UsageErrorsExitWithStatus2) {
 }
 
 TEST(CommandLine, HelpOnEverySubcommandExitsWith0) {
-  for (const char* command : {"info", "show", "export", "dump", "check"}) {
+  for (const char* command :
+       {"info", "show", "export", "events", "summary", "dump", "check"}) {
     const RunResult run = RunTool({command, "--help"});
     EXPECT_EQ(run.status, 0) << command;
     EXPECT_NE(run.out.find("FILE"), std::string::npos) << command;
@@ -163,7 +164,8 @@ TEST(CommandLine, UsageErrorsAreOneLineWithThePrefix) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err,
             "corvalt: unknown subcommand \"frobnicate\"; the subcommands are "
-            "info, show, export, dump, check, convert, rewrite\n");
+            "info, show, export, events, summary, dump, check, convert, "
+            "rewrite\n");
   const std::vector<std::vector<std::string>> kCases = {
       {},
       {"info"},
@@ -194,9 +196,14 @@ TEST(CommandLine, FailedWriteNamesTheSystemsReason) {
   for (const std::vector<std::string>& args : kCases) {
     const RunResult run = RunTool(args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "corvalt: " + std::string(args[2] == "0" ? kSample + ": " : "") +
-                  "cannot write /dev/full: No space left on device\n");
+    // The timeline of the sample given twice first warns of the repeats.
+    const std::string last =
+        "corvalt: " + std::string(args[2] == "0" ? kSample + ": " : "") +
+        "cannot write /dev/full: No space left on device\n";
+    ASSERT_GE(run.err.size(), last.size()) << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last);
+    EXPECT_EQ(run.err.find("corvalt: ", 1) == std::string::npos, args[2] == "0")
+        << run.err;
   }
 }
 

@@ -18,7 +18,7 @@
 #include "testing/file_builder.h"
 #include "testing/hostile_inputs.h"
 #include "testing/resource_meter.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {

@@ -13,31 +13,35 @@ ToolError WriteFailure(const std::string& what, int error) {
       (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()));
 }
 
-void PrintError(const std::string& file, const std::string& cause) {
-  std::cerr << "corvalt: " << (file.empty() ? "" : file + ": ") << cause
-            << std::endl;
-}
-
 namespace {
 
-thread_local std::string* heldWarnings = nullptr;
+thread_local std::string* heldMessages = nullptr;
 
-}  // namespace
-
-void PrintWarning(const std::string& file, const std::string& text) {
-  const std::string line = "corvalt: warning: " + file + ": " + text + "\n";
-  if (heldWarnings != nullptr) {
-    *heldWarnings += line;
+// One line on standard error, or into the messages this thread holds.
+void PrintLine(const std::string& line) {
+  if (heldMessages != nullptr) {
+    *heldMessages += line;
   } else {
     std::cerr << line << std::flush;
   }
 }
 
-WarningHold::WarningHold(std::string* into) : previous_(heldWarnings) {
-  heldWarnings = into;
+}  // namespace
+
+void PrintError(const std::string& file, const std::string& cause) {
+  PrintLine("corvalt: " + (file.empty() ? "" : file + ": ") + cause + "\n");
 }
 
-WarningHold::~WarningHold() { heldWarnings = previous_; }
+void PrintWarning(const std::string& file, const std::string& text) {
+  PrintLine("corvalt: warning: " + (file.empty() ? "" : file + ": ") + text +
+            "\n");
+}
+
+WarningHold::WarningHold(std::string* into) : previous_(heldMessages) {
+  heldMessages = into;
+}
+
+WarningHold::~WarningHold() { heldMessages = previous_; }
 
 }  // namespace tool
 }  // namespace corvalt

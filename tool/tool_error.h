@@ -49,15 +49,17 @@ class UsageError : public ToolError {
 ToolError WriteFailure(const std::string& what, int error);
 
 // "corvalt: FILE: cause" on standard error; "corvalt: cause" when file is
-// empty.
+// empty. Held as warnings are (WarningHold).
 void PrintError(const std::string& file, const std::string& cause);
-// "corvalt: warning: FILE: text" on standard error, or into the held
-// warnings of this thread while a WarningHold lives on it.
+// "corvalt: warning: FILE: text" on standard error (without a file,
+// "corvalt: warning: text"), or into the held warnings of this thread
+// while a WarningHold lives on it.
 void PrintWarning(const std::string& file, const std::string& text);
 
-// Holds the warnings of the work on this thread in `into`, line by line as
-// PrintWarning would write them, until it goes: work on a pool thread
-// keeps its warnings for the caller to write in the order of the work.
+// Holds the warnings and errors of the work on this thread in `into`,
+// line by line as PrintWarning and PrintError would write them, until it
+// goes: work on a pool thread keeps its messages for the caller to write
+// in the order of the work.
 class WarningHold {
  public:
   explicit WarningHold(std::string* into);

@@ -46,17 +46,34 @@ pandas and plots:
 
 - ``obs.to_dataframe()``: wide, a DatetimeIndex and one column per
   (channel, value type), with units and phase in ``frame.attrs["columns"]``;
-  ``obs.to_dataframe("long")`` gives one row per value.
+  ``obs.to_dataframe("long")`` gives one row per value with its time and
+  its value type by label (``long[long.value_type == "AVG"]``).
   ``channel.to_series("AVG")`` gives one series against time.
 - ``obs.plot()``: a waveform event as voltage and current panels, a trend
   as its min/avg/max band. From a shell:
   ``python3 -m corvalt plot FILE OBS -o out.png``.
 
+One timeline: ``corvalt.timeline(paths, channels=..., value_types=...)``
+and ``File.timeline()`` give one row per time and a column per (channel,
+value type), the rows and values of ``corvalt export --timeline``; gaps
+are NaN. ``flat=True`` names the columns as the tool does ("Va AVG [V]").
+
+Events and compliance of many files, as the tool's ``events`` and
+``summary`` give them (DataFrames with the same columns and rows):
+``corvalt.events(paths, nominal=None)`` lists the dips, swells and
+interruptions, stored or computed from the waveforms, with residuals,
+durations and the ITIC and SEMI F47 verdicts;
+``corvalt.compliance(paths, nominal)`` checks the stored ten-minute values
+against EN 50160 week by week. An observation's ``characteristics``,
+``trigger_channels`` (Channel objects) and a series' ``base_quantity`` and
+``nominal_quantity`` say what the file stores of an event.
+
 Many files: ``corvalt.map_files(work, paths, jobs=...)`` opens each path
 and calls ``work(file)`` on a pool of threads (by default one per core),
 each file on its own handle, and returns the results in the order of the
 paths. ``corvalt.dask.read_trends(paths, channels=..., value_types=...)``
-builds a Dask DataFrame with one partition per file;
+builds a Dask DataFrame with one partition per file, sorted by time with
+known divisions (``resample("1D")`` works);
 ``corvalt.dask.event_index(paths)`` lists the waveform events of them all.
 
 Writing: ``corvalt.write(path, frames_or_observations, compression="zlib")``
@@ -70,11 +87,13 @@ Errors are subclasses of ``CorvaltError``: ``OpenError``,
 written to standard output.
 """
 
+from ._analysis import compliance, events
 from ._file import File, ObservationList, Problem, Record, open
 from ._many import available_cores, map_files
 from ._names import Identifier
-from ._observation import Channel, Observation, Series, Trigger
+from ._observation import Channel, Characteristic, Observation, Series, Trigger
 from ._reader import library_version
+from ._timeline import Selection, timeline
 from ._times import DEFAULT_EPOCH, TimeRangeError, days_to_datetime
 from ._write import write
 from .errors import (
@@ -89,9 +108,10 @@ from .errors import (
 )
 
 __all__ = [
-    "Channel", "ChannelError", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
+    "Channel", "ChannelError", "Characteristic", "compliance", "events", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
     "File", "Identifier", "Observation", "ObservationError",
-    "ObservationList", "OpenError", "Problem", "Record", "RecordIndexError", "Series",
-    "SeriesError", "TimeRangeError", "Trigger", "WriteError", "available_cores",
-    "days_to_datetime", "library_version", "map_files", "open", "write",
+    "ObservationList", "OpenError", "Problem", "Record", "RecordIndexError", "Selection",
+    "Series", "SeriesError", "TimeRangeError", "Trigger", "available_cores",
+    "days_to_datetime", "WriteError", "library_version", "map_files", "open", "timeline",
+    "write",
 ]

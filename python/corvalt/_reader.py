@@ -137,6 +137,22 @@ class FileReader:
     def close(self) -> None:
         self._native.close()
 
+    def _file_call(self, method: Callable[..., Any], *args: Any) -> Any:
+        try:
+            return method(*args)
+        except _native.UseAfterClose as error:
+            raise _closed(error, lambda: repr(self.name)) from None
+
+    def events(self, name: str, nominal: Optional[float],
+               waveforms: bool = True) -> List[tuple]:
+        """The file's event rows as the library's analysis lists them (see
+        corvalt.events)."""
+        return self._file_call(self._native.events, name, nominal, waveforms)
+
+    def compliance_input(self, name: str) -> tuple:
+        """The file's ten-minute values for the EN 50160 checks."""
+        return self._file_call(self._native.compliance_input, name)
+
 
 class ObservationReader:
     """The library's side of one observation. ``describe``, when set, is a
@@ -183,10 +199,16 @@ class ObservationReader:
         """The number of series instances of the channel (0 when none)."""
         return self._call(self._native.series_count, channel)
 
-    def characteristics(self) -> tuple:
-        """(disturbance category GUID text, magnitude, duration), each None
-        when the observation does not store it."""
-        return self._call(self._native.characteristics)
+    def event(self) -> tuple:
+        """(disturbance category GUID text or None, [(channel, series, tag
+        name, value)], [(definition, channel, resolved, name, phase)]): the
+        event as the library's domain model reads it."""
+        return self._call(self._native.event)
+
+    def series_quantities(self, channel: int, index: int) -> tuple:
+        """(base quantity, nominal quantity) of a series, each None when
+        not stored as a number."""
+        return self._call(self._native.series_quantities, channel, index)
 
     def series_counts(self) -> List[int]:
         """The number of series instances of each channel."""
@@ -293,6 +315,27 @@ class ObservationReader:
         nothing counts as the empty set."""
         return self._call(self._native.values_distinct, channels, series)
 
+    def channel_labels(self) -> List[str]:
+        """The label of every channel, as the tool's column headers name
+        it ("Va", "Va HD h2", "Va #3")."""
+        return self._call(self._native.channel_labels)
+
+    def channel_groups(self) -> List[Optional[int]]:
+        """Each channel's group id, None where it stores none."""
+        return self._call(self._native.channel_groups)
+
+    def time_bounds(self, channels: List[int]) -> Optional[Tuple[int, int]]:
+        """The first and last time of the channels on a timeline, in
+        nanoseconds after day 0, from their time series alone; None when
+        none has a time."""
+        return self._call(self._native.time_bounds, channels)
+
+    def column_keys(self, channels: np.ndarray, series: np.ndarray
+                    ) -> List[Tuple[str, str, str]]:
+        """(channel label, value type label, flat name "Va AVG [V]") of the
+        series (channels[i], series[i]), from their descriptions."""
+        return self._call(self._native.column_keys, channels, series)
+
     def values(self, channel: int, index: int) -> np.ndarray:
         """The decoded values in a float64 array that the caller owns
         (empty when the series stores none). Raises Undecodable when values
@@ -300,6 +343,25 @@ class ObservationReader:
         caller names what was used) after release or close. The native
         call itself, set per instance, for it is the hot path of reading."""
         raise NotImplementedError  # replaced in __init__
+
+
+def unit_symbol(units: int) -> str:
+    """The symbol of a units identifier ("V", "Hz", "%"); empty when the
+    units have none."""
+    return _native.unit_symbol(units)
+
+
+def timeline(parts: List[Tuple[ObservationReader, np.ndarray, np.ndarray]]) -> tuple:
+    """The tool's timeline of the series (channels[i], series[i]) of each
+    part's observation: (columns [((channel label, value type label, flat
+    name), part, channel, series of its first appearance)], the rows'
+    times in nanoseconds after day 0, each cell's row, column and value,
+    the count of values without a time, the count left out as repeats)."""
+    natives = [(reader._native, channels, series) for reader, channels, series in parts]
+    try:
+        return _native.timeline(natives)
+    except _native.UseAfterClose as error:
+        raise ClosedError(f"a timeline cannot be read: {error}") from None
 
 
 Source = Any

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "elements/collection.h"
 #include "python/native/native_file.h"
 #include "tags/tag_ids.h"
 #include "writer/file_writer.h"
 #include "writer/identifier_lookup.h"
 #include "writer/new_observation.h"
 #include "writer/observation_sequence.h"
+#include "writer/tree.h"
 #include "writer/tree_copy.h"
 
 namespace py = pybind11;
@@ -33,7 +33,7 @@ namespace corvalt {
 namespace python {
 namespace {
 
-using Tree = std::unique_ptr<CPQDIF_E_Collection>;
+using writer::Tree;
 
 struct WriteFailure {
   std::string why;
@@ -123,6 +123,7 @@ writer::NewChannel FrameChannel(const py::handle& described, TimeBase* base) {
   c.quantityType = GuidIdentifier(t[2], tagQuantityTypeID, "ID_QT_")
                        .value_or(ID_QT_WAVEFORM);
   c.quantityMeasured = IntIdentifier(t[3], tagQuantityMeasuredID, "ID_QM_");
+  if (t.size() > 7 && !t[7].is_none()) c.groupId = t[7].cast<int32_t>();
   for (const py::handle& s : py::cast<py::list>(t[6])) {
     c.series.push_back(FrameSeries(s));
   }
