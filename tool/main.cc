@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
       "The nominal voltage (V) that residuals are measured against where "
       "the file stores no base or nominal quantity",
       &events);
+  AddJobsOption(eventsCommand, &events.jobs);
   corvalt::tool::SummaryOptions summary;
   CLI::App* summaryCommand = AddArchiveCommand(
       &app, "summary",

@@ -55,6 +55,8 @@ struct ArchiveOptions {
   std::optional<double> nominal;
   std::string output;  // standard output when empty or "-"
   Epoch epoch = Epoch::k18991230;
+  // Files read at once (events).
+  int jobs = 1;
 };
 using EventsOptions = ArchiveOptions;
 using SummaryOptions = ArchiveOptions;

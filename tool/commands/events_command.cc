@@ -7,6 +7,7 @@
 #include "tags/identifier_name.h"
 #include "tags/units_table.h"
 #include "tool/commands/commands.h"
+#include "tool/file_pool.h"
 #include "tool/formats/csv_writer.h"
 #include "tool/formats/json_output.h"
 #include "tool/number_format.h"
@@ -101,15 +102,25 @@ int RunEvents(const EventsOptions& options, std::ostream& out) {
   eventOptions.nominal = options.nominal;
   std::vector<EventRow> rows;
   int status = 0;
-  for (const std::string& path : options.files) {
-    InFile(path, [&] {
-      PqdifFile file(path);
-      std::vector<EventRow> found =
-          analysis::FileEvents(file.Reader(), file.Path(), eventOptions);
-      for (EventRow& row : found) rows.push_back(std::move(row));
-      status |= ReportLoss(file);
-    });
-  }
+  // Each file's events and loss, found on the pool, taken in file order.
+  std::vector<std::vector<EventRow>> found(options.files.size());
+  std::vector<int> losses(options.files.size(), 0);
+  ForEachFileInOrder(
+      options.files.size(), options.jobs,
+      [&](size_t i) {
+        const std::string& path = options.files[i];
+        InFile(path, [&] {
+          PqdifFile file(path);
+          found[i] =
+              analysis::FileEvents(file.Reader(), file.Path(), eventOptions);
+          losses[i] = ReportLoss(file);
+        });
+      },
+      [&](size_t i) {
+        for (EventRow& row : found[i]) rows.push_back(std::move(row));
+        std::vector<EventRow>().swap(found[i]);
+        status |= losses[i];
+      });
   analysis::SortEvents(&rows);
   OutputTarget target(options.output, out);
   std::ostream& stream = target.Stream();

@@ -126,6 +126,37 @@ TEST(EventsCommand, ADamagedFileIsNamedWithItsLossAndStatus1) {
   EXPECT_EQ(Lines(run.out)[0], "events: 1");  // the whole file's event
 }
 
+// Files read at once give what reading them in turn gives: the same rows
+// and the same warnings in file order, the damaged files' among them.
+TEST(EventsCommand, ManyJobsListWhatOneJobLists) {
+  testfile::TempFile whole("whole.pqd");
+  testfile::TempFile later("later.pqd");
+  testfile::TempFile cut("cut.pqd");
+  ASSERT_TRUE(testfile::WriteFile(DipFile(3600.0), whole.path()));
+  ASSERT_TRUE(testfile::WriteFile(DipFile(60.0), later.path()));
+  std::string bytes = ReadWholeFile(whole.path());
+  bytes.resize(bytes.size() - 64);
+  ASSERT_TRUE(testfile::WriteBytes(
+      cut.path(), std::vector<uint8_t>(bytes.begin(), bytes.end())));
+  const std::vector<std::string> files = {whole.path(), cut.path(),
+                                          later.path(), cut.path(),
+                                          whole.path(), later.path()};
+  for (const char* format : {"text", "json"}) {
+    std::vector<std::string> args = {"events", "--format", format};
+    args.insert(args.end(), files.begin(), files.end());
+    std::vector<std::string> serial = args, pooled = args;
+    serial.insert(serial.end(), {"-j", "1"});
+    pooled.insert(pooled.end(), {"-j", "4"});
+    const RunResult one = RunTool(serial);
+    const RunResult many = RunTool(pooled);
+    EXPECT_EQ(one.status, 1) << format;
+    EXPECT_EQ(many.status, 1) << format;
+    EXPECT_EQ(many.out, one.out) << format;
+    EXPECT_EQ(many.err, one.err) << format;
+    EXPECT_EQ(Lines(one.err).size(), 2u) << one.err;
+  }
+}
+
 TEST(EventsCommand, TheNominalGivenIsTheReferenceWhereNoneIsStored) {
   testfile::WaveformEvent event;
   testfile::WaveChannel va;
