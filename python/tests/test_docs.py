@@ -1,14 +1,17 @@
 """Every public name of the package carries a docstring and type hints,
-and help(corvalt) reads as a guide."""
+help(corvalt) reads as a guide, and every link of the README and of docs/
+leads somewhere."""
 
 import inspect
 import pathlib
 import pydoc
+import re
 
 import pytest
 
 import corvalt
 import corvalt.dask
+from conftest import REPO_DIR
 
 
 def public_members(owner):
@@ -54,3 +57,40 @@ def test_help_reads_as_a_guide():
 
 def test_the_package_says_it_is_typed():
     assert (pathlib.Path(corvalt.__file__).parent / "py.typed").is_file()
+
+
+def heading_anchors(page):
+    """The anchors a Markdown renderer gives the page's headings."""
+    anchors = set()
+    in_block = False
+    for line in page.read_text().splitlines():
+        if line.startswith("```"):
+            in_block = not in_block
+        elif not in_block and line.startswith("#"):
+            title = line.lstrip("#").strip().lower()
+            anchors.add(re.sub(r"[^\w\- ]", "", title).replace(" ", "-"))
+    return anchors
+
+
+def documentation_pages():
+    return [REPO_DIR / "README.md"] + sorted((REPO_DIR / "docs").glob("*.md"))
+
+
+@pytest.mark.parametrize("page", documentation_pages(), ids=lambda page: page.name)
+def test_every_link_of_the_documentation_leads_somewhere(page):
+    text = re.sub(r"```.*?```", "", page.read_text(), flags=re.DOTALL)
+    links = re.findall(r"\]\(([^)\s]+)\)", text)
+    for link in links:
+        if re.match(r"[a-z]+:", link):
+            continue
+        path, _, anchor = link.partition("#")
+        target = (page.parent / path).resolve() if path else page
+        assert target.exists(), f"{page.name}: {link}"
+        if anchor:
+            assert anchor in heading_anchors(target), f"{page.name}: {link}"
+
+
+def test_the_readme_points_at_every_page():
+    readme = (REPO_DIR / "README.md").read_text()
+    for page in sorted((REPO_DIR / "docs").glob("*.md")):
+        assert f"](docs/{page.name})" in readme, page.name
