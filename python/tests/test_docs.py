@@ -1,11 +1,13 @@
 """Every public name of the package carries a docstring and type hints,
-help(corvalt) reads as a guide, and every link of the README and of docs/
-leads somewhere."""
+help(corvalt) reads as a guide, every link of the README and of docs/
+leads somewhere, and the architecture's folder table shows the folders
+and files that are there."""
 
 import inspect
 import pathlib
 import pydoc
 import re
+import subprocess
 
 import pytest
 
@@ -94,3 +96,30 @@ def test_the_readme_points_at_every_page():
     readme = (REPO_DIR / "README.md").read_text()
     for page in sorted((REPO_DIR / "docs").glob("*.md")):
         assert f"](docs/{page.name})" in readme, page.name
+
+
+def architecture_rows():
+    """The folder table of the architecture page: folder, then the rest of its row."""
+    text = (REPO_DIR / "docs" / "architecture.md").read_text()
+    return dict(re.findall(r"^\| `([^`]+/)` \|(.*)\|$", text, re.MULTILINE))
+
+
+def test_the_architecture_table_shows_every_folder():
+    try:
+        tracked = subprocess.run(["git", "ls-files"], cwd=REPO_DIR, capture_output=True,
+                                 text=True, check=True).stdout.splitlines()
+    except (OSError, subprocess.CalledProcessError):
+        pytest.skip("the source tree is not a git checkout")
+    folders = {path.split("/")[0] + "/" for path in tracked if "/" in path}
+    folders |= {"/".join(path.split("/")[:2]) + "/" for path in tracked
+                if path.startswith("tool/") and path.count("/") > 1}
+    rows = architecture_rows()
+    assert sorted(folders - set(rows)) == []
+    assert sorted(set(rows) - folders) == []
+
+
+def test_the_files_the_architecture_table_names_are_there():
+    for folder, row in architecture_rows().items():
+        for name in re.findall(r"`([\w./]+\.(?:h|cc|c))`", row):
+            assert (REPO_DIR / folder / name).exists() or (REPO_DIR / name).exists(), \
+                f"{folder}: {name}"
