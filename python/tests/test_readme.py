@@ -36,7 +36,7 @@ def prints_what_it_says(code):
 
 def test_every_page_holds_its_examples():
     assert len(readme_blocks("README.md")) == 1
-    assert len(readme_blocks("docs/python.md")) == 4
+    assert len(readme_blocks("docs/python.md")) == 5
 
 
 def test_the_tour_prints_what_it_says(sample):
@@ -77,6 +77,23 @@ def test_the_timeline_example_prints_what_it_says(month):
     example = readme_block("corvalt.timeline(")
     directory = str(pathlib.Path(month[0]).parent)
     prints_what_it_says(example.replace('"/tmp/month/*.pqd"', repr(directory + "/*.pqd")))
+
+
+def test_the_events_and_compliance_example_runs(generated, sample, tmp_path, monkeypatch):
+    example = readme_block("corvalt.events(")
+    assert "corvalt.compliance(" in example
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "archive").mkdir()
+    (tmp_path / "archive" / "week.pqd").symlink_to(generated / "week.pqd")
+    code = example.replace('"examples/sample.pqd"', repr(str(sample)))
+    scope = {}
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        exec(compile(code, "docs/python.md", "exec"), scope)
+    assert len(scope["dips"]) == 1
+    assert scope["dips"]["itic"][0] == "outside"
+    assert list(scope["weeks"]["pass"]) == [True, True, True, False]
+    assert "not in the files:" in out.getvalue()
 
 
 def test_the_writing_example_runs(sample, tmp_path):
