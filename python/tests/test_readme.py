@@ -34,9 +34,20 @@ def prints_what_it_says(code):
     assert out.getvalue().splitlines() == said
 
 
-def test_every_page_holds_its_examples():
-    assert len(readme_blocks("README.md")) == 1
-    assert len(readme_blocks("docs/python.md")) == 5
+# What each example below finds its block by, on each page.
+EXAMPLES = {
+    "README.md": ["corvalt.open("],
+    "docs/python.md": ["for obs in f.observations:", "read_trends(", "corvalt.timeline(",
+                       "corvalt.events(", "corvalt.write("],
+}
+
+
+@pytest.mark.parametrize("page", sorted(EXAMPLES))
+def test_every_python_example_has_a_test(page):
+    blocks = readme_blocks(page)
+    assert len(blocks) == len(EXAMPLES[page]), "a Python example without a test here"
+    for holding in EXAMPLES[page]:
+        readme_block(holding, page)
 
 
 def test_the_tour_prints_what_it_says(sample):
