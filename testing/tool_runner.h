@@ -5,6 +5,7 @@
 #ifndef CORVALT_TOOL_TOOL_RUNNER_H_
 #define CORVALT_TOOL_TOOL_RUNNER_H_
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -74,6 +75,22 @@ inline RunResult RunProgram(const std::string& program,
 
 inline RunResult RunTool(const std::vector<std::string>& args) {
   return RunProgram(CORVALT_TOOL_PATH, args);
+}
+
+// Runs the tool with args and "-j 1", then with "-j jobs", and expects the
+// two to write the same and exit alike: a command that reads its files at
+// once writes what it writes reading them in turn. The first run.
+inline RunResult RunAlikeWithJobs(const std::vector<std::string>& args,
+                                  int jobs) {
+  std::vector<std::string> serial = args, pooled = args;
+  serial.insert(serial.end(), {"-j", "1"});
+  pooled.insert(pooled.end(), {"-j", std::to_string(jobs)});
+  const RunResult one = RunTool(serial);
+  const RunResult many = RunTool(pooled);
+  EXPECT_EQ(many.status, one.status);
+  EXPECT_EQ(many.out, one.out);
+  EXPECT_EQ(many.err, one.err);
+  return one;
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -142,31 +142,17 @@ TEST_F(Month, ManyJobsWriteWhatOneJobWrites) {
   std::vector<std::string> args = *Args({"--channel", "Va RMS"});
   args.insert(args.begin() + 5, cut.path());
   args.insert(args.begin() + 12, cut.path());
-  std::vector<std::string> serial = args, pooled = args;
-  serial.insert(serial.end(), {"-j", "1"});
-  pooled.insert(pooled.end(), {"-j", "8"});
-  const RunResult one = RunTool(serial);
-  const RunResult many = RunTool(pooled);
+  const RunResult one = RunAlikeWithJobs(args, 8);
   EXPECT_EQ(one.status, 1) << one.err;
   EXPECT_FALSE(one.err.empty());
   EXPECT_GT(Lines(one.out).size(), 100u);
-  EXPECT_EQ(many.status, one.status);
-  EXPECT_EQ(many.out, one.out);
-  EXPECT_EQ(many.err, one.err);
 
   args.insert(args.begin() + 20, "/nonexistent-dir/day2.pqd");
-  args.push_back("-j");
-  args.push_back("1");
-  const RunResult failedOne = RunTool(args);
-  args.back() = "8";
-  const RunResult failedMany = RunTool(args);
-  EXPECT_EQ(failedOne.status, 1);
-  EXPECT_NE(failedOne.err.find("/nonexistent-dir/day2.pqd: cannot open"),
+  const RunResult failed = RunAlikeWithJobs(args, 8);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("/nonexistent-dir/day2.pqd: cannot open"),
             std::string::npos)
-      << failedOne.err;
-  EXPECT_EQ(failedMany.status, failedOne.status);
-  EXPECT_EQ(failedMany.out, failedOne.out);
-  EXPECT_EQ(failedMany.err, failedOne.err);
+      << failed.err;
 }
 
 TEST(Timeline, LeavesOutValuesWhoseTimeIsNotANumber) {

@@ -63,15 +63,8 @@ TEST(CheckCommand, SeveralFilesReportInTurnWhateverTheJobs) {
   for (const char* format : {"text", "json"}) {
     std::vector<std::string> withFormat = args;
     if (std::string(format) == "json") withFormat.push_back("--json");
-    std::vector<std::string> serial = withFormat, pooled = withFormat;
-    serial.insert(serial.end(), {"-j", "1"});
-    pooled.insert(pooled.end(), {"-j", "4"});
-    const RunResult one = RunTool(serial);
-    const RunResult many = RunTool(pooled);
+    const RunResult one = RunAlikeWithJobs(withFormat, 4);
     EXPECT_EQ(one.status, 1) << format;
-    EXPECT_EQ(many.status, 1) << format;
-    EXPECT_EQ(many.out, one.out) << format;
-    EXPECT_EQ(many.err, one.err) << format;
     if (std::string(format) == "json") {
       const nlohmann::json reports = nlohmann::json::parse(one.out);
       ASSERT_TRUE(reports.is_array());

@@ -144,15 +144,8 @@ TEST(EventsCommand, ManyJobsListWhatOneJobLists) {
   for (const char* format : {"text", "json"}) {
     std::vector<std::string> args = {"events", "--format", format};
     args.insert(args.end(), files.begin(), files.end());
-    std::vector<std::string> serial = args, pooled = args;
-    serial.insert(serial.end(), {"-j", "1"});
-    pooled.insert(pooled.end(), {"-j", "4"});
-    const RunResult one = RunTool(serial);
-    const RunResult many = RunTool(pooled);
+    const RunResult one = RunAlikeWithJobs(args, 4);
     EXPECT_EQ(one.status, 1) << format;
-    EXPECT_EQ(many.status, 1) << format;
-    EXPECT_EQ(many.out, one.out) << format;
-    EXPECT_EQ(many.err, one.err) << format;
     EXPECT_EQ(Lines(one.err).size(), 2u) << one.err;
   }
 }
