@@ -59,6 +59,17 @@ struct CheckOptions {
 };
 int RunCheck(const CheckOptions& options, std::ostream& out);
 
+struct ReportOptions {
+  std::vector<std::string> files;
+  std::string output;  // the page; standard output when empty or "-"
+  bool hasNominal = false;
+  double nominal = 0.0;  // volts, for the events' reference and EN 50160
+  Epoch epoch = Epoch::k18991230;
+};
+// Returns 1 when a file was damaged or could not be read (the page says
+// so), else 0.
+int RunReport(const ReportOptions& options, std::ostream& out);
+
 }  // namespace tool
 }  // namespace corvalt
 

@@ -8,15 +8,27 @@
 namespace corvalt {
 namespace tool {
 
-std::string LossText(const PqdifFile& file,
-                     const reader::Integrity& integrity) {
-  std::string text = integrity.ChainComplete() ? "" : file.Warning();
+std::vector<std::string> Losses(const PqdifFile& file,
+                                const reader::Integrity& integrity) {
+  std::vector<std::string> losses;
+  if (!integrity.ChainComplete() && !file.Warning().empty()) {
+    losses.push_back(file.Warning());
+  }
   for (const reader::RecordLoss& loss :
        reader::RecordLosses(file.Reader(), integrity)) {
-    if (!text.empty()) text += "; ";
-    text += "record " + std::to_string(loss.record) + ": " + loss.text;
+    losses.push_back("record " + std::to_string(loss.record) + ": " +
+                     loss.text);
   }
   for (const std::string& loss : reader::FileLosses(integrity)) {
+    losses.push_back(loss);
+  }
+  return losses;
+}
+
+std::string LossText(const PqdifFile& file,
+                     const reader::Integrity& integrity) {
+  std::string text;
+  for (const std::string& loss : Losses(file, integrity)) {
     if (!text.empty()) text += "; ";
     text += loss;
   }

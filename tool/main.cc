@@ -49,8 +49,8 @@ void AddSelectionOptions(CLI::App* command,
                       "Only series of this characteristic (RMS, ...)");
 }
 
-constexpr const char* kSubcommands[] = {"info", "show", "export", "dump",
-                                        "check"};
+constexpr const char* kSubcommands[] = {"info", "show",  "export",
+                                        "dump", "check", "report"};
 
 // The first argument that is no option must name a subcommand.
 bool UnknownSubcommand(int argc, char** argv, std::string* name) {
@@ -146,6 +146,28 @@ int main(int argc, char** argv) {
   checkCommand->add_option("FILE", check.file, "The PQDIF file")->required();
   checkCommand->add_flag("--json", check.json, "Write the report as JSON");
 
+  corvalt::tool::ReportOptions report;
+  CLI::App* reportCommand = app.add_subcommand(
+      "report",
+      "Write one self-contained HTML page of the files: meter, period and "
+      "integrity, events, trends and the EN 50160 summary");
+  reportCommand->add_option("FILE", report.files, "The PQDIF files")
+      ->required();
+  reportCommand->add_option(
+      "-o,--output", report.output,
+      "The page to write (standard output when not given)");
+  reportCommand
+      ->add_option_function<double>(
+          "--nominal",
+          [&report](double volts) {
+            report.hasNominal = true;
+            report.nominal = volts;
+          },
+          "Nominal voltage in volts: the events' reference where the files "
+          "store none, and the EN 50160 summary")
+      ->check(CLI::PositiveNumber);
+  AddEpochOption(reportCommand, &report.epoch);
+
   std::string unknown;
   if (UnknownSubcommand(argc, argv, &unknown)) {
     std::string list;
@@ -188,6 +210,10 @@ int main(int argc, char** argv) {
     if (*dumpCommand) {
       file = dump.file;
       return corvalt::tool::RunDump(dump, std::cout);
+    }
+    if (*reportCommand) {
+      file = report.files.size() == 1 ? report.files[0] : std::string();
+      return corvalt::tool::RunReport(report, std::cout);
     }
     file = check.file;
     return corvalt::tool::RunCheck(check, std::cout);
