@@ -10,6 +10,19 @@
   var groups = {};  // sync key -> plots that share cursor and zoom
   var drawn = 0;
 
+  // Tick labels of a time axis in ISO order, by tick spacing: the
+  // spacing, then the label and the labels where a year, month, day,
+  // hour, minute or second begins (uPlot's table).
+  var kTimeTicks = [
+    [3600 * 24 * 365, '{YYYY}', null, null, null, null, null, null, 1],
+    [3600 * 24 * 28, '{YYYY}-{MM}', '\n{YYYY}', null, null, null, null, null, 1],
+    [3600 * 24, '{MM}-{DD}', '\n{YYYY}', null, null, null, null, null, 1],
+    [3600, '{HH}:{mm}', '\n{YYYY}-{MM}-{DD}', null, '\n{MM}-{DD}', null, null, null, 1],
+    [60, '{HH}:{mm}', '\n{YYYY}-{MM}-{DD}', null, '\n{MM}-{DD}', null, null, null, 1],
+    [1, '{HH}:{mm}:{ss}', '\n{YYYY}-{MM}-{DD} {HH}:{mm}', null, '\n{MM}-{DD} {HH}:{mm}', null, null, null, 1],
+    [0.001, '{HH}:{mm}:{ss}.{fff}', '\n{YYYY}-{MM}-{DD} {HH}:{mm}', null, '\n{MM}-{DD} {HH}:{mm}', null, null, null, 1]
+  ];
+
   function utc(seconds) {
     return uPlot.tzDate(new Date(seconds * 1e3), 'Etc/UTC');
   }
@@ -108,7 +121,8 @@
     var time = plot.axis === 'time';
     var series = [{
       label: plot.xLabel,
-      value: time ? undefined : function (u, v) { return readable(v); }
+      value: time ? '{YYYY}-{MM}-{DD} {HH}:{mm}:{ss}'
+                  : function (u, v) { return readable(v); }
     }];
     plot.lines.forEach(function (line) {
       series.push({
@@ -134,7 +148,8 @@
                 fill: withAlpha(plot.lines[band.upper].color, 0.22)};
       }),
       scales: {x: {time: time, distr: plot.axis === 'log' ? 3 : 1}},
-      axes: [{label: plot.xLabel}, {label: plot.yLabel, size: 60}],
+      axes: [{label: plot.xLabel, values: time ? kTimeTicks : undefined},
+             {label: plot.yLabel, size: 60}],
       cursor: {
         bind: {
           mousedown: function (u, target, handler) {
@@ -149,7 +164,8 @@
           element.setAttribute('data-ink', String(inkOf(u)));
         }],
         setScale: [function (u, key) {
-          if (key !== 'x' || !plot.sync || u.syncing) return;
+          // Only a person's zoom is shared, not each plot's first range.
+          if (key !== 'x' || !plot.sync || !u.ready || u.syncing) return;
           groups[plot.sync].forEach(function (other) {
             if (other === u) return;
             other.syncing = true;
@@ -179,6 +195,7 @@
     var plot = data.plots[Number(element.getAttribute('data-plot'))];
     try {
       var u = new uPlot(options(plot, element), columns(plot), element);
+      u.ready = true;
       panWithShift(u, plot);
       if (plot.sync) (groups[plot.sync] = groups[plot.sync] || []).push(u);
       charts.push([u, element]);

@@ -83,7 +83,6 @@ std::vector<Plot> TrendPlots::Build() const {
     plot.yLabel = quantity.title +
                   (quantity.units.empty() ? "" : " [" + quantity.units + "]");
     plot.axis = XAxis::kTime;
-    plot.sync = "trends";
     // Every channel on one x axis: the union of their times, kNoSample
     // where a channel has no value; its breaks stay NaN.
     std::vector<Joined> joined;
