@@ -1,9 +1,9 @@
 // The observation queries behind the tool's commands, through the reader
 // interface, in the order and with the defaults that the C interface uses.
-#include "tool/observation_view.h"
+#include "model/observation_view.h"
 
 namespace corvalt {
-namespace tool {
+namespace model {
 
 ObservationView ReadObservation(ObservationReader* obs) {
   ObservationView view;
@@ -90,5 +90,5 @@ bool ReadSeriesValues(ObservationReader* obs, int channel, int series,
   return true;
 }
 
-}  // namespace tool
+}  // namespace model
 }  // namespace corvalt
