@@ -163,7 +163,7 @@ TEST(CommandLine, UsageErrorsAreOneLineWithThePrefix) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err,
             "corvalt: unknown subcommand \"frobnicate\"; the subcommands are "
-            "info, show, export, dump, check\n");
+            "info, show, export, dump, check, report\n");
   const std::vector<std::vector<std::string>> kCases = {
       {},
       {"info"},

@@ -5,6 +5,7 @@
 
 #include "tags/tag_ids.h"
 #include "tool/observation_data.h"
+#include "tool/report_file.h"
 #include "tool/series_labels.h"
 
 namespace corvalt {
@@ -35,7 +36,7 @@ std::vector<report::Trace> ReadTraces(PqdifFile& file, int number,
       trace.phase = data.channel.phase;
       trace.voltage = data.channel.quantityMeasured == ID_QM_VOLTAGE ||
                       s.units == ID_QU_VOLTS;
-      trace.units = UnitsShort(s.units);
+      trace.units = UnitsText(s.units);
       trace.seconds = time->values;
       trace.values = s.values;
       traces.push_back(std::move(trace));

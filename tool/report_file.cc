@@ -6,11 +6,12 @@
 #include <map>
 #include <memory>
 
+#include "model/data_source.h"
+#include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
 #include "tool/loss_report.h"
 #include "tool/observation_data.h"
 #include "tool/series_labels.h"
-#include "tool/source_view.h"
 
 namespace corvalt {
 namespace tool {
@@ -32,7 +33,7 @@ std::string Readable(std::string text) {
 void SetMeter(const PqdifFile& file, report::FileSection* section) {
   for (int i = 0; i < file.RecordCount(); ++i) {
     if (file.Record(i).tag != tagRecDataSource) continue;
-    const SourceView source = ReadSource(file.RecordBody(i));
+    const model::DataSource source = model::ReadDataSource(file.RecordBody(i));
     if (!source.present) continue;
     section->meter = source.name;
     if (source.hasVendor) section->vendor = IdentifierText(source.vendor);
@@ -156,9 +157,9 @@ void ReadTrends(const std::string& path, ObservationReader* obs,
     const TrendSeries series = FindTrendSeries(data);
     report::TrendTrace trace;
     trace.quantity = TrendQuantity(data, series);
-    trace.units = UnitsShort(series.avg   ? series.avg->units
-                             : series.max ? series.max->units
-                                          : series.min->units);
+    trace.units = UnitsText(series.avg   ? series.avg->units
+                            : series.max ? series.max->units
+                                         : series.min->units);
     trace.channel = name;
     trace.phase = data.channel.phase;
     trace.times = AbsoluteTimes(*time, view, epoch);
@@ -174,6 +175,11 @@ void ReadTrends(const std::string& path, ObservationReader* obs,
 }
 
 }  // namespace
+
+std::string UnitsText(int units) {
+  const std::string symbol = UnitsSymbol(units);
+  return symbol.empty() ? UnitsShort(units) : symbol;
+}
 
 report::FileSection FailedFileSection(const std::string& path,
                                       const std::string& cause) {

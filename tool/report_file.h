@@ -37,6 +37,10 @@ ReportFile ReadReportFile(PqdifFile& file, Epoch epoch,
                           report::TrendPlots* trends,
                           std::vector<std::string>* notes);
 
+// The symbol values in `units` are written with ("V", "%"), else the
+// units' short name ("volts"), so that every axis names its units.
+std::string UnitsText(int units);
+
 // The section of a file that could not be opened: `cause` as the tool's
 // error names it.
 report::FileSection FailedFileSection(const std::string& path,
