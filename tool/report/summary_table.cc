@@ -27,21 +27,33 @@ void WritePeriod(const nlohmann::json& period, std::ostream& out) {
   for (auto it = period.begin(); it != period.end(); ++it) {
     if (!first) out << ", ";
     first = false;
-    out << EscapeHtml(it.key()) << ": "
-        << EscapeHtml(it.value().is_string() ? it.value().get<std::string>()
-                                             : it.value().dump());
+    const nlohmann::json& value = it.value();
+    out << EscapeHtml(it.key()) << ": ";
+    if (value.is_array()) {
+      out << value.size();  // a list, such as series flagged: its length
+    } else {
+      out << EscapeHtml(value.is_string() ? value.get<std::string>()
+                                          : value.dump());
+    }
   }
   out << "</p>\n";
 }
 
 void WriteRows(const nlohmann::json& rows, std::ostream& out) {
-  out << "<table class=\"summary\">\n<thead><tr><th>quantity</th>"
+  // Archives longer than a week give their rows per calendar week.
+  const bool weeks = !rows.empty() && rows[0].contains("week");
+  out << "<table class=\"summary\">\n<thead><tr>"
+      << (weeks ? "<th>week</th>" : "") << "<th>quantity</th>"
          "<th>phase</th><th>criterion</th><th>required</th><th>within</th>"
          "<th>intervals</th><th>result</th></tr></thead>\n<tbody>\n";
   for (const nlohmann::json& row : rows) {
     const bool pass = row.contains("pass") && row["pass"].is_boolean() &&
                       row["pass"].get<bool>();
     out << "<tr class=\"check " << (pass ? "pass" : "fail") << "\">";
+    if (weeks) {
+      out << "<td data-field=\"week\">" << EscapeHtml(Text(row, "week"))
+          << "</td>";
+    }
     out << "<td data-field=\"quantity\">" << EscapeHtml(Text(row, "quantity"))
         << "</td><td data-field=\"phase\">" << EscapeHtml(Text(row, "phase"))
         << "</td><td data-field=\"criterion\">"

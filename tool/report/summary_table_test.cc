@@ -12,12 +12,13 @@ namespace {
 
 TEST(WriteSummary, OneRowPerCheckAndMissingQuantitiesApart) {
   const nlohmann::json summary = nlohmann::json::parse(R"({
-    "period": {"from": "2022-09-21T00:00:00", "to": "2022-09-28T00:00:00"},
+    "period": {"start": "2022-09-21T00:00:00", "end": "2022-09-28T00:00:00",
+               "longer_intervals": [{"file": "a.pqd"}]},
     "rows": [
-      {"quantity": "voltage", "phase": "AN", "criterion": "95 % within ±10 %",
+      {"week": "2022-09-19", "quantity": "voltage", "phase": "AN", "criterion": "95 % within ±10 %",
        "required_percent": 95, "within_percent": 95.0, "intervals": 1008,
        "pass": true},
-      {"quantity": "frequency", "phase": null,
+      {"week": "2022-09-19", "quantity": "frequency", "phase": null,
        "criterion": "99.5 % within ±1 %", "required_percent": 99.5,
        "within_percent": 99.40476, "intervals": 1008, "pass": false}],
     "missing": ["flicker", "unbalance"]})");
@@ -30,6 +31,9 @@ TEST(WriteSummary, OneRowPerCheckAndMissingQuantitiesApart) {
   EXPECT_NE(html.find("<span class=\"missing-quantity\">flicker</span>"),
             std::string::npos);
   EXPECT_EQ(html.find("unused"), std::string::npos);
+  EXPECT_NE(html.find("<td data-field=\"week\">2022-09-19</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("longer_intervals: 1"), std::string::npos);
 }
 
 TEST(WriteSummary, WithoutASummaryShowsHowToAskForIt) {
