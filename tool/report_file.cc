@@ -1,6 +1,8 @@
 // One file of a report: meter, period, integrity, trends and waveforms.
 #include "tool/report_file.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -16,11 +18,6 @@
 namespace corvalt {
 namespace tool {
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string Readable(std::string text) {
   for (char& c : text) {
@@ -56,10 +53,10 @@ TrendSeries FindTrendSeries(const ChannelData& channel) {
   TrendSeries found;
   for (const SeriesView& s : channel.series) {
     if (!s.described || IsTimeSeries(s)) continue;
-    const std::string type = Lower(ValueTypeShort(s));
-    if (type == "min" && !found.min) found.min = &s;
-    if (type == "avg" && !found.avg) found.avg = &s;
-    if (type == "max" && !found.max) found.max = &s;
+    const std::string type = ValueTypeShort(s);
+    if (strcasecmp(type.c_str(), "min") == 0 && !found.min) found.min = &s;
+    if (strcasecmp(type.c_str(), "avg") == 0 && !found.avg) found.avg = &s;
+    if (strcasecmp(type.c_str(), "max") == 0 && !found.max) found.max = &s;
   }
   return found;
 }
