@@ -34,6 +34,14 @@ std::vector<RecordLoss> RecordLosses(const FileReader& file,
 // follow the records' losses.
 std::vector<std::string> FileLosses(const Integrity& integrity);
 
+// The records' losses ("record 4: the body cannot be read") and then the
+// file's, one text each; empty when nothing was lost beyond a broken chain.
+std::vector<std::string> LossList(const FileReader& file,
+                                  const Integrity& integrity);
+
+// The same in one line with "; " between them.
+std::string LossLine(const FileReader& file, const Integrity& integrity);
+
 }  // namespace reader
 }  // namespace corvalt
 

@@ -14,13 +14,8 @@ std::vector<std::string> Losses(const PqdifFile& file,
   if (!integrity.ChainComplete() && !file.Warning().empty()) {
     losses.push_back(file.Warning());
   }
-  for (const reader::RecordLoss& loss :
-       reader::RecordLosses(file.Reader(), integrity)) {
-    losses.push_back("record " + std::to_string(loss.record) + ": " +
-                     loss.text);
-  }
-  for (const std::string& loss : reader::FileLosses(integrity)) {
-    losses.push_back(loss);
+  for (std::string& loss : reader::LossList(file.Reader(), integrity)) {
+    losses.push_back(std::move(loss));
   }
   return losses;
 }

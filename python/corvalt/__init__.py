@@ -56,9 +56,14 @@ Many files: ``corvalt.dask.read_trends(paths, channels=..., value_types=...)``
 builds a Dask DataFrame with one partition per file;
 ``corvalt.dask.event_index(paths)`` lists the waveform events of them all.
 
+Writing: ``corvalt.write(path, frames_or_observations, compression="zlib")``
+writes wide frames (as ``to_dataframe()`` gives them) and observations of
+open files as one PQDIF file; each frame reads back as an equal frame.
+
 Errors are subclasses of ``CorvaltError``: ``OpenError``,
 ``ObservationError``, ``ChannelError``, ``SeriesError``,
-``RecordIndexError``, ``ClosedError``, ``TimeRangeError``. Nothing is
+``RecordIndexError``, ``ClosedError``, ``TimeRangeError``,
+``WriteError``. Nothing is
 written to standard output.
 """
 
@@ -67,6 +72,7 @@ from ._names import Identifier
 from ._observation import Channel, Observation, Series, Trigger
 from ._reader import library_version
 from ._times import DEFAULT_EPOCH, TimeRangeError, days_to_datetime
+from ._write import write
 from .errors import (
     ChannelError,
     ClosedError,
@@ -75,6 +81,7 @@ from .errors import (
     OpenError,
     RecordIndexError,
     SeriesError,
+    WriteError,
 )
 
 __all__ = [
@@ -82,5 +89,5 @@ __all__ = [
     "File", "Identifier", "Observation", "ObservationError",
     "ObservationList", "OpenError", "Problem", "Record", "RecordIndexError", "Series",
     "SeriesError", "TimeRangeError", "Trigger", "days_to_datetime",
-    "library_version", "open",
+    "WriteError", "library_version", "open", "write",
 ]
