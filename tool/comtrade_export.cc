@@ -75,7 +75,7 @@ void ExportComtrade(const PqdifFile& file, int number, ObservationReader* obs,
     for (const SeriesView& s : data.series) {
       if (!s.decoded || &s == time) continue;
       if (s.values.size() != base->values.size()) {
-        throw ToolError(where + " " + data.label + "/" + SeriesLabel(s) + ": " +
+        throw ToolError(where + " " + ColumnHeader(data, s) + ": " +
                         std::to_string(s.values.size()) + " values for " +
                         std::to_string(base->values.size()) +
                         " sampling times");

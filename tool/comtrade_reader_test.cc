@@ -70,21 +70,28 @@ TEST(ComtradeReader, EveryPrefixOfTheRecordReadsOrFailsInWords) {
 
 TEST(TimelineReader, EveryPrefixOfATimelineReadsOrFailsInWords) {
   const std::string csv =
-      "time [iso 8601],file,observation,Va/avg [volts],\"I,b\"/max [amps]\n"
-      "2024-03-14T09:00:00.000000,a.pqd,0,1.5,\n"
-      "2024-03-14T09:00:00.500000,a.pqd,0,,-2\n"
-      "2024-03-14T09:00:01.000000,b.pqd,3,2.5,nan\n";
+      "time [iso 8601],Va AVG [V],\"I,b MAX [A]\",Pst VAL,Wb AVG [Wb],"
+      "X VAL [units 99]\n"
+      "2024-03-14T09:00:00.000000,1.5,,,,\n"
+      "2024-03-14T09:00:00.500000,,-2,0.25,,\n"
+      "2024-03-14T09:00:01.000000,2.5,nan,,3,4\n";
   {
     std::istringstream in(csv);
-    const std::vector<TimelineObservation> obs =
-        ReadTimeline(in, "t.csv", Epoch::k18991230);
-    ASSERT_EQ(obs.size(), 2u);
-    ASSERT_EQ(obs[0].channels.size(), 2u);
-    EXPECT_EQ(obs[0].channels[1].name, "I,b");
-    EXPECT_EQ(obs[0].channels[1].seconds, (std::vector<double>{0.5}));
-    EXPECT_EQ(obs[0].channels[0].seconds, (std::vector<double>{0.0}));
-    EXPECT_EQ(obs[1].number, "3");
-    EXPECT_EQ(obs[1].start.sec, 32401.0);
+    const TimelineObservation obs = ReadTimeline(in, "t.csv", Epoch::k18991230);
+    ASSERT_EQ(obs.channels.size(), 5u);
+    EXPECT_EQ(obs.start.sec, 32400.0);
+    EXPECT_EQ(obs.channels[0].seconds, (std::vector<double>{0.0, 1.0}));
+    EXPECT_EQ(obs.channels[1].name, "I,b");
+    EXPECT_EQ(obs.channels[1].seconds, (std::vector<double>{0.5, 1.0}));
+    ASSERT_EQ(obs.channels[1].series.size(), 1u);
+    EXPECT_EQ(obs.channels[1].series[0].valueType, "MAX");
+    EXPECT_EQ(obs.channels[1].series[0].units, ID_QU_AMPS);
+    ASSERT_EQ(obs.channels[2].series.size(), 1u);
+    EXPECT_EQ(obs.channels[2].series[0].units, ID_QU_NONE);
+    ASSERT_EQ(obs.channels[3].series.size(), 1u);
+    EXPECT_EQ(obs.channels[3].series[0].units, ID_QU_WEBERS);
+    ASSERT_EQ(obs.channels[4].series.size(), 1u);
+    EXPECT_EQ(obs.channels[4].series[0].units, 99);
   }
   for (size_t n = 0; n < csv.size(); ++n) {
     std::istringstream in(csv.substr(0, n));

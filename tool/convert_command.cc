@@ -116,9 +116,7 @@ void ConvertComtrade(const ConvertOptions& options, const std::string& cfg,
 
 NewSeries TrendSeries(const TimelineSeries& t) {
   NewSeries s;
-  s.quantityUnits =
-      writer::IntIdentifierNamed(tagQuantityUnitsID, "ID_QU_", t.units)
-          .value_or(ID_QU_NONE);
+  s.quantityUnits = t.units;
   s.valueType = writer::GuidIdentifierNamed(
                     tagValueTypeID, "ID_SERIES_VALUE_TYPE_", t.valueType)
                     .value_or(ID_SERIES_VALUE_TYPE_VAL);
@@ -135,31 +133,28 @@ void ConvertTimeline(const ConvertOptions& options) {
     e.SetFileIfUnset(options.input);
     throw e;
   }
-  const std::vector<TimelineObservation> observations =
-      ReadTimeline(in, options.input, options.epoch);
+  const TimelineObservation t = ReadTimeline(in, options.input, options.epoch);
   PqdifOutput out(options.output, options.compression);
-  for (const TimelineObservation& t : observations) {
-    NewObservation obs;
-    obs.name = t.file + " observation " + t.number;
-    obs.start = t.start;
-    obs.created = t.start;
-    for (const TimelineChannel& c : t.channels) {
-      NewChannel channel;
-      channel.name = c.name;
-      channel.quantityType = writer::kValueLogQuantityType;
-      channel.series.push_back(TimeSeries(
-          c.seconds,
-          obs.channels.empty() ? nullptr : &t.channels.front().seconds));
-      for (const TimelineSeries& s : c.series) {
-        channel.series.push_back(TrendSeries(s));
-      }
-      channel.quantityMeasured =
-          QuantityMeasured(std::string(), channel.series.back().quantityUnits);
-      obs.channels.push_back(std::move(channel));
+  NewObservation obs;
+  obs.name = "timeline " + FileName(options.input);
+  obs.start = t.start;
+  obs.created = t.start;
+  for (const TimelineChannel& c : t.channels) {
+    NewChannel channel;
+    channel.name = c.name;
+    channel.quantityType = writer::kValueLogQuantityType;
+    channel.series.push_back(TimeSeries(
+        c.seconds,
+        obs.channels.empty() ? nullptr : &t.channels.front().seconds));
+    for (const TimelineSeries& s : c.series) {
+      channel.series.push_back(TrendSeries(s));
     }
-    out.Add(writer::DataSourceTree(NewSource{}, obs.channels),
-            writer::ObservationTree(obs));
+    channel.quantityMeasured =
+        QuantityMeasured(std::string(), channel.series.back().quantityUnits);
+    obs.channels.push_back(std::move(channel));
   }
+  out.Add(writer::DataSourceTree(NewSource{}, obs.channels),
+          writer::ObservationTree(obs));
   out.Commit();
 }
 

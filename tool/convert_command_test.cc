@@ -322,7 +322,7 @@ TEST(Convert, ATruncatedBinaryDataFileFails) {
 }
 
 // (time, column) -> value cell of a timeline, whatever the row and column
-// order and the file and observation it names.
+// order.
 std::map<std::pair<std::string, std::string>, std::string> Cells(
     const std::string& csv) {
   std::map<std::pair<std::string, std::string>, std::string> cells;
@@ -330,7 +330,7 @@ std::map<std::pair<std::string, std::string>, std::string> Cells(
   const std::vector<std::string> header = CsvCells(lines.at(0));
   for (size_t r = 1; r < lines.size(); ++r) {
     const std::vector<std::string> row = CsvCells(lines[r]);
-    for (size_t c = 3; c < row.size(); ++c) {
+    for (size_t c = 1; c < row.size(); ++c) {
       if (!row[c].empty()) cells[{row[0], header[c]}] = row[c];
     }
   }
@@ -361,22 +361,28 @@ TEST(Convert, ABadCsvOrOutputFailsInOneLine) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"missing column", "time [iso 8601],file,Va/avg [volts]\n",
-       "not a corvalt CSV timeline: line 1: column 3 is not \"observation\""},
+      {"missing time", "Va AVG [V]\n",
+       "not a corvalt CSV timeline: line 1: column 1 is not \"time [iso "
+       "8601]\""},
       {"missing cell",
-       "time [iso 8601],file,observation,Va/avg [volts],Vb/avg [volts]\n"
-       "2024-03-14T09:00:00.000000,a.pqd,0,1\n",
-       "not a corvalt CSV timeline: line 2: 4 cells for 5 columns"},
+       "time [iso 8601],Va AVG [V],Vb AVG [V]\n"
+       "2024-03-14T09:00:00.000000,1\n",
+       "not a corvalt CSV timeline: line 2: 2 cells for 3 columns"},
       {"bad time",
-       "time [iso 8601],file,observation,Va/avg [volts]\n"
-       "14.03.2024,a.pqd,0,1\n",
+       "time [iso 8601],Va AVG [V]\n"
+       "14.03.2024,1\n",
        "not a corvalt CSV timeline: line 2: time \"14.03.2024\" does not "
        "read"},
       {"bad column",
-       "time [iso 8601],file,observation,Va avg\n"
-       "2024-03-14T09:00:00.000000,a.pqd,0,1\n",
-       "not a corvalt CSV timeline: line 1: column \"Va avg\" is not "
-       "\"channel/value type [units]\""},
+       "time [iso 8601],Va\n"
+       "2024-03-14T09:00:00.000000,1\n",
+       "not a corvalt CSV timeline: line 1: column \"Va\" is not "
+       "\"channel VALUE_TYPE [unit]\""},
+      {"unknown unit",
+       "time [iso 8601],Va AVG [volts]\n"
+       "2024-03-14T09:00:00.000000,1\n",
+       "not a corvalt CSV timeline: line 1: column \"Va AVG [volts]\" is not "
+       "\"channel VALUE_TYPE [unit]\""},
   };
   for (const Case& c : cases) {
     testfile::TempFile csv("bad.csv");

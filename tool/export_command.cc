@@ -258,11 +258,7 @@ int ExportTimeline(const ExportOptions& options,
       ForEachSelected(file, options.selection, &offer, &status, &any,
                       [&](int n, ObservationReader* obs,
                           std::vector<ChannelData> channels) {
-                        for (ChannelData& data : channels) {
-                          LoadValues(obs, file.Path(), &data);
-                        }
-                        timeline.Add(file.Path(), n, ReadObservation(obs),
-                                     channels);
+                        timeline.Add(file.Path(), n, obs, channels);
                       });
       status |= ReportLoss(file);
     });

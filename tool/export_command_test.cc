@@ -119,9 +119,9 @@ TEST(ExportCommand, CsvOfAllChannelsWritesOneSharedTimeColumn) {
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 385u);  // the header and 384 samples
   EXPECT_EQ(lines[0],
-            "Va/time [seconds],Va/time [iso 8601],Va/val [volts],"
-            "Vb/val [volts],Vc/val [volts],Ia/val [amps],Ib/val [amps],"
-            "Ic/val [amps]");
+            "Va TIME [s],Va TIME [iso 8601],Va VAL [V],"
+            "Vb VAL [V],Vc VAL [V],Ia VAL [A],Ib VAL [A],"
+            "Ic VAL [A]");
   EXPECT_EQ(CsvCell(lines[1], 0), "0");
   EXPECT_EQ(CsvCell(lines[1], 1), "2024-03-14T09:26:53.120000");
   EXPECT_EQ(CsvCell(lines[384], 1), "2024-03-14T09:26:53.179844");
@@ -183,7 +183,7 @@ TEST(ExportCommand, WarnsAboutASeriesThatDoesNotDecode) {
                          ": observation 0 has no values to export: channel 0 "
                          "\"V1\" (its values do not decode)\n");
   // The header still names the series.
-  EXPECT_EQ(run.out, "V1/val [volts]\n");
+  EXPECT_EQ(run.out, "V1 VAL [V]\n");
 }
 
 TEST(ExportCommand, AnObservationWithoutValuesGetsAHeaderAndANote) {
@@ -204,8 +204,8 @@ TEST(ExportCommand, AnObservationWithoutValuesGetsAHeaderAndANote) {
                          "values stored)\n");
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 1u) << run.out;
-  EXPECT_NE(lines[0].find("Va/"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find("Ib/"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].rfind("Va VAL [V],", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(",Ib VAL [V]"), std::string::npos) << lines[0];
 }
 
 }  // namespace

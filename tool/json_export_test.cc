@@ -31,11 +31,15 @@ constexpr bool kSanitized = false;
 
 // One channel of `series` series; series 0 increment-codes `values`
 // values, the others share it.
-testfile::FileLayout SharedSeriesFile(int series, double values) {
+testfile::FileLayout SharedSeriesFile(int series, double values,
+                                      bool timed = false) {
   testfile::DataSource source;
   testfile::ChannelDefn defn;
   defn.series.assign(size_t(series), testfile::SeriesDefn{});
   defn.series[0].storageMethod = uint32_t(ID_SERIES_METHOD_INCREMENT);
+  // A time base in seconds, which the others share, puts every value on a
+  // timeline.
+  if (timed) defn.series[0].quantityUnits = ID_QU_SECONDS;
   source.channels = {defn};
   testfile::Observation obs;
   testfile::ChannelInstance channel;
@@ -79,11 +83,15 @@ TEST(JsonExport, StreamsSharedValuesWithinAFixedMemory) {
 TEST(JsonExport, AllocationFailureIsOneLineWithStatus1) {
   if (kSanitized) GTEST_SKIP() << "address-space limits do not hold here";
   testfile::TempFile file("shared.pqd");
+  testfile::TempFile timed("timed.pqd");
   ASSERT_TRUE(testfile::WriteFile(SharedSeriesFile(50, 999999), file.path()));
-  // CSV rows need every series at once: 400 MB of values.
+  ASSERT_TRUE(
+      testfile::WriteFile(SharedSeriesFile(50, 999999, true), timed.path()));
+  // CSV rows need every series at once: 400 MB of values, and a timeline
+  // twice that.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"export", file.path(), "0", "-o", "/dev/null"},
-        std::vector<std::string>{"export", file.path(), file.path(), "-o",
+        std::vector<std::string>{"export", timed.path(), timed.path(), "-o",
                                  "/dev/null"}}) {
     const RunResult run = RunLimited(200 * 1024, args);
     EXPECT_EQ(run.status, 1) << run.err;

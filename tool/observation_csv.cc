@@ -33,20 +33,19 @@ std::vector<Column> PlanColumns(const std::vector<ChannelData>& channels,
     const SeriesView* time = TimeSeries(data);
     if (time != nullptr && (timeBase == nullptr || *timeBase != time->values)) {
       timeBase = &time->values;
-      columns.push_back({data.label + "/" + SeriesLabel(*time), timeBase,
-                         Column::Kind::kNumber});
+      columns.push_back(
+          {ColumnHeader(data, *time), timeBase, Column::Kind::kNumber});
+      const std::string iso = data.label + " TIME [iso 8601]";
       if (time->units == ID_QU_TIMESTAMP) {
-        columns.push_back({data.label + "/time [iso 8601]", timeBase,
-                           Column::Kind::kDaysAsTime});
+        columns.push_back({iso, timeBase, Column::Kind::kDaysAsTime});
       } else if (view.infoRead) {
-        columns.push_back({data.label + "/time [iso 8601]", timeBase,
-                           Column::Kind::kSecondsAsTime});
+        columns.push_back({iso, timeBase, Column::Kind::kSecondsAsTime});
       }
     }
     for (const SeriesView& s : data.series) {
       if (!s.decoded || &s == time) continue;
-      columns.push_back({data.label + "/" + SeriesLabel(s), &s.values,
-                         Column::Kind::kNumber});
+      columns.push_back(
+          {ColumnHeader(data, s), &s.values, Column::Kind::kNumber});
     }
   }
   return columns;
@@ -59,7 +58,7 @@ void WriteHeaderOnly(const std::vector<ChannelData>& channels, CsvWriter& csv) {
   for (const ChannelData& data : channels) {
     if (data.series.empty()) csv.Cell(data.label);
     for (const SeriesView& s : data.series) {
-      csv.Cell(data.label + "/" + SeriesLabel(s));
+      csv.Cell(ColumnHeader(data, s));
     }
   }
   csv.EndRow();

@@ -1,6 +1,7 @@
 // Channels and series read through the observation view, labelled once.
 #include "tool/observation_data.h"
 
+#include "model/column_names.h"
 #include "tool/series_labels.h"
 #include "tool/tool_error.h"
 
@@ -10,18 +11,14 @@ namespace tool {
 std::vector<ChannelData> DescribeChannels(ObservationReader* obs) {
   const int count = obs->ChannelCount();
   std::vector<ChannelData> channels(size_t(count > 0 ? count : 0));
-  std::vector<ChannelView> views;
-  std::vector<std::vector<SeriesView>> series;
   for (int c = 0; c < count; ++c) {
     ChannelData& data = channels[size_t(c)];
     data.channel = ReadChannel(obs, c);
     for (int s = 0; s < data.channel.seriesCount; ++s) {
       data.series.push_back(ReadSeries(obs, c, s, false));
     }
-    views.push_back(data.channel);
-    series.push_back(data.series);
   }
-  const std::vector<std::string> labels = ChannelLabels(views, series);
+  const std::vector<std::string> labels = model::ChannelLabels(*obs);
   for (size_t c = 0; c < channels.size(); ++c) channels[c].label = labels[c];
   return channels;
 }

@@ -25,15 +25,9 @@ bool IsTimeSeries(const SeriesView& series);
 // The channel's stored name, or "channel N" when it has none.
 std::string ChannelName(const ChannelView& channel);
 
-// The label of every channel of an observation, in the order given; the
-// series of each channel decide how its group is named: "h2" for a
-// harmonic group, "ih2" for an interharmonic group, "group 2" otherwise.
-std::vector<std::string> ChannelLabels(
-    const std::vector<ChannelView>& channels,
-    const std::vector<std::vector<SeriesView>>& series);
-
-// "avg [volts]", or "series N [volts]" when the value type has no name.
-std::string SeriesLabel(const SeriesView& series);
+// The series' column header, as every output of the tool names it:
+// "Va RMS AVG [V]", "Va SERIES_3" for a series without a definition.
+std::string ColumnHeader(const ChannelData& channel, const SeriesView& series);
 
 }  // namespace tool
 }  // namespace corvalt

@@ -145,8 +145,7 @@ TEST(ShowCommand, NamesEveryIdentifierAndMarksTheUnrecognised) {
   // The export names its column by the value type.
   const RunResult csv = RunTool({"export", file.path(), "0"});
   ASSERT_EQ(csv.status, 0) << csv.err;
-  EXPECT_NE(Lines(csv.out).at(0).find("avg [volts]"), std::string::npos)
-      << csv.out;
+  EXPECT_NE(Lines(csv.out).at(0).find("AVG [V]"), std::string::npos) << csv.out;
 }
 
 TEST(ShowCommand, ShowsTheDisturbanceItsTriggerAndItsCharacteristics) {

@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 
+#include "tags/tag_ids.h"
+#include "tags/units_table.h"
 #include "tool/time_parse.h"
 #include "tool/tool_error.h"
 
@@ -16,7 +19,7 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-constexpr const char* kLeading[] = {"time [iso 8601]", "file", "observation"};
+constexpr const char kTimeColumn[] = "time [iso 8601]";
 
 class CsvRows {
  public:
@@ -79,30 +82,60 @@ class CsvRows {
 struct Column {
   std::string channel;
   std::string valueType;
-  std::string units;
+  int units = ID_QU_NONE;
 };
 
-// "Va RMS/avg [volts]".
+// The units of a header's brackets: a symbol of the units table, or
+// "units N"; false for text that names none. A symbol that two units
+// share names the later of them ("Wb": webers).
+bool UnitsOfText(const std::string& text, int* units) {
+  const std::string number = "units ";
+  if (text.compare(0, number.size(), number) == 0) {
+    const std::string digits = text.substr(number.size());
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(digits.c_str(), &end, 10);
+    if (digits.empty() || *end != 0 || errno != 0 || value < INT32_MIN ||
+        value > INT32_MAX) {
+      return false;
+    }
+    *units = int(value);
+    return true;
+  }
+  bool found = false;
+  for (const UnitsRow& row : UnitsRows()) {
+    if (!text.empty() && text == row.symbol) {
+      *units = row.value;
+      found = true;
+    }
+  }
+  return found;
+}
+
+// "Va RMS AVG [V]", or "Pst VAL" for a series without units.
 bool SplitHeader(const std::string& text, Column* column) {
+  std::string rest = text;
+  column->units = ID_QU_NONE;
   const size_t open = text.rfind(" [");
-  if (open == std::string::npos || text.back() != ']') return false;
-  const size_t slash = text.rfind('/', open);
-  if (slash == std::string::npos || slash == 0) return false;
-  column->channel = text.substr(0, slash);
-  column->valueType = text.substr(slash + 1, open - slash - 1);
-  column->units = text.substr(open + 2, text.size() - open - 3);
+  if (open != std::string::npos && text.back() == ']') {
+    if (!UnitsOfText(text.substr(open + 2, text.size() - open - 3),
+                     &column->units)) {
+      return false;
+    }
+    rest = text.substr(0, open);
+  }
+  const size_t blank = rest.rfind(' ');
+  if (blank == std::string::npos || blank == 0 || blank + 1 == rest.size()) {
+    return false;
+  }
+  column->channel = rest.substr(0, blank);
+  column->valueType = rest.substr(blank + 1);
   return true;
 }
 
 struct Row {
   TIMESTAMPPQDIF time;
   std::vector<std::string> cells;
-};
-
-struct Group {
-  std::string file;
-  std::string number;
-  std::vector<Row> rows;
 };
 
 bool ReadValue(const std::string& text, double* out) {
@@ -116,13 +149,11 @@ double SecondsAfter(const TIMESTAMPPQDIF& start, const TIMESTAMPPQDIF& t) {
   return (double(t.day) - double(start.day)) * 86400.0 + (t.sec - start.sec);
 }
 
-TimelineObservation Build(const Group& group,
+TimelineObservation Build(const std::vector<Row>& timeline,
                           const std::vector<Column>& columns,
                           const CsvRows& rows) {
   TimelineObservation obs;
-  obs.file = group.file;
-  obs.number = group.number;
-  obs.start = group.rows.front().time;
+  obs.start = timeline.front().time;
   std::map<std::string, size_t> channelIndex;
   std::vector<std::vector<size_t>> channelColumns;
   for (size_t c = 0; c < columns.size(); ++c) {
@@ -141,13 +172,13 @@ TimelineObservation Build(const Group& group,
       channel.series.push_back(
           TimelineSeries{columns[c].valueType, columns[c].units, {}});
     }
-    for (const Row& row : group.rows) {
+    for (const Row& row : timeline) {
       bool any = false;
-      for (size_t c : channelColumns[ch]) any |= !row.cells[3 + c].empty();
+      for (size_t c : channelColumns[ch]) any |= !row.cells[1 + c].empty();
       if (!any) continue;
       channel.seconds.push_back(SecondsAfter(obs.start, row.time));
       for (size_t s = 0; s < channelColumns[ch].size(); ++s) {
-        const std::string& cell = row.cells[3 + channelColumns[ch][s]];
+        const std::string& cell = row.cells[1 + channelColumns[ch][s]];
         double v = std::nan("");
         if (!cell.empty() && !ReadValue(cell, &v)) {
           throw rows.Error("value \"" + cell + "\" is no number");
@@ -156,7 +187,7 @@ TimelineObservation Build(const Group& group,
       }
     }
   }
-  // Channels without a value in this observation belong to others.
+  // Channels without a value have no times to stand on.
   std::vector<TimelineChannel> kept;
   for (TimelineChannel& c : obs.channels) {
     if (!c.seconds.empty()) kept.push_back(std::move(c));
@@ -167,29 +198,24 @@ TimelineObservation Build(const Group& group,
 
 }  // namespace
 
-std::vector<TimelineObservation> ReadTimeline(std::istream& in,
-                                              const std::string& path,
-                                              Epoch epoch) {
+TimelineObservation ReadTimeline(std::istream& in, const std::string& path,
+                                 Epoch epoch) {
   CsvRows rows(in, path);
   std::vector<std::string> cells;
   if (!rows.Next(&cells)) throw rows.Error("no header");
-  for (size_t i = 0; i < 3; ++i) {
-    if (i >= cells.size() || cells[i] != kLeading[i]) {
-      throw rows.Error(std::string("column ") + std::to_string(i + 1) +
-                       " is not \"" + kLeading[i] + "\"");
-    }
+  if (cells.empty() || cells[0] != kTimeColumn) {
+    throw rows.Error(std::string("column 1 is not \"") + kTimeColumn + "\"");
   }
-  std::vector<Column> columns(cells.size() - 3);
-  for (size_t c = 3; c < cells.size(); ++c) {
-    if (!SplitHeader(cells[c], &columns[c - 3])) {
+  std::vector<Column> columns(cells.size() - 1);
+  for (size_t c = 1; c < cells.size(); ++c) {
+    if (!SplitHeader(cells[c], &columns[c - 1])) {
       throw rows.Error("column \"" + cells[c] +
-                       "\" is not \"channel/value type [units]\"");
+                       "\" is not \"channel VALUE_TYPE [unit]\"");
     }
   }
   if (columns.empty()) throw rows.Error("no value columns");
   const size_t width = cells.size();
-  std::vector<Group> groups;
-  std::map<std::pair<std::string, std::string>, size_t> groupIndex;
+  std::vector<Row> timeline;
   while (rows.Next(&cells)) {
     if (cells.size() == 1 && cells[0].empty()) continue;
     if (cells.size() != width) {
@@ -200,20 +226,12 @@ std::vector<TimelineObservation> ReadTimeline(std::istream& in,
     if (!ParseIsoTime(cells[0], epoch, &row.time)) {
       throw rows.Error("time \"" + cells[0] + "\" does not read");
     }
-    const auto key = std::make_pair(cells[1], cells[2]);
-    auto found = groupIndex.find(key);
-    if (found == groupIndex.end()) {
-      found = groupIndex.emplace(key, groups.size()).first;
-      groups.push_back(Group{cells[1], cells[2], {}});
-    }
     row.cells = std::move(cells);
-    groups[found->second].rows.push_back(std::move(row));
+    timeline.push_back(std::move(row));
     cells.clear();
   }
-  if (groups.empty()) throw rows.Error("no rows");
-  std::vector<TimelineObservation> out;
-  for (const Group& g : groups) out.push_back(Build(g, columns, rows));
-  return out;
+  if (timeline.empty()) throw rows.Error("no rows");
+  return Build(timeline, columns, rows);
 }
 
 }  // namespace tool

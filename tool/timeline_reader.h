@@ -1,8 +1,8 @@
 // Reads a CSV timeline in the layout that `corvalt export --timeline`
-// writes: the columns "time [iso 8601]", "file", "observation", then one
-// per "channel/value type [units]"; a row per time of one observation of
-// one file, its empty cells holding no value. Each (file, observation)
-// becomes one set of channels on its own times.
+// writes: the column "time [iso 8601]", then one per "channel VALUE_TYPE
+// [unit]" (no brackets for series without units); a row per time, its
+// empty cells holding no value. The timeline becomes one set of channels,
+// each on the times where it holds a value.
 #ifndef CORVALT_TOOL_TIMELINE_READER_H_
 #define CORVALT_TOOL_TIMELINE_READER_H_
 
@@ -17,8 +17,8 @@ namespace corvalt {
 namespace tool {
 
 struct TimelineSeries {
-  std::string valueType;       // as the header names it: "avg", "val"
-  std::string units;           // "volts"
+  std::string valueType;       // as the header names it: "AVG", "VAL"
+  int units = 0;               // the identifier of the header's symbol
   std::vector<double> values;  // NaN where the row had no value
 };
 
@@ -29,18 +29,16 @@ struct TimelineChannel {
 };
 
 struct TimelineObservation {
-  std::string file;
-  std::string number;
   TIMESTAMPPQDIF start;  // the time of its first row
   std::vector<TimelineChannel> channels;
 };
 
 // Throws ToolError naming `path` and the line for a header without the
-// three leading columns, a column header not of the form above, a row
-// with another number of cells, or a time that does not read.
-std::vector<TimelineObservation> ReadTimeline(std::istream& in,
-                                              const std::string& path,
-                                              Epoch epoch);
+// time column, a column header not of the form above or with a unit the
+// units table does not know, a row with another number of cells, or a
+// time that does not read.
+TimelineObservation ReadTimeline(std::istream& in, const std::string& path,
+                                 Epoch epoch);
 
 }  // namespace tool
 }  // namespace corvalt
