@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "testing/file_builder.h"
+#include "testing/tool_fixtures.h"
+#include "testing/tool_runner.h"
 #include "tool/tool_error.h"
-#include "tool/tool_fixtures.h"
-#include "tool/tool_runner.h"
 
 namespace corvalt {
 namespace tool {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/corvalt.h"
-#include "tool/commands.h"
+#include "tool/commands/commands.h"
 #include "tool/file_sections.h"
 #include "tool/observation_number.h"
 #include "tool/time_format.h"

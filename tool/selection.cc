@@ -10,8 +10,8 @@
 #include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
 #include "tool/observation_number.h"
-#include "tool/series_labels.h"
 #include "tool/tool_error.h"
+#include "tool/views/series_labels.h"
 
 namespace corvalt {
 namespace tool {

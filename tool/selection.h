@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/observation_data.h"
+#include "tool/views/observation_data.h"
 
 namespace corvalt {
 namespace tool {

@@ -6,11 +6,11 @@
 
 #include "model/column_names.h"
 #include "model/observation_timeline.h"
-#include "tool/csv_writer.h"
+#include "tool/formats/csv_writer.h"
 #include "tool/number_format.h"
-#include "tool/progress.h"
-#include "tool/series_labels.h"
 #include "tool/tool_error.h"
+#include "tool/views/progress.h"
+#include "tool/views/series_labels.h"
 
 namespace corvalt {
 namespace tool {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "model/timeline.h"
-#include "tool/observation_data.h"
 #include "tool/output_target.h"
 #include "tool/time_format.h"
+#include "tool/views/observation_data.h"
 
 namespace corvalt {
 namespace tool {

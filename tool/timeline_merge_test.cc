@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "testing/file_builder.h"
-#include "tool/tool_fixtures.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_fixtures.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {

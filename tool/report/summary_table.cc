@@ -43,7 +43,8 @@ void WriteRows(const nlohmann::json& rows, std::ostream& out) {
   // Archives longer than a week give their rows per calendar week.
   const bool weeks = !rows.empty() && rows[0].contains("week");
   out << "<table class=\"summary\">\n<thead><tr>"
-      << (weeks ? "<th>week</th>" : "") << "<th>quantity</th>"
+      << (weeks ? "<th>week</th>" : "")
+      << "<th>quantity</th>"
          "<th>phase</th><th>criterion</th><th>required</th><th>within</th>"
          "<th>intervals</th><th>result</th></tr></thead>\n<tbody>\n";
   for (const nlohmann::json& row : rows) {
