@@ -9,7 +9,7 @@
 
 #include "testing/file_builder.h"
 #include "testing/hostile_inputs.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {
