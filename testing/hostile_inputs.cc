@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "elements/element_entry.h"
 #include "base/coding.h"
+#include "elements/element_entry.h"
 #include "tags/tag_ids.h"
 #include "testing/file_builder.h"
 #include "testing/file_damage.h"

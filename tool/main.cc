@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,34 @@ void AddSelectionOptions(CLI::App* command,
   }
 }
 
-constexpr const char* kSubcommands[] = {"info",  "show",    "export",  "dump",
-                                        "check", "convert", "rewrite", "report"};
+// The --nominal option of the subcommands that judge voltages.
+void AddNominalOption(CLI::App* command, std::optional<double>* nominal,
+                      const char* help) {
+  command
+      ->add_option_function<double>(
+          "--nominal", [nominal](double volts) { *nominal = volts; }, help)
+      ->check(CLI::PositiveNumber);
+}
+
+// A command over several files with one output: events and summary.
+CLI::App* AddArchiveCommand(CLI::App* app, const char* name,
+                            const char* description, const char* nominalHelp,
+                            corvalt::tool::ArchiveOptions* options) {
+  CLI::App* command = app->add_subcommand(name, description);
+  command->add_option("FILE", options->files, "The PQDIF files")->required();
+  AddNominalOption(command, &options->nominal, nominalHelp);
+  command
+      ->add_option("--format", options->format, "text (default), csv or json")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  command->add_option("-o,--output", options->output,
+                      "Write to this file instead of standard output");
+  AddEpochOption(command, &options->epoch);
+  return command;
+}
+
+constexpr const char* kSubcommands[] = {"info",    "show",  "export", "events",
+                                        "summary", "dump",  "check",  "convert",
+                                        "rewrite", "report"};
 
 // The --compression option of the subcommands that write PQDIF files.
 void AddCompressionOption(CLI::App* command, std::string* compression) {
@@ -151,6 +178,22 @@ int main(int argc, char** argv) {
                           "COMTRADE data in binary (default: ASCII)");
   AddEpochOption(exportCommand, &exportOptions.epoch);
 
+  corvalt::tool::EventsOptions events;
+  CLI::App* eventsCommand = AddArchiveCommand(
+      &app, "events",
+      "List the dips, swells and interruptions of the files, sorted by "
+      "time: stored characteristics and those the waveforms show",
+      "The nominal voltage (V) that residuals are measured against where "
+      "the file stores no base or nominal quantity",
+      &events);
+  corvalt::tool::SummaryOptions summary;
+  CLI::App* summaryCommand = AddArchiveCommand(
+      &app, "summary",
+      "Check the ten-minute values of the files against EN 50160, week by "
+      "calendar week",
+      "The nominal supply voltage (V); needed unless the files store one",
+      &summary);
+
   corvalt::tool::DumpOptions dump;
   std::vector<std::string> dumpFiles;
   CLI::App* dumpCommand = app.add_subcommand(
@@ -216,16 +259,9 @@ int main(int argc, char** argv) {
   reportCommand->add_option(
       "-o,--output", report.output,
       "The page to write (standard output when not given)");
-  reportCommand
-      ->add_option_function<double>(
-          "--nominal",
-          [&report](double volts) {
-            report.hasNominal = true;
-            report.nominal = volts;
-          },
-          "Nominal voltage in volts: the events' reference where the files "
-          "store none, and the EN 50160 summary")
-      ->check(CLI::PositiveNumber);
+  AddNominalOption(reportCommand, &report.nominal,
+                   "Nominal voltage in volts: the events' reference where the "
+                   "files store none, and the EN 50160 summary");
   AddEpochOption(reportCommand, &report.epoch);
 
   std::string unknown;
@@ -281,6 +317,14 @@ int main(int argc, char** argv) {
     if (*exportCommand) {
       file = ExportSubject(exportOptions.inputs);
       return corvalt::tool::RunExport(exportOptions, std::cout);
+    }
+    if (*eventsCommand) {
+      if (events.files.size() == 1) file = events.files[0];
+      return corvalt::tool::RunEvents(events, std::cout);
+    }
+    if (*summaryCommand) {
+      if (summary.files.size() == 1) file = summary.files[0];
+      return corvalt::tool::RunSummary(summary, std::cout);
     }
     if (*dumpCommand) {
       file = dumpFiles.size() == 1 ? dumpFiles[0] : std::string();

@@ -62,6 +62,23 @@ def test_the_timeline_example_prints_what_it_says(month):
     assert printed == said
 
 
+def test_the_events_and_compliance_example_runs(generated, sample, tmp_path, monkeypatch):
+    (example,) = [block for block in readme_blocks() if "corvalt.events(" in block]
+    assert "corvalt.compliance(" in example
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "archive").mkdir()
+    (tmp_path / "archive" / "week.pqd").symlink_to(generated / "week.pqd")
+    code = example.replace('"examples/sample.pqd"', repr(str(sample)))
+    scope = {}
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        exec(compile(code, "README.md", "exec"), scope)
+    assert len(scope["dips"]) == 1
+    assert scope["dips"]["itic"][0] == "outside"
+    assert list(scope["weeks"]["pass"]) == [True, True, True, False]
+    assert "not in the files:" in out.getvalue()
+
+
 def test_the_writing_example_runs(sample, tmp_path):
     pytest.importorskip("pandas")
     (example,) = [block for block in readme_blocks() if "corvalt.write(" in block]

@@ -5,6 +5,7 @@
 #ifndef CORVALT_TOOL_COMMANDS_H_
 #define CORVALT_TOOL_COMMANDS_H_
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,6 +46,19 @@ struct ExportOptions {
 };
 int RunExport(const ExportOptions& options, std::ostream& out);
 
+// `events` and `summary`: several files, one output.
+struct ArchiveOptions {
+  std::vector<std::string> files;
+  std::string format = "text";  // text, csv or json
+  std::optional<double> nominal;
+  std::string output;  // standard output when empty or "-"
+  Epoch epoch = Epoch::k18991230;
+};
+using EventsOptions = ArchiveOptions;
+using SummaryOptions = ArchiveOptions;
+int RunEvents(const EventsOptions& options, std::ostream& out);
+int RunSummary(const SummaryOptions& options, std::ostream& out);
+
 struct DumpOptions {
   std::string file;
   int record = -1;  // every record
@@ -84,8 +98,9 @@ int RunCheck(const CheckOptions& options, std::ostream& out);
 struct ReportOptions {
   std::vector<std::string> files;
   std::string output;  // the page; standard output when empty or "-"
-  bool hasNominal = false;
-  double nominal = 0.0;  // volts, for the events' reference and EN 50160
+  // Volts: the events' reference where the files store none, and the
+  // EN 50160 summary's nominal.
+  std::optional<double> nominal;
   Epoch epoch = Epoch::k18991230;
 };
 // Returns 1 when a file was damaged or could not be read (the page says

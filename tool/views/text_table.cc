@@ -5,6 +5,18 @@
 
 namespace corvalt {
 namespace tool {
+namespace {
+
+// Characters on a terminal: UTF-8 continuation bytes take no column.
+size_t Columns(const std::string& text) {
+  size_t columns = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++columns;
+  }
+  return columns;
+}
+
+}  // namespace
 
 TextTable::TextTable(const std::vector<std::string>& header) {
   std::vector<std::string> names;
@@ -25,14 +37,14 @@ void TextTable::Write(std::ostream& out, int indent) const {
   std::vector<size_t> width(right_.size(), 0);
   for (const auto& row : rows_) {
     for (size_t c = 0; c < row.size(); ++c) {
-      width[c] = std::max(width[c], row[c].size());
+      width[c] = std::max(width[c], Columns(row[c]));
     }
   }
   for (const auto& row : rows_) {
     std::string line(size_t(indent), ' ');
     for (size_t c = 0; c < row.size(); ++c) {
       if (c > 0) line += "  ";
-      const std::string pad(width[c] - row[c].size(), ' ');
+      const std::string pad(width[c] - Columns(row[c]), ' ');
       line += right_[c] ? pad + row[c] : row[c] + pad;
     }
     line.erase(line.find_last_not_of(' ') + 1);

@@ -1,5 +1,6 @@
 // Columns of text for the tool's listings: every column as wide as its
-// widest cell, numbers aligned to the right.
+// widest cell (in characters, a UTF-8 "±" one column), numbers aligned to
+// the right.
 #ifndef CORVALT_TOOL_TEXT_TABLE_H_
 #define CORVALT_TOOL_TEXT_TABLE_H_
 
