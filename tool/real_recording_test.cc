@@ -168,10 +168,12 @@ TEST_F(RealRecording, ReportNamesItsMeterAndPlotsItsTrendsBySpectrumApart) {
   const RunResult run = RunTool({"report", kRecording, "-o", page.path()});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string html = ReadWholeFile(page.path());
-  EXPECT_NE(html.find("<dd>CPDIS_11KV_OSS0037_412693DX</dd>"),
+  EXPECT_NE(html.find("<td data-field=\"meter\">CPDIS_11KV_OSS0037_412693DX"
+                      "</td>"),
             std::string::npos);
-  EXPECT_NE(html.find("<dd>ID_EQUIP_PML_VIP</dd>"), std::string::npos);
-  EXPECT_NE(html.find("<dd>2022-09-21T23:59:30.000000</dd>"),
+  EXPECT_NE(html.find("<td data-field=\"equipment\">ID_EQUIP_PML_VIP</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<td data-field=\"to\">2022-09-21T23:59:30.000000</td>"),
             std::string::npos);
   EXPECT_NE(html.find("integrity complete"), std::string::npos);
   EXPECT_NE(html.find("<figcaption>current RMS [A]</figcaption>"),

@@ -1,5 +1,5 @@
 """``python3 -m corvalt plot FILE OBS [--channel C ...] [--from T --to T]
--o out.png``: draws observation OBS (counted as the tool counts, from 0 in
+[--nominal V] -o out.png``: draws observation OBS (counted as the tool counts, from 0 in
 file order) of FILE into a PNG, SVG or PDF file, as Observation.plot
 draws it."""
 
@@ -40,6 +40,8 @@ def main(arguments: Optional[List[str]] = None) -> int:
                       help="window end: seconds from the trigger, or an ISO 8601 time")
     plot.add_argument("--no-envelope", action="store_true",
                       help="leave out a waveform's half-cycle RMS envelope")
+    plot.add_argument("--nominal", type=float, default=None,
+                      help="nominal voltage (V): an event's reference where the file stores none")
     plot.add_argument("--dpi", type=int, default=100, help="resolution (default 100)")
     options = parser.parse_args(arguments)
 
@@ -56,7 +58,8 @@ def main(arguments: Optional[List[str]] = None) -> int:
         with open_file(options.file) as f:
             observation = f.observations[options.obs]
             figure = observation.plot(channels=channels, window=window,
-                                      envelope=not options.no_envelope)
+                                      envelope=not options.no_envelope,
+                                      nominal=options.nominal)
             figure.savefig(options.output, dpi=options.dpi, bbox_inches="tight")
     except (CorvaltError, OSError, ValueError) as error:
         print(f"python3 -m corvalt: {error}", file=sys.stderr)

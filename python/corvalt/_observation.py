@@ -304,15 +304,18 @@ class Observation:
 
     def plot(self, ax: Any = None, *, channels: Any = None,
              window: Optional[Tuple[Any, Any]] = None, envelope: bool = True,
-             **options: Any) -> Any:
+             nominal: Optional[float] = None, **options: Any) -> Any:
         """Draws the observation with matplotlib and returns the figure,
         each phase in its conductor colour and units on both axes.
 
         A waveform event: one panel per voltage channel, the currents
         together and, with ``envelope``, the voltages' half-cycle RMS
-        (Urms(1/2)), against time in ms from the trigger, with the trigger
-        marked and the stored duration shaded; zoomed to the event with a
-        few cycles either side when its duration is stored. A trend: each
+        (Urms(1/2)) with the residual and the dip and swell thresholds as
+        levels, against time in ms from the trigger; the trigger is marked,
+        each disturbance's duration shaded, and its residual and duration
+        (as ``corvalt.events`` finds them; ``nominal`` as there) are in the
+        title; zoomed to the disturbances with a few cycles either side
+        when there are any. A trend: each
         channel's average inside its min..max band, broken where no values
         were recorded for longer than 1.5 intervals.
 
@@ -324,7 +327,7 @@ class Observation:
         from . import _plot
 
         return _plot.plot_observation(self, ax=ax, channels=channels, window=window,
-                                      envelope=envelope, **options)
+                                      envelope=envelope, nominal=nominal, **options)
 
 
 class _Unread:
@@ -494,12 +497,13 @@ class Channel:
         return _frames.channel_series(self, value_type)
 
     def plot(self, ax: Any = None, *, window: Optional[Tuple[Any, Any]] = None,
-             envelope: bool = True, **options: Any) -> Any:
+             envelope: bool = True, nominal: Optional[float] = None,
+             **options: Any) -> Any:
         """Draws this channel alone, as Observation.plot draws it, and
         returns the figure."""
         observation = self._link.file.observations[self._link.number]
         return observation.plot(ax=ax, channels=[self.index], window=window,
-                                envelope=envelope, **options)
+                                envelope=envelope, nominal=nominal, **options)
 
     def __repr__(self) -> str:
         return f"<corvalt.Channel {self.index} {self.name!r} {self.phase.label}>"

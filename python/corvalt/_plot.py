@@ -77,7 +77,10 @@ def _decoded(series: "Series") -> Optional[np.ndarray]:
 
 
 def _units(series: "Series") -> str:
-    return series.units.label.lower()
+    """The units' symbol ("V"), else their short name ("perunit")."""
+    from ._reader import units_symbol
+
+    return units_symbol(int(series.units.raw)) or series.units.label.lower()
 
 
 def _is_voltage(channel: "Channel", series: "Series") -> bool:
@@ -118,20 +121,49 @@ def select_channels(observation: "Observation",
 
 class _Event:
     """Where an event observation's plot is anchored: its trigger offset
-    from the start (seconds), and what it says of the disturbance."""
+    from the start (seconds), and the disturbances it holds as the events
+    listing finds them (start and duration in seconds from the start,
+    residual, reference), else what its characteristics store."""
 
-    def __init__(self, observation: "Observation") -> None:
+    def __init__(self, observation: "Observation", nominal: Optional[float]) -> None:
         trigger = observation.trigger
+        start_day, start_seconds = observation._link.stored_start
         self.trigger: Optional[float] = None
         if trigger is not None and np.isfinite(trigger.time):
             # From the stored day and seconds, which fractional days would
             # blur by a microsecond.
             day, seconds = trigger._stored
-            start_day, start_seconds = observation._link.stored_start
             self.trigger = (day - start_day) * 86400.0 + (seconds - start_seconds)
-        self.duration = observation.duration
-        self.magnitude = observation.magnitude
         self.origin = self.trigger if self.trigger is not None else 0.0
+        self.spans: List[Tuple[float, float]] = []  # (start, duration)
+        self.words: List[str] = []
+        self.levels: List[Tuple[float, str]] = []  # envelope levels, volts
+        for row in _rows_of(observation, nominal):
+            duration = row["computed_duration_s"] or row["duration_s"]
+            day, seconds = row["_stored_time"]
+            start = (day - start_day) * 86400.0 + (seconds - start_seconds)
+            if duration is not None:
+                self.spans.append((start, duration))
+            self.words.append(_row_words(row, duration))
+            residual, reference = row["residual_percent"], row["reference"]
+            if residual is not None and reference:
+                self.levels.append((residual / 100.0 * reference,
+                                    f"residual {residual:.3g} %"))
+            if reference and not any(label.startswith("90") for _, label in self.levels):
+                self.levels += [(0.9 * reference, "90 % (dip)"), (1.1 * reference, "110 % (swell)")]
+        if not self.words:
+            self._stored(observation)
+
+    def _stored(self, observation: "Observation") -> None:
+        words = []
+        if observation.magnitude is not None:
+            words.append(f"magnitude {observation.magnitude:.4g}")
+        if observation.duration is not None:
+            words.append(f"duration {observation.duration:.4g} s")
+            if self.trigger is not None:
+                self.spans.append((self.trigger, observation.duration))
+        if words:
+            self.words.append(", ".join(words))
 
     @property
     def x_label(self) -> str:
@@ -139,27 +171,52 @@ class _Event:
                 else "time from start [ms]")
 
     def annotation(self) -> str:
-        words = []
-        if self.magnitude is not None:
-            words.append(f"magnitude {self.magnitude:.4g}")
-        if self.duration is not None:
-            words.append(f"duration {self.duration:.4g} s")
-        return ", ".join(words)
+        return "; ".join(self.words)
+
+
+def _rows_of(observation: "Observation", nominal: Optional[float]) -> List[Dict[str, Any]]:
+    from . import _analysis
+    from .errors import CorvaltError
+
+    try:
+        return _analysis.observation_event_rows(observation, nominal)
+    except CorvaltError:
+        return []
+
+
+def _row_words(row: Dict[str, Any], duration: Optional[float]) -> str:
+    words = []
+    if row["residual_percent"] is not None:
+        text = f"residual {row['residual_percent']:.3g} %"
+        if row["reference"]:
+            text += f" of {row['reference']:.6g} V ({row['reference_source']})"
+        words.append(text)
+    if duration is not None:
+        words.append(f"duration {duration:.4g} s")
+    if row["itic"] is not None:
+        words.append(f"ITIC {row['itic']}")
+    if row["semi_f47"] is not None:
+        words.append(f"SEMI F47 {row['semi_f47']}")
+    return ", ".join(words)
 
 
 def _window_seconds(event: _Event, frequency: Optional[float],
                     window: Optional[Tuple[Any, Any]],
                     observation: "Observation") -> Tuple[float, float]:
     """The window in seconds from the observation's start: the given one,
-    else the event with a few cycles either side, else everything."""
+    else the events (and the trigger) with a few cycles either side, else
+    everything."""
     if window is not None:
         return (_seconds_of(window[0], event, observation, -np.inf),
                 _seconds_of(window[1], event, observation, np.inf))
+    if not event.spans:
+        return (-np.inf, np.inf)
     cycle = 1.0 / (frequency if frequency else 50.0)
-    if event.trigger is not None and event.duration is not None:
-        return (event.trigger - CYCLES_AROUND * cycle,
-                event.trigger + event.duration + CYCLES_AROUND * cycle)
-    return (-np.inf, np.inf)
+    starts = [start for start, _ in event.spans]
+    ends = [start + duration for start, duration in event.spans]
+    if event.trigger is not None:
+        starts.append(event.trigger)
+    return (min(starts) - CYCLES_AROUND * cycle, max(ends) + CYCLES_AROUND * cycle)
 
 
 def _seconds_of(value: Any, event: _Event, observation: "Observation",
@@ -179,21 +236,18 @@ def _seconds_of(value: Any, event: _Event, observation: "Observation",
     return float((np.datetime64(value, "ns") - start) / np.timedelta64(1, "s"))
 
 
-def half_cycle_rms(seconds: np.ndarray, values: np.ndarray,
-                   frequency: Optional[float]) -> Optional[Tuple[np.ndarray, np.ndarray]]:
-    """Urms(1/2) of sampled values as the library computes it (times of
-    each window's last sample, RMS values); None when the values are no
-    waveform it can compute one for."""
-    from . import _reader
+def _envelopes(observation: "Observation", nominal: Optional[float]
+               ) -> Dict[int, Tuple[np.ndarray, np.ndarray]]:
+    """Each voltage waveform channel's Urms(1/2) by channel index, as the
+    library computes it to find events."""
+    from .errors import CorvaltError
 
-    native = getattr(_reader._native, "half_cycle_rms", None)
-    if native is None:
-        return None
-    times, rms = native(np.ascontiguousarray(seconds, dtype=np.float64),
-                        np.ascontiguousarray(values, dtype=np.float64),
-                        float(frequency or 0.0))
-    times, rms = np.asarray(times), np.asarray(rms)
-    return (times, rms) if len(times) else None
+    try:
+        found = observation._link.reader.envelopes(nominal)
+    except CorvaltError:
+        return {}
+    return {channel: (np.asarray(times), np.asarray(rms))
+            for channel, times, rms in found if len(times)}
 
 
 class _Trace:
@@ -230,13 +284,21 @@ def _traces(channels: Sequence["Channel"]) -> List[_Trace]:
 
 
 def _mark_event(ax: Any, event: _Event, first: bool) -> None:
-    if event.trigger is None:
-        return
-    ax.axvline(0.0, color=TRIGGER_COLOUR, linestyle="--", linewidth=1.2,
-               label="trigger" if first else None)
-    if event.duration is not None:
-        ax.axvspan(0.0, event.duration * 1e3, color=TRIGGER_COLOUR, alpha=0.10,
-                   label=f"duration {event.duration:.4g} s" if first else None)
+    if event.trigger is not None:
+        ax.axvline(0.0, color=TRIGGER_COLOUR, linestyle="--", linewidth=1.2,
+                   label="trigger" if first else None)
+    for number, (start, duration) in enumerate(event.spans):
+        ax.axvspan((start - event.origin) * 1e3, (start + duration - event.origin) * 1e3,
+                   color=TRIGGER_COLOUR, alpha=0.10,
+                   label=f"duration {duration:.4g} s" if first and number == 0 else None)
+
+
+def _mark_levels(ax: Any, event: _Event) -> None:
+    for volts, label in event.levels:
+        ax.axhline(volts, color="#2166ac", linestyle=":", linewidth=1.0)
+        ax.annotate(label, xy=(1.0, volts), xycoords=("axes fraction", "data"),
+                    xytext=(-4, 3), textcoords="offset points", ha="right",
+                    fontsize="small", color="#2166ac")
 
 
 def _draw(ax: Any, trace: _Trace, event: _Event, window: Tuple[float, float],
@@ -254,7 +316,7 @@ def _draw(ax: Any, trace: _Trace, event: _Event, window: Tuple[float, float],
 
 def plot_waveform(observation: "Observation", channels: Optional[Iterable[Any]] = None,
                   window: Optional[Tuple[Any, Any]] = None, envelope: bool = True,
-                  **options: Any) -> Any:
+                  nominal: Optional[float] = None, **options: Any) -> Any:
     """One panel per voltage channel, the currents together, and (with
     envelope) the voltages' half-cycle RMS, sharing a time axis in ms from
     the trigger, zoomed to the event or to `window`."""
@@ -262,17 +324,15 @@ def plot_waveform(observation: "Observation", channels: Optional[Iterable[Any]] 
     traces = _traces(select_channels(observation, channels))
     if not traces:
         raise SeriesError(f"{observation!r} has no series with times to plot")
-    event = _Event(observation)
+    event = _Event(observation, nominal)
     frequency = next((t.frequency for t in traces if t.frequency), None)
     span = _window_seconds(event, frequency, window, observation)
     voltages = [t for t in traces if t.voltage]
     others = [t for t in traces if not t.voltage]
     envelopes = []
     if envelope:
-        for trace in voltages:
-            rms = half_cycle_rms(trace.seconds, trace.values, trace.frequency or frequency)
-            if rms is not None:
-                envelopes.append((trace, rms))
+        found = _envelopes(observation, nominal)
+        envelopes = [(t, found[t.channel.index]) for t in voltages if t.channel.index in found]
     panels: List[Tuple[str, List[Tuple[_Trace, Any]]]] = []
     if envelopes:
         panels.append(("envelope", envelopes))
@@ -293,6 +353,8 @@ def plot_waveform(observation: "Observation", channels: Optional[Iterable[Any]] 
                 "current": "current", "other": "value"}[kind]
         ax.set_ylabel(f"{name} [{units}]")
         _mark_event(ax, event, number == 0)
+        if kind == "envelope":
+            _mark_levels(ax, event)
         ax.grid(True, alpha=0.3)
         ax.legend(loc="upper right", fontsize="small", ncol=min(len(drawn) + 2, 6))
     axes[-1, 0].set_xlabel(event.x_label)
@@ -402,9 +464,9 @@ def _time_window(times: np.ndarray, window: Optional[Tuple[Any, Any]]) -> np.nda
 
 def plot_observation(observation: "Observation", ax: Any = None, channels: Any = None,
                      window: Optional[Tuple[Any, Any]] = None, envelope: bool = True,
-                     **options: Any) -> Any:
+                     nominal: Optional[float] = None, **options: Any) -> Any:
     """A trend or a waveform picture, as the observation's kind says."""
     if observation.kind == "trend":
         return plot_trend(observation, ax=ax, channels=channels, window=window, **options)
     return plot_waveform(observation, channels=channels, window=window, envelope=envelope,
-                         **options)
+                         nominal=nominal, **options)

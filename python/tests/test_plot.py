@@ -21,7 +21,7 @@ def test_waveform_event_has_a_panel_per_phase_and_one_of_currents(sample):
         figure = f.observations[0].plot(envelope=False)
     va, vb, vc, current = figure.axes
     assert [ax.get_ylabel() for ax in figure.axes] == [
-        "Va [volts]", "Vb [volts]", "Vc [volts]", "current [amps]"]
+        "Va [V]", "Vb [V]", "Vc [V]", "current [A]"]
     assert [line.get_label() for line in current.get_lines()
             if not line.get_label().startswith("_")] == ["Ia", "Ib", "Ic"]
     assert current.get_xlabel() == "time from trigger [ms]"
@@ -53,7 +53,7 @@ def test_channels_and_window_choose_what_is_drawn(sample):
     with corvalt.open(sample) as f:
         figure = f.observations[0].plot(channels=["Va", "I*"], window=(-0.005, 0.01),
                                         envelope=False)
-    assert [ax.get_ylabel() for ax in figure.axes] == ["Va [volts]", "current [amps]"]
+    assert [ax.get_ylabel() for ax in figure.axes] == ["Va [V]", "current [A]"]
     x = figure.axes[0].get_lines()[0].get_xdata()
     step = 1000.0 / 6400  # ms between samples
     assert -5.0 - 1e-6 <= x[0] < -5.0 + step and 10.0 - step < x[-1] <= 10.0 + 1e-6
@@ -68,7 +68,7 @@ def test_unknown_channel_names_the_channels_there_are(sample):
 def test_channel_plot_draws_that_channel_alone(sample):
     with corvalt.open(sample) as f:
         figure = f.observations[0].channels[4].plot(envelope=False)
-    assert [ax.get_ylabel() for ax in figure.axes] == ["current [amps]"]
+    assert [ax.get_ylabel() for ax in figure.axes] == ["current [A]"]
     assert [line.get_label() for line in figure.axes[0].get_lines()][0] == "Ib"
 
 
@@ -102,6 +102,41 @@ def test_trend_breaks_its_band_and_line_at_a_gap(sample, monkeypatch):
         monkeypatch.setattr(_plot, "break_at_gaps", spy)
         trend.plot()
     assert seen and all(n == 0 for n in seen)  # a steady minute trend
+
+
+def test_event_plot_shows_the_envelope_residual_and_duration(sample):
+    # The events listing finds the sample's sag: Va at 60 % of the RMS of
+    # the cycle before it, for the last 30 ms of the recording.
+    rows = corvalt.events(sample)
+    with corvalt.open(sample) as f:
+        figure = f.observations[0].plot()
+    residual = rows["residual_percent"][0]
+    duration = rows["duration_s"][0]
+    reference = rows["reference"][0]
+    envelope = figure.axes[0]
+    assert envelope.get_ylabel() == "Urms(1/2) [V]"
+    assert [line.get_label() for line in envelope.get_lines()][:3] == ["Va", "Vb", "Vc"]
+    # Va's envelope falls to the residual; the level is drawn there.
+    va = envelope.get_lines()[0]
+    assert min(va.get_ydata()) == pytest.approx(residual / 100 * reference, rel=1e-6)
+    levels = [line.get_ydata()[0] for line in envelope.get_lines()
+              if len(set(line.get_ydata())) == 1 and line.get_linestyle() == ":"]
+    assert residual / 100 * reference in levels
+    assert 0.9 * reference in levels
+    title = figure.texts[0].get_text() if figure.texts else figure._suptitle.get_text()
+    assert f"residual {residual:.3g} %" in title and f"duration {duration:.4g} s" in title
+    # The duration is shaded from the event's start on every panel.
+    for ax in figure.axes:
+        spans = [p for p in ax.patches]
+        assert len(spans) == 1
+        x = spans[0].get_xy()[:, 0]
+        assert x.max() - x.min() == pytest.approx(duration * 1e3, abs=1e-6)
+
+
+def test_envelope_can_be_left_out(sample):
+    with corvalt.open(sample) as f:
+        figure = f.observations[0].plot(envelope=False)
+    assert "Urms(1/2) [V]" not in [ax.get_ylabel() for ax in figure.axes]
 
 
 def test_trend_draws_a_band_per_channel(generated):

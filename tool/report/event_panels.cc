@@ -119,6 +119,23 @@ std::vector<std::vector<const Trace*>> SameTimes(
   return groups;
 }
 
+// The plots of an event start on one x range, the widest their data
+// cover, so that envelope and waveforms line up.
+void SharedRange(std::vector<Plot>* plots) {
+  double from = INFINITY;
+  double to = -INFINITY;
+  for (const Plot& plot : *plots) {
+    from = std::min(from, plot.x.front());
+    to = std::max(to, plot.x.back());
+  }
+  if (!(from < to)) return;
+  for (Plot& plot : *plots) {
+    plot.hasXRange = true;
+    plot.xFrom = from;
+    plot.xTo = to;
+  }
+}
+
 }  // namespace
 
 std::string EventAnnotation(const EventTiming& timing) {
@@ -193,6 +210,7 @@ EventSection BuildEventSection(const std::string& id,
   if (section.plots.empty()) {
     section.notes.push_back("No waveform values in the event's window.");
   }
+  SharedRange(&section.plots);
   return section;
 }
 

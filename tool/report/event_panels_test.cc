@@ -71,6 +71,11 @@ TEST(BuildEventSection, ZoomsToTheEventWithCyclesEitherSide) {
   EXPECT_NEAR(va.marks[0].to, 120.0, 1e-9);
   EXPECT_EQ(va.marks[1].label, "trigger");
   EXPECT_EQ(va.sync, "event-0");
+  // Both phases' plots open on the same range.
+  EXPECT_TRUE(va.hasXRange);
+  EXPECT_EQ(va.xFrom, s.plots[1].xFrom);
+  EXPECT_EQ(va.xTo, s.plots[1].xTo);
+  EXPECT_EQ(va.xFrom, va.x.front());
 }
 
 TEST(BuildEventSection, ReducesLongWindowsWithoutLosingPeaks) {

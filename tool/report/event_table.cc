@@ -37,7 +37,8 @@ constexpr Column kColumns[] = {
     {"semi_f47", "SEMI F47", "", 0},
 };
 
-std::string CellText(const nlohmann::json& value, const Column& column) {
+std::string CellText(const nlohmann::ordered_json& value,
+                     const Column& column) {
   if (value.is_null()) return "";
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
@@ -46,7 +47,7 @@ std::string CellText(const nlohmann::json& value, const Column& column) {
   }
   if (value.is_array()) {
     std::string text;
-    for (const nlohmann::json& item : value) {
+    for (const nlohmann::ordered_json& item : value) {
       if (!text.empty()) text += ", ";
       text += item.is_string() ? item.get<std::string>() : item.dump();
     }
@@ -56,7 +57,7 @@ std::string CellText(const nlohmann::json& value, const Column& column) {
 }
 
 // The outcome columns say pass or fail in their class, for the style.
-std::string CellClass(const nlohmann::json& value) {
+std::string CellClass(const nlohmann::ordered_json& value) {
   if (!value.is_string()) return "";
   const std::string text = value.get<std::string>();
   if (text == "outside" || text == "fail") return " class=\"fail\"";
@@ -64,12 +65,13 @@ std::string CellClass(const nlohmann::json& value) {
   return "";
 }
 
-void WriteRow(const nlohmann::json& row, const std::string& panel,
+void WriteRow(const nlohmann::ordered_json& row, const std::string& panel,
               const std::vector<const Column*>& columns, std::ostream& out) {
   out << "<tr class=\"event\">";
   for (const Column* column : columns) {
-    const nlohmann::json value =
-        row.contains(column->field) ? row[column->field] : nlohmann::json();
+    const nlohmann::ordered_json value = row.contains(column->field)
+                                             ? row[column->field]
+                                             : nlohmann::ordered_json();
     out << "<td data-field=\"" << column->field << "\"" << CellClass(value);
     if (value.is_number()) {
       out << " data-value=\"" << FormatDouble(value.get<double>()) << "\"";
@@ -94,7 +96,7 @@ std::string ReadableNumber(double value, int digits) {
   return text;
 }
 
-void WriteEventTable(const nlohmann::json& rows,
+void WriteEventTable(const nlohmann::ordered_json& rows,
                      const std::vector<std::string>& panels,
                      std::ostream& out) {
   if (!rows.is_array() || rows.empty()) {
@@ -105,14 +107,14 @@ void WriteEventTable(const nlohmann::json& rows,
   // rare) are left out.
   std::vector<const Column*> columns;
   for (const Column& column : kColumns) {
-    for (const nlohmann::json& row : rows) {
+    for (const nlohmann::ordered_json& row : rows) {
       if (row.contains(column.field) && !row[column.field].is_null()) {
         columns.push_back(&column);
         break;
       }
     }
   }
-  out << "<table class=\"events\">\n<thead><tr>";
+  out << "<div class=\"table-wrap\"><table class=\"events\">\n<thead><tr>";
   for (const Column* column : columns)
     out << "<th>" << column->heading << "</th>";
   out << "</tr></thead>\n<tbody>\n";
@@ -120,7 +122,7 @@ void WriteEventTable(const nlohmann::json& rows,
     WriteRow(rows[i], i < panels.size() ? panels[i] : std::string(), columns,
              out);
   }
-  out << "</tbody>\n</table>\n";
+  out << "</tbody>\n</table></div>\n";
 }
 
 }  // namespace report

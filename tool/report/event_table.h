@@ -15,7 +15,7 @@ namespace report {
 
 // rows: the objects of `corvalt events --format json`. panels[i] is the id
 // of row i's panels, or empty when it has none.
-void WriteEventTable(const nlohmann::json& rows,
+void WriteEventTable(const nlohmann::ordered_json& rows,
                      const std::vector<std::string>& panels, std::ostream& out);
 
 // A number for reading: `digits` significant digits, no exponent for

@@ -10,7 +10,7 @@ namespace tool {
 namespace report {
 namespace {
 
-const nlohmann::json kRows = nlohmann::json::parse(R"([
+const nlohmann::ordered_json kRows = nlohmann::ordered_json::parse(R"([
   {"file": "a.pqd", "observation": 3, "time": "2022-09-21T10:00:00.000000",
    "category": "ID_DISTURB_1159_SHORTDUR_INSTANT_SAG",
    "channels": ["Va", "Vb"], "phases": ["AN", "BN"], "worst_phase": "AN",
@@ -54,7 +54,7 @@ TEST(WriteEventTable, OneRowPerEventWithExactValuesAndLinks) {
 
 TEST(WriteEventTable, SaysSoWhenThereAreNone) {
   std::ostringstream out;
-  WriteEventTable(nlohmann::json::array(), {}, out);
+  WriteEventTable(nlohmann::ordered_json::array(), {}, out);
   EXPECT_NE(out.str().find("No events"), std::string::npos);
 }
 

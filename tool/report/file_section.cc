@@ -1,4 +1,4 @@
-// A file's meter, period and integrity as HTML.
+// The files' meters, periods and integrity as an HTML table.
 #include "tool/report/file_section.h"
 
 #include <string>
@@ -10,48 +10,57 @@ namespace tool {
 namespace report {
 namespace {
 
-void Row(const char* name, const std::string& value, std::ostream& out) {
-  out << "<dt>" << name << "</dt><dd>"
+void Cell(const char* field, const std::string& value, std::ostream& out) {
+  out << "<td data-field=\"" << field << "\">"
       << (value.empty() ? std::string("&ndash;") : EscapeHtml(value))
-      << "</dd>";
+      << "</td>";
 }
 
 void WriteIntegrity(const FileSection& file, std::ostream& out) {
   if (!file.Damaged()) {
-    out << "<p class=\"integrity complete\">Complete: nothing was lost in "
-           "reading.</p>\n";
+    out << "<td data-field=\"integrity\" class=\"integrity complete\">"
+           "complete</td>";
     return;
   }
-  out << "<div class=\"integrity damaged\" role=\"alert\"><p><strong>"
-         "Damaged:</strong> what the file lost is missing from this "
-         "page.</p><ul>";
+  out << "<td data-field=\"integrity\" class=\"integrity damaged\">"
+         "<strong>damaged:</strong> what was lost is missing from this page"
+         "<ul>";
   if (!file.failure.empty()) {
     out << "<li class=\"loss\">" << EscapeHtml(file.failure) << "</li>";
   }
   for (const std::string& loss : file.losses) {
     out << "<li class=\"loss\">" << EscapeHtml(loss) << "</li>";
   }
-  out << "</ul></div>\n";
+  out << "</ul></td>";
+}
+
+void WriteRow(const FileSection& file, std::ostream& out) {
+  out << "<tr class=\"file\" data-damaged=\""
+      << (file.Damaged() ? "true" : "false") << "\">";
+  Cell("path", file.path, out);
+  if (file.failure.empty()) {
+    Cell("meter", file.meter, out);
+    Cell("vendor", file.vendor, out);
+    Cell("equipment", file.equipment, out);
+    Cell("from", file.from, out);
+    Cell("to", file.to, out);
+    Cell("observations", std::to_string(file.observations), out);
+  } else {
+    out << "<td colspan=\"6\"></td>";
+  }
+  WriteIntegrity(file, out);
+  out << "</tr>\n";
 }
 
 }  // namespace
 
-void WriteFileSection(const FileSection& file, std::ostream& out) {
-  out << "<article class=\"file\" data-damaged=\""
-      << (file.Damaged() ? "true" : "false") << "\">\n<h3>"
-      << EscapeHtml(file.path) << "</h3>\n";
-  if (file.failure.empty()) {
-    out << "<dl class=\"meter\">";
-    Row("meter", file.meter, out);
-    Row("vendor", file.vendor, out);
-    Row("equipment", file.equipment, out);
-    Row("from", file.from, out);
-    Row("to", file.to, out);
-    Row("observations", std::to_string(file.observations), out);
-    out << "</dl>\n";
-  }
-  WriteIntegrity(file, out);
-  out << "</article>\n";
+void WriteFileTable(const std::vector<FileSection>& files, std::ostream& out) {
+  out << "<div class=\"table-wrap\"><table class=\"files\">\n<thead><tr>"
+         "<th>file</th><th>meter</th><th>vendor</th><th>equipment</th>"
+         "<th>from</th><th>to</th><th>observations</th><th>integrity</th>"
+         "</tr></thead>\n<tbody>\n";
+  for (const FileSection& file : files) WriteRow(file, out);
+  out << "</tbody>\n</table></div>\n";
 }
 
 }  // namespace report

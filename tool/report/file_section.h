@@ -1,10 +1,11 @@
-// The HTML of one file's section of a report page: the meter that
-// recorded it, the period it covers, and its integrity, every loss named
-// as the tool's warning names it.
+// The HTML of a report page's files: one table row per file with the
+// meter that recorded it, the period it covers, and its integrity, every
+// loss named as the tool's warning names it.
 #ifndef CORVALT_TOOL_REPORT_FILE_SECTION_H_
 #define CORVALT_TOOL_REPORT_FILE_SECTION_H_
 
 #include <ostream>
+#include <vector>
 
 #include "tool/report/report_page.h"
 
@@ -12,7 +13,7 @@ namespace corvalt {
 namespace tool {
 namespace report {
 
-void WriteFileSection(const FileSection& file, std::ostream& out);
+void WriteFileTable(const std::vector<FileSection>& files, std::ostream& out);
 
 }  // namespace report
 }  // namespace tool

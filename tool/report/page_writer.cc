@@ -148,7 +148,7 @@ void WritePage(const ReportPage& page, std::ostream& out) {
   out << "<body>\n";
   WriteHeader(page, out);
   out << "<section id=\"files\">\n<h2>Files</h2>\n";
-  for (const FileSection& file : page.files) WriteFileSection(file, out);
+  WriteFileTable(page.files, out);
   out << "</section>\n";
   PlotList plots;
   WriteEvents(page, &plots, out);

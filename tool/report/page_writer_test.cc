@@ -30,7 +30,7 @@ ReportPage SamplePage() {
   file.path = "a.pqd";
   file.losses = {"record 4: the body runs past the end of the file"};
   page.files.push_back(file);
-  page.events = nlohmann::json::parse(
+  page.events = nlohmann::ordered_json::parse(
       R"([{"time": "t", "residual_percent": 47.7, "duration_s": 0.12}])");
   Plot curve;
   curve.id = "curves";

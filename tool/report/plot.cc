@@ -61,6 +61,7 @@ nlohmann::json PlotJson(const Plot& plot) {
   out["axis"] = AxisName(plot.axis);
   out["height"] = plot.height;
   if (!plot.sync.empty()) out["sync"] = plot.sync;
+  if (plot.hasXRange) out["xRange"] = {plot.xFrom, plot.xTo};
   // Milliseconds of a time of day need 13 digits.
   out["x"] = Values(plot.x, plot.axis == XAxis::kTime ? 13 : 10);
   nlohmann::json lines = nlohmann::json::array();

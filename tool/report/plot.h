@@ -66,6 +66,11 @@ struct Plot {
   std::vector<PlotMark> marks;
   std::vector<PlotLevel> levels;
   std::string sync;  // plots with the same key share cursor and zoom
+  // The x range shown first (and after a double click); the data's own
+  // when not set.
+  bool hasXRange = false;
+  double xFrom = 0.0;
+  double xTo = 0.0;
   int height = 220;
   // Points the plot holds in all, for the page to state.
   size_t PointCount() const;

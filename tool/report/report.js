@@ -117,6 +117,23 @@
     });
   }
 
+  function xScale(plot, time) {
+    return {time: time, distr: plot.axis === 'log' ? 3 : 1};
+  }
+
+  // A plot with its own first range opens on it and returns to it.
+  function showRange(u, plot) {
+    if (plot.xRange) u.setScale('x', {min: plot.xRange[0], max: plot.xRange[1]});
+  }
+
+  // Durations on a log axis: 1e-4 and 1e-3 as such, larger ones plainly.
+  function logTicks(u, splits) {
+    return splits.map(function (v) {
+      if (v == null) return '';
+      return v < 0.01 ? v.toExponential(0) : String(+v.toPrecision(3));
+    });
+  }
+
   function options(plot, element) {
     var time = plot.axis === 'time';
     var series = [{
@@ -147,13 +164,20 @@
         return {series: [band.upper + 1, band.lower + 1],
                 fill: withAlpha(plot.lines[band.upper].color, 0.22)};
       }),
-      scales: {x: {time: time, distr: plot.axis === 'log' ? 3 : 1}},
-      axes: [{label: plot.xLabel, values: time ? kTimeTicks : undefined},
+      scales: {x: xScale(plot, time)},
+      axes: [{label: plot.xLabel,
+              values: time ? kTimeTicks : plot.axis === 'log' ? logTicks : undefined},
              {label: plot.yLabel, size: 60}],
       cursor: {
         bind: {
           mousedown: function (u, target, handler) {
             return function (e) { if (!e.shiftKey) handler(e); };
+          },
+          dblclick: function (u, target, handler) {
+            return function (e) {
+              if (!plot.xRange) return handler(e);
+              showRange(u, plot);
+            };
           }
         }
       },
@@ -195,6 +219,7 @@
     var plot = data.plots[Number(element.getAttribute('data-plot'))];
     try {
       var u = new uPlot(options(plot, element), columns(plot), element);
+      showRange(u, plot);
       u.ready = true;
       panWithShift(u, plot);
       if (plot.sync) (groups[plot.sync] = groups[plot.sync] || []).push(u);

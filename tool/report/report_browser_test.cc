@@ -4,8 +4,6 @@
 // loads nothing. Skips when no Chromium is installed; CI installs one.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,15 +13,12 @@
 #include "testing/png_image.h"
 #include "testing/tool_fixtures.h"
 #include "testing/tool_runner.h"
+#include "testing/waveforms.h"
+#include "tool/formats/json_output.h"
 
 namespace corvalt {
 namespace tool {
 namespace {
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // Every match of pattern's first group in text.
 std::vector<std::string> All(const std::string& text,
@@ -37,6 +32,28 @@ std::vector<std::string> All(const std::string& text,
   return found;
 }
 
+// Three phases at 50 Hz; phase A sags to 47 % from 0.1 s to 0.22 s.
+testfile::FileLayout SagFile() {
+  testfile::WaveformEvent event;
+  event.name = "computed sag";
+  const char* names[] = {"Va", "Vb", "Vc"};
+  for (int c = 0; c < 3; ++c) {
+    testfile::WaveChannel channel;
+    channel.name = names[c];
+    channel.phase = uint32_t(ID_PHASE_AN + c);
+    channel.wave.phaseDegrees = -120.0 * c;
+    if (c == 0) channel.wave.planted = {{0.1, 0.22, 47.0}};
+    event.channels.push_back(channel);
+  }
+  return testfile::WaveformEventFile(event);
+}
+
+std::string Significant(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
 class ReportInBrowser : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,7 +61,8 @@ class ReportInBrowser : public ::testing::Test {
     if (browser_.empty()) GTEST_SKIP() << "no chromium installed";
     ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(0), day1_.path()));
     ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(2), day3_.path()));
-    std::vector<uint8_t> cut = Bytes(kSample);
+    ASSERT_TRUE(testfile::WriteFile(SagFile(), sag_.path()));
+    std::vector<uint8_t> cut = ReadFileBytes(kSample);
     cut.resize(cut.size() - 8);
     ASSERT_TRUE(testfile::WriteBytes(cut_.path(), cut));
   }
@@ -52,8 +70,8 @@ class ReportInBrowser : public ::testing::Test {
   // Writes the report of the archive; its exit status.
   int Report(const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {"report",    day1_.path(), day3_.path(),
-                                     kSample,     cut_.path(),  "-o",
-                                     page_.path()};
+                                     sag_.path(), cut_.path(),  "--nominal",
+                                     "230",       "-o",         page_.path()};
     args.insert(args.end(), extra.begin(), extra.end());
     const RunResult run = RunTool(args);
     warning_ = run.err;
@@ -63,6 +81,7 @@ class ReportInBrowser : public ::testing::Test {
   std::string browser_;
   testfile::TempFile day1_{"day1.pqd"};
   testfile::TempFile day3_{"day3.pqd"};
+  testfile::TempFile sag_{"sag.pqd"};
   testfile::TempFile cut_{"cut.pqd"};
   testfile::TempFile page_{"report.html"};
   testfile::TempFile shot_{"report.png"};
@@ -92,10 +111,45 @@ TEST_F(ReportInBrowser, RendersEverySectionAndPlotWithoutScriptErrors) {
   EXPECT_NE(
       dom.find("data-plots-drawn=\"" + std::to_string(plots.size()) + "\""),
       std::string::npos);
-  // The trend of both days in one plot, the sag's panels with its trigger.
+  // The trend of both days in one plot, the curves, the sag's panels.
   EXPECT_NE(dom.find("id=\"trend-0\""), std::string::npos);
-  EXPECT_NE(dom.find("Voltage sag on phase A"), std::string::npos);
-  EXPECT_NE(dom.find("Va waveform"), std::string::npos);
+  EXPECT_NE(dom.find("id=\"curves\""), std::string::npos);
+  EXPECT_NE(dom.find("<figcaption>Half-cycle RMS, Urms(1/2)</figcaption>"),
+            std::string::npos);
+  EXPECT_NE(dom.find("<figcaption>Va waveform</figcaption>"),
+            std::string::npos);
+  // The summary's checks of the two days' ten-minute values.
+  EXPECT_FALSE(All(dom, "<tr class=\"check (pass|fail)\">").empty());
+}
+
+// The page's events are those `corvalt events` lists, residuals and all.
+TEST_F(ReportInBrowser, ShowsTheEventsAndResidualsTheEventsCommandFinds) {
+  ASSERT_EQ(Report(), 1);
+  const RunResult events =
+      RunTool({"events", day1_.path(), day3_.path(), sag_.path(), cut_.path(),
+               "--nominal", "230", "--format", "json"});
+  const Json rows = Json::parse(events.out);
+  std::string dom;
+  ASSERT_TRUE(testfile::DumpDom(browser_, page_.path(), &dom));
+  const std::vector<std::string> residuals =
+      All(dom, "<td data-field=\"residual_percent\" data-value=\"([^\"]+)\"");
+  ASSERT_EQ(residuals.size(), rows.size());
+  ASSERT_FALSE(rows.empty());
+  bool sag = false;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(std::stod(residuals[i]),
+              rows[i]["residual_percent"].get<double>());
+    if (rows[i]["file"] != sag_.path()) continue;
+    sag = true;
+    EXPECT_NEAR(rows[i]["residual_percent"].get<double>(), 47.0, 1.0);
+    // Its panel says the same residual and duration.
+    EXPECT_NE(dom.find("data-residual=\"" +
+                       Significant(rows[i]["residual_percent"].get<double>()) +
+                       "\" data-duration=\"" +
+                       Significant(rows[i]["duration_s"].get<double>()) + "\""),
+              std::string::npos);
+  }
+  EXPECT_TRUE(sag);
 }
 
 TEST_F(ReportInBrowser, NamesTheDamagedFileWithTheToolsWarning) {
@@ -103,7 +157,7 @@ TEST_F(ReportInBrowser, NamesTheDamagedFileWithTheToolsWarning) {
   std::string dom;
   ASSERT_TRUE(testfile::DumpDom(browser_, page_.path(), &dom));
   const std::vector<std::string> damaged =
-      All(dom, "<article class=\"file\" data-damaged=\"(true|false)\"");
+      All(dom, "<tr class=\"file\" data-damaged=\"(true|false)\"");
   ASSERT_EQ(damaged.size(), 4u);
   EXPECT_EQ(damaged[0], "false");
   EXPECT_EQ(damaged[3], "true");
@@ -122,7 +176,7 @@ TEST_F(ReportInBrowser, ScreenshotIsNotBlank) {
       testfile::Screenshot(browser_, page_.path(), shot_.path(), 1200, 1800));
   testfile::PngImage image;
   std::string error;
-  ASSERT_TRUE(testfile::DecodePng(Bytes(shot_.path()), &image, &error))
+  ASSERT_TRUE(testfile::DecodePng(ReadFileBytes(shot_.path()), &image, &error))
       << error;
   EXPECT_EQ(image.width, 1200u);
   EXPECT_GT(testfile::DistinctColours(image, 64), 16u);
@@ -132,7 +186,7 @@ TEST_F(ReportInBrowser, ScreenshotIsNotBlank) {
 // of anything from outside, planted into a page, are both reported.
 TEST_F(ReportInBrowser, ReportsPlantedErrorsAndBlockedLoads) {
   ASSERT_EQ(Report(), 1);
-  const std::vector<uint8_t> bytes = Bytes(page_.path());
+  const std::vector<uint8_t> bytes = ReadFileBytes(page_.path());
   std::string html(bytes.begin(), bytes.end());
   const size_t end = html.rfind("</body>");
   ASSERT_NE(end, std::string::npos);

@@ -52,14 +52,14 @@ struct ReportPage {
   std::vector<FileSection> files;
   // The event table's rows, one object per event with the fields of
   // `corvalt events --format json`.
-  nlohmann::json events = nlohmann::json::array();
+  nlohmann::ordered_json events = nlohmann::ordered_json::array();
   std::vector<Plot> curves;  // the events on the ITIC and SEMI F47 curves
   std::vector<EventSection> eventSections;
   std::vector<Plot> trends;
   std::vector<std::string> trendNotes;  // what was left out and why
   // The EN 50160 summary as `corvalt summary --format json` gives it; null
   // when not asked for, with summaryNote saying how to ask.
-  nlohmann::json summary;
+  nlohmann::ordered_json summary;
   std::string summaryNote;
 };
 

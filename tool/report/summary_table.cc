@@ -10,9 +10,9 @@ namespace tool {
 namespace report {
 namespace {
 
-std::string Text(const nlohmann::json& row, const char* field) {
+std::string Text(const nlohmann::ordered_json& row, const char* field) {
   if (!row.contains(field) || row[field].is_null()) return "";
-  const nlohmann::json& value = row[field];
+  const nlohmann::ordered_json& value = row[field];
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
   if (value.is_number()) return ReadableNumber(value.get<double>(), 4);
@@ -20,26 +20,33 @@ std::string Text(const nlohmann::json& row, const char* field) {
   return value.dump();
 }
 
-void WritePeriod(const nlohmann::json& period, std::ostream& out) {
+std::string Field(const nlohmann::ordered_json& object, const char* key) {
+  if (!object.contains(key) || object[key].is_null()) return "";
+  const nlohmann::ordered_json& value = object[key];
+  return value.is_string() ? value.get<std::string>()
+                           : ReadableNumber(value.get<double>(), 6);
+}
+
+void WritePeriod(const nlohmann::ordered_json& period, std::ostream& out) {
   if (!period.is_object() || period.empty()) return;
-  out << "<p class=\"period\">";
-  bool first = true;
-  for (auto it = period.begin(); it != period.end(); ++it) {
-    if (!first) out << ", ";
-    first = false;
-    const nlohmann::json& value = it.value();
-    out << EscapeHtml(it.key()) << ": ";
-    if (value.is_array()) {
-      out << value.size();  // a list, such as series flagged: its length
-    } else {
-      out << EscapeHtml(value.is_string() ? value.get<std::string>()
-                                          : value.dump());
-    }
+  out << "<p class=\"period\">From " << EscapeHtml(Field(period, "start"))
+      << " to " << EscapeHtml(Field(period, "end"));
+  if (period.contains("nominal_voltage")) {
+    out << ", nominal " << EscapeHtml(Field(period, "nominal_voltage"))
+        << " V, " << EscapeHtml(Field(period, "nominal_frequency")) << " Hz";
+  }
+  out << ".";
+  if (period.contains("longer_intervals") &&
+      period["longer_intervals"].is_array() &&
+      !period["longer_intervals"].empty()) {
+    out << " " << period["longer_intervals"].size()
+        << " series stored at intervals longer than ten minutes are not "
+           "checked.";
   }
   out << "</p>\n";
 }
 
-void WriteRows(const nlohmann::json& rows, std::ostream& out) {
+void WriteRows(const nlohmann::ordered_json& rows, std::ostream& out) {
   // Archives longer than a week give their rows per calendar week.
   const bool weeks = !rows.empty() && rows[0].contains("week");
   out << "<table class=\"summary\">\n<thead><tr>"
@@ -47,7 +54,7 @@ void WriteRows(const nlohmann::json& rows, std::ostream& out) {
       << "<th>quantity</th>"
          "<th>phase</th><th>criterion</th><th>required</th><th>within</th>"
          "<th>intervals</th><th>result</th></tr></thead>\n<tbody>\n";
-  for (const nlohmann::json& row : rows) {
+  for (const nlohmann::ordered_json& row : rows) {
     const bool pass = row.contains("pass") && row["pass"].is_boolean() &&
                       row["pass"].get<bool>();
     out << "<tr class=\"check " << (pass ? "pass" : "fail") << "\">";
@@ -76,8 +83,8 @@ void WriteRows(const nlohmann::json& rows, std::ostream& out) {
 
 }  // namespace
 
-void WriteSummary(const nlohmann::json& summary, const std::string& note,
-                  std::ostream& out) {
+void WriteSummary(const nlohmann::ordered_json& summary,
+                  const std::string& note, std::ostream& out) {
   if (!summary.is_object()) {
     out << "<p class=\"summary-note\">" << EscapeHtml(note) << "</p>\n";
     return;
@@ -90,7 +97,7 @@ void WriteSummary(const nlohmann::json& summary, const std::string& note,
       !summary["missing"].empty()) {
     out << "<p class=\"missing\">Not in these files, so not checked: ";
     bool first = true;
-    for (const nlohmann::json& item : summary["missing"]) {
+    for (const nlohmann::ordered_json& item : summary["missing"]) {
       if (!first) out << ", ";
       first = false;
       out << "<span class=\"missing-quantity\">"

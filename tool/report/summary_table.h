@@ -14,8 +14,8 @@ namespace report {
 
 // summary: `corvalt summary --format json`'s object, or null, in which
 // case `note` is shown instead.
-void WriteSummary(const nlohmann::json& summary, const std::string& note,
-                  std::ostream& out);
+void WriteSummary(const nlohmann::ordered_json& summary,
+                  const std::string& note, std::ostream& out);
 
 }  // namespace report
 }  // namespace tool

@@ -11,7 +11,7 @@ namespace report {
 namespace {
 
 TEST(WriteSummary, OneRowPerCheckAndMissingQuantitiesApart) {
-  const nlohmann::json summary = nlohmann::json::parse(R"({
+  const nlohmann::ordered_json summary = nlohmann::ordered_json::parse(R"({
     "period": {"start": "2022-09-21T00:00:00", "end": "2022-09-28T00:00:00",
                "longer_intervals": [{"file": "a.pqd"}]},
     "rows": [
@@ -33,7 +33,9 @@ TEST(WriteSummary, OneRowPerCheckAndMissingQuantitiesApart) {
   EXPECT_EQ(html.find("unused"), std::string::npos);
   EXPECT_NE(html.find("<td data-field=\"week\">2022-09-19</td>"),
             std::string::npos);
-  EXPECT_NE(html.find("longer_intervals: 1"), std::string::npos);
+  EXPECT_NE(html.find("From 2022-09-21T00:00:00 to 2022-09-28T00:00:00. 1 "
+                      "series stored at intervals longer than ten minutes"),
+            std::string::npos);
 }
 
 TEST(WriteSummary, WithoutASummaryShowsHowToAskForIt) {
