@@ -18,6 +18,8 @@ struct Column {
   int digits;        // significant digits of numbers
 };
 
+// In reading order: what and when, how deep and how long, the verdicts,
+// then where the numbers come from.
 constexpr Column kColumns[] = {
     {"time", "time", "", 0},
     {"file", "file", "", 0},
@@ -26,15 +28,15 @@ constexpr Column kColumns[] = {
     {"phases", "phases", "", 0},
     {"worst_phase", "worst", "", 0},
     {"residual_percent", "residual", " %", 3},
+    {"duration_s", "duration", " s", 4},
+    {"itic", "ITIC", "", 0},
+    {"semi_f47", "SEMI F47", "", 0},
     {"computed_residual_percent", "computed residual", " %", 3},
+    {"computed_duration_s", "computed duration", " s", 4},
     {"reference", "reference", "", 6},
     {"reference_source", "reference from", "", 0},
     {"magnitude", "magnitude", "", 6},
-    {"duration_s", "duration", " s", 4},
-    {"computed_duration_s", "computed duration", " s", 4},
     {"source", "source", "", 0},
-    {"itic", "ITIC", "", 0},
-    {"semi_f47", "SEMI F47", "", 0},
 };
 
 std::string CellText(const nlohmann::ordered_json& value,
