@@ -12,6 +12,7 @@
 #include "elements/collection.h"
 #include "elements/element_factory.h"
 #include "elements/element_search.h"
+#include "storage/record_checksum.h"
 #include "storage/storage_factory.h"
 #include "storage/stream_io.h"
 #include "tags/tag_ids.h"
@@ -59,6 +60,7 @@ bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO* s) {
   root->SetOwner(this);
   root->SetTag(header.tag);
   modified = true;
+  checksum = ChecksumVerdict::kNotChecked;
   int32_t bodyAt = BodyPosition(position, header.headerSize);
   if (bodyAt < 0 || !s->Seek(bodyAt)) return false;
   int32_t n = 0;
@@ -66,6 +68,15 @@ bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO* s) {
   // An unreadable or empty body leaves the root empty; a body that stops
   // parsing part way keeps what was built.
   if (block == nullptr || n <= 0) return true;
+  int32_t storedSize = 0;
+  const uint8_t* stored = s->StoredBlock(storedSize);
+  // A body cut short by the medium's end is a loss of its own; what its
+  // checksum says adds nothing.
+  if (storedSize == header.bodySize) {
+    checksum =
+        CheckRecordChecksum(header.checksum, stored, storedSize, block, n)
+            .verdict;
+  }
   s->TakeBlock(body);
   BorrowingController parser;
   parser.ParseBody(body.data, n, root);

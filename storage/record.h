@@ -7,6 +7,7 @@
 
 #include "base/buffer.h"
 #include "elements/element_owner.h"
+#include "storage/record_checksum.h"
 #include "storage/record_header.h"
 #include "tags/guid.h"
 
@@ -74,6 +75,9 @@ class CPQDIF_R_General : public CPQDIFRecord {
   // collection blocks whose entries stopped part way.
   int DroppedVectors() const { return droppedVectors; }
   int StoppedBlocks() const { return stoppedBlocks; }
+  // Whether the stored checksum matched the body when it was last read
+  // (kNotChecked when no body bytes were read).
+  ChecksumVerdict Checksum() const { return checksum; }
   // Who uses the body, as the controller that loads it keeps count: its
   // tree is freed once nobody does, and read again when asked for.
   struct BodyUse {
@@ -105,6 +109,7 @@ class CPQDIF_R_General : public CPQDIFRecord {
   bool modified = false;
   int droppedVectors = 0;
   int stoppedBlocks = 0;
+  ChecksumVerdict checksum = ChecksumVerdict::kNotChecked;
 };
 
 }  // namespace corvalt

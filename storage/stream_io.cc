@@ -85,6 +85,12 @@ bool CPQDIF_StreamIO::DecodeBlock() {
   return processor->Decode();
 }
 
+const uint8_t* CPQDIF_StreamIO::StoredBlock(int32_t& size) const {
+  const CPQDIF_Buffer& raw = input.size > 0 ? input : output;
+  size = raw.size;
+  return raw.data;
+}
+
 void CPQDIF_StreamIO::TakeBlock(CPQDIF_Buffer& into) {
   into.Free();
   into.Swap(output);
