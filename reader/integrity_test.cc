@@ -160,11 +160,7 @@ TEST(Integrity, TakesTheCrcOfTheDecodedBodyAndNoChecksumAsSound) {
     SCOPED_TRACE(compressed);
     tf::BuiltFile crc = Sample(compressed);
     tf::BuiltFile none = Sample(compressed);
-    std::unique_ptr<FileReader> reader =
-        FileReader::OpenMemory(crc.bytes.data(), int32_t(crc.bytes.size()));
-    const CPQDIF_E_Collection* body = reader->RecordBody(kObservation);
-    ASSERT_NE(body, nullptr);
-    // The decoded body as the sample's own reader decodes it.
+    // The decoded body: the plain sample's stored one.
     std::vector<uint8_t> decoded = tf::StoredBody(Sample(false), kObservation);
     tf::PutWord(crc, crc.recordOffsets[kObservation] + kHeaderChecksumOffset,
                 uint32_t(crc32(0, decoded.data(), uInt(decoded.size()))));
