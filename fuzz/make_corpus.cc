@@ -37,6 +37,13 @@ constexpr SeedScale kSeedScales[] = {
     {HostileKind::kFailedLoads, 300, 0},
     {HostileKind::kLongNames, 40, 99998},
     {HostileKind::kHugeIncrements, 3, int64_t(1) << 19},
+    {HostileKind::kManyRecords, 300, 0},
+    {HostileKind::kLoopingChain, 300, 0},
+    {HostileKind::kSharedSeries, 200, int64_t(1) << 16},
+    {HostileKind::kVectorAtAllowance, 1, int64_t(1) << 20},
+    {HostileKind::kSharedVector, 8, int64_t(1) << 18},
+    {HostileKind::kManyDefinitions, 300, 0},
+    {HostileKind::kManyEqualNames, 300, 0},
 };
 
 bool WriteBytes(const std::vector<uint8_t>& bytes, const std::string& path) {
