@@ -251,6 +251,21 @@ double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
                             parts.values, count);
 }
 
+bool CPQDIF_R_Observation::SeriesDataTarget(int channel, int series,
+                                            int& targetChannel,
+                                            int& targetSeries) {
+  if (dataSource == nullptr || channel < 0 || series < 0) return false;
+  int defnIdx = 0;
+  int storageMethod = ID_SERIES_METHOD_VALUES;
+  if (!DescribedSeries(channel, series, defnIdx, storageMethod)) return false;
+  const CPQDIF_E_Collection* instance = FactsSeriesInstance(channel, series);
+  if (instance == nullptr || instance->GetCount() == 0) return false;
+  const SeriesParts parts = ReadSeriesParts(*instance);
+  targetChannel = parts.Shares() ? parts.shareChannel : channel;
+  targetSeries = parts.Shares() ? parts.shareSeries : series;
+  return true;
+}
+
 SeriesSource CPQDIF_R_Observation::ResolveSeriesSource(int channel,
                                                        int series) {
   SeriesSource source;

@@ -51,7 +51,7 @@ std::string Significant(double v) {
 std::string Sampling(ObservationReader* obs, const ChannelData& channel) {
   for (const SeriesView& s : channel.series) {
     if (!IsTimeSeries(s) || s.units != ID_QU_SECONDS) continue;
-    std::vector<double> t;
+    ValueArray t;
     if (!ReadSeriesValues(obs, s.channel, s.index, &t) || t.size() < 2) break;
     const double step = (t.back() - t.front()) / double(t.size() - 1);
     if (!(step > 0.0) || !std::isfinite(step)) break;

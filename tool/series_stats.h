@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "tool/value_array.h"
+
 namespace corvalt {
 namespace tool {
 
@@ -14,7 +16,7 @@ struct SeriesStats {
   double maximum = 0.0;
 };
 
-SeriesStats ComputeStats(const std::vector<double>& values);
+SeriesStats ComputeStats(const ValueArray& values);
 
 }  // namespace tool
 }  // namespace corvalt
