@@ -3,6 +3,7 @@
 // GUID identifiers are in guid_identifier_table.cc).
 #include "tags/dictionary_rows.h"
 #include "tags/tag_ids.h"
+#include "tags/units_table.h"
 
 namespace corvalt {
 
@@ -55,44 +56,6 @@ constexpr IntIdentifierRow kIntIdentifierRows[] = {
     CORVALT_ID_ROW(ID_PHASE_GENERAL_14, tagPhaseID),
     CORVALT_ID_ROW(ID_PHASE_GENERAL_15, tagPhaseID),
     CORVALT_ID_ROW(ID_PHASE_GENERAL_16, tagPhaseID),
-    CORVALT_ID_ROW(ID_QU_NONE, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_SECONDS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_TIMESTAMP, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_CYCLES, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_VOLTS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_AMPS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_VA, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_WATTS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_VARS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_OHMS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_SIEMENS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_VOLTSPERAMP, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_JOULES, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_HERTZ, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_CELCIUS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_DEGREES, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_DB, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_PERCENT, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_PERUNIT, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_SAMPLES, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_VARHOURS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_WATTHOURS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_VAHOURS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_MPS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_MPH, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_BARS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_PASCALS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_NEWTONS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_NEWTONMETERS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_RPM, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_RADPERSEC, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_METERS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_WEBERTURNS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_TESLAS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_WEBERS, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_VOLTSPERVOLT, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_AMPSPERAMP, tagQuantityUnitsID),
-    CORVALT_ID_ROW(ID_QU_AMPSPERVOLT, tagQuantityUnitsID),
     CORVALT_ID_ROW(ID_SERIES_METHOD_VALUES, tagStorageMethodID),
     CORVALT_ID_ROW(ID_SERIES_METHOD_SCALED, tagStorageMethodID),
     CORVALT_ID_ROW(ID_SERIES_METHOD_INCREMENT, tagStorageMethodID),
@@ -212,7 +175,11 @@ constexpr PhysicalTypeRow kPhysicalTypeRows[] = {
 }  // namespace
 
 std::vector<IntIdentifierRow> IntIdentifierTableRows() {
-  return CopyRows(kIntIdentifierRows);
+  std::vector<IntIdentifierRow> rows = CopyRows(kIntIdentifierRows);
+  for (const UnitsRow& units : UnitsRows()) {
+    rows.push_back({units.name, tagQuantityUnitsID, units.value});
+  }
+  return rows;
 }
 
 std::vector<PhysicalTypeRow> PhysicalTypeTableRows() {

@@ -6,7 +6,7 @@
 #include "tool/commands.h"
 #include "tool/file_check.h"
 #include "tool/json_output.h"
-#include "tool/names.h"
+#include "tags/identifier_name.h"
 
 namespace corvalt {
 namespace tool {

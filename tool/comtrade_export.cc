@@ -4,12 +4,12 @@
 
 #include <iostream>
 
+#include "model/data_source.h"
 #include "tags/tag_ids.h"
 #include "tool/comtrade_writer.h"
 #include "tool/output_target.h"
 #include "tool/pqdif_file.h"
 #include "tool/series_labels.h"
-#include "tool/source_view.h"
 #include "tool/tool_error.h"
 
 namespace corvalt {
@@ -151,7 +151,7 @@ void ExportComtrade(const PqdifFile& file, int number, ObservationReader* obs,
     record.lineFrequency = waveforms.front().channel.frequency;
   }
 
-  const SourceView source = ReadSource(obs->DataSourceBody());
+  const model::DataSource source = model::ReadDataSource(obs->DataSourceBody());
   record.station = !source.name.empty() ? source.name : Stem(file.Path());
   record.device = source.hasEquipment ? IdentifierText(source.equipment)
                   : source.hasVendor  ? IdentifierText(source.vendor)

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "tool/value_array.h"
+#include "model/value_array.h"
 
 namespace corvalt {
 namespace tool {
+
+using model::ValueArray;
 
 struct ComtradeAnalog {
   std::string id;       // channel identifier

@@ -8,9 +8,9 @@
 #include "elements/physical_type.h"
 #include "elements/scalar.h"
 #include "elements/vector.h"
+#include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
-#include "tool/names.h"
 #include "tool/pqdif_file.h"
 #include "tool/tool_error.h"
 #include "tool/value_format.h"
@@ -26,9 +26,11 @@ constexpr int kVectorPreview = 8;
 // parent of a family of identifiers ("2 (ID_COMP_STYLE_RECORDLEVEL)").
 std::string WithIdentifierName(const GUID& tag, int code, const uint8_t* bytes,
                                Epoch epoch) {
-  std::string text = FormatStoredValue(code, bytes, epoch);
-  int64_t integer = 0;
-  if (StoredInteger(code, bytes, &integer)) {
+  const model::StoredDatum datum = model::DecodeDatum(code, bytes);
+  std::string text = FormatDatum(datum, epoch);
+  const int64_t integer = datum.integer;
+  if (datum.kind == model::StoredDatum::Kind::kBoolean ||
+      datum.kind == model::StoredDatum::Kind::kInteger) {
     // The storage method is a set of bits, named bit by bit.
     const std::string name =
         tag == tagStorageMethodID && integer > 0 && integer <= INT32_MAX
@@ -37,7 +39,7 @@ std::string WithIdentifierName(const GUID& tag, int code, const uint8_t* bytes,
     if (name != std::to_string(integer)) text += " (" + name + ")";
   } else if (code == ID_PHYS_TYPE_GUID) {
     // The text of an unnamed value already leads GuidIdentifierName's.
-    const GUID value = GuidFromBytes(bytes);
+    const GUID value = datum.guid;
     text += IsKnownGuidIdentifier(value)
                 ? " (" + GuidIdentifierName(value) + ")"
                 : std::string(" (unrecognised)");

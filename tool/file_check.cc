@@ -15,8 +15,8 @@
 #include "storage/record_header.h"
 #include "tags/tag_ids.h"
 #include "tool/body_verifier.h"
-#include "tool/names.h"
-#include "tool/observation_view.h"
+#include "tags/identifier_name.h"
+#include "tool/observation_data.h"
 #include "tool/pqdif_file.h"
 #include "tool/tool_error.h"
 

@@ -1,17 +1,17 @@
 // corvalt info: one line per record, then one line per observation.
 #include <iostream>
 
+#include "model/data_source.h"
+#include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
 #include "tool/json_output.h"
 #include "tool/json_stream.h"
 #include "tool/loss_report.h"
-#include "tool/names.h"
+#include "tool/observation_data.h"
 #include "tool/observation_summary.h"
-#include "tool/observation_view.h"
 #include "tool/pqdif_file.h"
 #include "tool/series_labels.h"
-#include "tool/source_view.h"
 #include "tool/text_table.h"
 #include "tool/tool_error.h"
 #include "tool/value_format.h"
@@ -44,7 +44,7 @@ ObservationLine DescribeObservation(PqdifFile& file, int number) {
 
 struct SourceLine {
   int record = 0;
-  SourceView view;
+  model::DataSource view;
 };
 
 // Every data source record whose body can be read.
@@ -52,7 +52,7 @@ std::vector<SourceLine> DescribeSources(const PqdifFile& file) {
   std::vector<SourceLine> lines;
   for (int i = 0; i < file.RecordCount(); ++i) {
     if (file.Record(i).tag != tagRecDataSource) continue;
-    const SourceView view = ReadSource(file.RecordBody(i));
+    const model::DataSource view = model::ReadDataSource(file.RecordBody(i));
     if (view.present) lines.push_back({i, view});
   }
   return lines;

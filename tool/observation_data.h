@@ -8,10 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "tool/observation_view.h"
+#include "model/observation_view.h"
 
 namespace corvalt {
 namespace tool {
+
+// The model's view of an observation, as every command reads it.
+using model::ChannelView;
+using model::FullChannelName;
+using model::ObservationReader;
+using model::ObservationView;
+using model::ReadChannel;
+using model::ReadObservation;
+using model::ReadSeries;
+using model::ReadSeriesValues;
+using model::SeriesView;
+using model::ValueArray;
 
 struct ChannelData {
   ChannelView channel;

@@ -3,7 +3,7 @@
 #include "tool/observation_json.h"
 
 #include "tags/tag_ids.h"
-#include "tool/names.h"
+#include "tags/identifier_name.h"
 #include "tool/pqdif_file.h"
 #include "tool/series_stats.h"
 

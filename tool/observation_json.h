@@ -5,7 +5,7 @@
 #define CORVALT_TOOL_OBSERVATION_JSON_H_
 
 #include "tool/json_output.h"
-#include "tool/observation_view.h"
+#include "tool/observation_data.h"
 #include "tool/time_format.h"
 
 namespace corvalt {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tool/observation_view.h"
+#include "tool/observation_data.h"
 
 namespace corvalt {
 namespace tool {

@@ -8,7 +8,7 @@
 #include <cctype>
 
 #include "tags/tag_ids.h"
-#include "tool/names.h"
+#include "tags/identifier_name.h"
 #include "tool/observation_number.h"
 #include "tool/series_labels.h"
 #include "tool/tool_error.h"

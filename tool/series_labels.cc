@@ -4,8 +4,8 @@
 #include <cctype>
 #include <map>
 
+#include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
-#include "tool/names.h"
 
 namespace corvalt {
 namespace tool {
@@ -34,11 +34,6 @@ bool IsOneOf(const GUID& value, const GUID (&list)[N]) {
   return false;
 }
 
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string GroupLabel(const ChannelView& channel,
                        const std::vector<SeriesView>& series) {
   const std::string number = std::to_string(channel.group);
@@ -55,33 +50,6 @@ std::string GroupLabel(const ChannelView& channel,
 }
 
 }  // namespace
-
-std::string KnownIdentifierName(const GUID& value) {
-  return IsKnownGuidIdentifier(value) ? GuidIdentifierName(value)
-                                      : std::string();
-}
-
-std::string PhaseShort(int phase) {
-  return UpperCase(
-      ShortName(IntIdentifierName(tagPhaseID, phase), "ID_PHASE_"));
-}
-
-std::string QuantityMeasuredShort(int quantity) {
-  return ShortName(IntIdentifierName(tagQuantityMeasuredID, quantity),
-                   "ID_QM_");
-}
-
-std::string QuantityTypeShort(const GUID& type) {
-  return ShortName(KnownIdentifierName(type), "ID_QT_");
-}
-
-std::string CharacteristicShort(const GUID& characteristic) {
-  return ShortName(KnownIdentifierName(characteristic), "ID_QC_");
-}
-
-std::string UnitsShort(int units) {
-  return ShortName(IntIdentifierName(tagQuantityUnitsID, units), "ID_QU_");
-}
 
 std::string ValueTypeShort(const SeriesView& s) {
   return !s.valueTypeName.empty() ? s.valueTypeName

@@ -9,25 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "tool/observation_view.h"
+#include "tags/identifier_name.h"
+#include "tool/observation_data.h"
 
 namespace corvalt {
 namespace tool {
 
-// The dictionary name of a GUID identifier ("ID_QC_RMS"), or empty when
-// the dictionary has none.
-std::string KnownIdentifierName(const GUID& value);
-
-// "AN", "BN", ... in upper case; the number when the phase has no name.
-std::string PhaseShort(int phase);
-// "voltage", "current", ...; the number when it has no name.
-std::string QuantityMeasuredShort(int quantity);
-// "waveform", "valuelog", ...; empty when the GUID has no name.
-std::string QuantityTypeShort(const GUID& type);
-// "rms", "spectra_hgroup", ...; empty when the GUID has no name.
-std::string CharacteristicShort(const GUID& characteristic);
-// "volts", "amps", ...; the number when the units have no name.
-std::string UnitsShort(int units);
 // The writer's own name for the series' value type when it gave one
 // ("avg"), else the dictionary's ("val"); empty when neither names it.
 std::string ValueTypeShort(const SeriesView& series);

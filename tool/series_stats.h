@@ -5,10 +5,12 @@
 
 #include <vector>
 
-#include "tool/value_array.h"
+#include "model/value_array.h"
 
 namespace corvalt {
 namespace tool {
+
+using model::ValueArray;
 
 struct SeriesStats {
   bool any = false;  // at least one value is a number

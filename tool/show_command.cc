@@ -1,20 +1,18 @@
 // corvalt show: an observation's channels and, for each, its series.
 #include <iostream>
 
+#include "model/event.h"
+#include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
 #include "tool/commands.h"
-#include "tool/event_view.h"
 #include "tool/loss_report.h"
-#include "tool/names.h"
 #include "tool/number_format.h"
 #include "tool/observation_data.h"
 #include "tool/observation_json.h"
 #include "tool/observation_number.h"
-#include "tool/observation_view.h"
 #include "tool/pqdif_file.h"
 #include "tool/series_labels.h"
 #include "tool/series_stats.h"
-#include "tool/source_view.h"
 #include "tool/tool_error.h"
 #include "tool/value_format.h"
 
@@ -26,16 +24,15 @@ namespace {
 std::vector<std::pair<std::string, std::string>> SeriesQuantities(
     ObservationReader* obs, const SeriesView& s, Epoch epoch) {
   std::vector<std::pair<std::string, std::string>> items;
-  const std::string base =
-      SeriesBaseQuantity(obs->Body(), s.channel, s.index, epoch);
-  if (!base.empty()) items.emplace_back("base quantity", base);
-  int definition = 0;
-  const std::string nominal =
-      obs->ChannelDefinitionIndex(s.channel, definition)
-          ? SeriesNominalQuantity(obs->DataSourceBody(), definition, s.index,
-                                  epoch)
-          : std::string();
-  if (!nominal.empty()) items.emplace_back("nominal quantity", nominal);
+  const model::SeriesQuantities q =
+      model::ReadSeriesQuantities(*obs, s.channel, s.index);
+  if (q.base.present) {
+    items.emplace_back("base quantity", FormatValue(q.base.stored, epoch));
+  }
+  if (q.nominal.present) {
+    items.emplace_back("nominal quantity",
+                       FormatValue(q.nominal.stored, epoch));
+  }
   return items;
 }
 
@@ -128,48 +125,71 @@ Json ChannelWithSeriesJson(ObservationReader* obs, const ChannelData& data,
   return item;
 }
 
+// A trigger channel by the label of the observation's channel on its
+// definition, else by the definition's name; empty when neither names it.
+std::string TriggerName(const model::TriggerChannel& t,
+                        const std::vector<std::string>& labels) {
+  if (t.channel >= 0 && size_t(t.channel) < labels.size()) {
+    return labels[size_t(t.channel)];
+  }
+  return t.resolved ? t.name : std::string();
+}
+
 // "channel 2", with the channel's name when it has one.
-std::string Where(const StoredCharacteristic& c) {
+std::string Where(const model::Characteristic& c) {
   if (c.channel < 0) return "observation";
   std::string where = "channel " + std::to_string(c.channel);
   if (c.series >= 0) where += " series " + std::to_string(c.series);
   return where;
 }
 
-void WriteEventText(const EventView& event,
-                    const std::vector<std::string>& labels, std::ostream& out) {
+void WriteEventText(const model::EventModel& event,
+                    const std::vector<std::string>& labels, Epoch epoch,
+                    std::ostream& out) {
   if (event.hasCategory) {
     out << "  disturbance category: " << IdentifierText(event.category) << '\n';
   }
   if (event.hasTriggerChannels) {
     out << "  trigger channels:";
-    for (size_t i = 0; i < event.triggerChannels.size(); ++i) {
-      const int c = event.triggerChannels[i];
-      out << (i > 0 ? ", " : " ") << c;
-      if (c >= 0 && size_t(c) < labels.size())
-        out << " (" << labels[size_t(c)] << ")";
+    for (size_t i = 0; i < event.triggers.size(); ++i) {
+      const model::TriggerChannel& t = event.triggers[i];
+      out << (i > 0 ? ", " : " ") << t.definition;
+      const std::string name = TriggerName(t, labels);
+      if (!name.empty()) out << " (" << name << ")";
     }
     out << '\n';
   }
   if (event.characteristics.empty()) return;
   out << "  characteristics: " << event.characteristics.size() << '\n';
-  for (const StoredCharacteristic& c : event.characteristics) {
-    out << "    " << Where(c) << ": " << TagName(c.tag) << " = " << c.value
-        << '\n';
+  for (const model::Characteristic& c : event.characteristics) {
+    out << "    " << Where(c) << ": " << TagName(c.tag) << " = "
+        << FormatValue(c.value, epoch) << '\n';
   }
 }
 
-void AddEventJson(const EventView& event, Json* doc) {
+void AddEventJson(const model::EventModel& event,
+                  const std::vector<std::string>& labels, Epoch epoch,
+                  Json* doc) {
   if (event.hasCategory) {
     (*doc)["disturbance_category"] = FormatGuid(event.category);
     (*doc)["disturbance_category_name"] = KnownIdentifierName(event.category);
   }
-  if (event.hasTriggerChannels)
-    (*doc)["trigger_channels"] = event.triggerChannels;
+  if (event.hasTriggerChannels) {
+    Json indices = Json::array();
+    Json names = Json::array();
+    for (const model::TriggerChannel& t : event.triggers) {
+      indices.push_back(t.definition);
+      const std::string name = TriggerName(t, labels);
+      names.push_back(name.empty() ? Json(nullptr) : Json(name));
+    }
+    (*doc)["trigger_channels"] = indices;
+    (*doc)["trigger_channel_names"] = names;
+  }
   Json items = Json::array();
-  for (const StoredCharacteristic& c : event.characteristics) {
-    Json item = {
-        {"where", Where(c)}, {"tag", TagName(c.tag)}, {"value", c.value}};
+  for (const model::Characteristic& c : event.characteristics) {
+    Json item = {{"where", Where(c)},
+                 {"tag", TagName(c.tag)},
+                 {"value", FormatValue(c.value, epoch)}};
     if (c.channel >= 0) item["channel"] = c.channel;
     if (c.series >= 0) item["series"] = c.series;
     items.push_back(item);
@@ -203,7 +223,7 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
     for (const ChannelData& data : channels) {
       items.push_back(ChannelWithSeriesJson(obs, data, options.epoch));
     }
-    AddEventJson(ReadEvent(obs->Body(), options.epoch), &doc);
+    AddEventJson(model::ReadEvent(*obs), labels, options.epoch, &doc);
     doc["channels"] = items;
     WriteJsonDocument(out, doc);
   } else {
@@ -223,7 +243,7 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
       out << " at " << FormatTimestamp(view.triggered, options.epoch);
     }
     out << '\n';
-    WriteEventText(ReadEvent(obs->Body(), options.epoch), labels, out);
+    WriteEventText(model::ReadEvent(*obs), labels, options.epoch, out);
     out << "  channels: " << view.channelCount << '\n';
     for (const ChannelData& data : channels) {
       WriteChannelText(obs, data, options.epoch, out);

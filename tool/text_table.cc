@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <new>
 
-#include "tool/display_text.h"
+#include "model/display_text.h"
 #include "tool/tool_error.h"
 
 namespace corvalt {
@@ -30,7 +30,7 @@ void TextTable::AddRow(const std::vector<std::string>& cells) {
   std::vector<std::string> row(right_.size());
   size_t bytes = 0;
   for (size_t c = 0; c < row.size() && c < cells.size(); ++c) {
-    row[c] = CutText(cells[c]);
+    row[c] = model::CutText(cells[c]);
     width_[c] = std::max(width_[c], row[c].size());
     bytes += row[c].size();
   }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "elements/timestamp.h"
+#include "base/timestamp.h"
 #include "tool/number_format.h"
 
 namespace corvalt {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "elements/timestamp.h"
+#include "base/timestamp.h"
 
 namespace corvalt {
 namespace tool {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/timestamp.h"
+#include "base/timestamp.h"
 #include "tool/observation_data.h"
 #include "tool/output_target.h"
 #include "tool/time_format.h"

@@ -1,82 +1,67 @@
-// Decoding of one stored value per physical type, through base/coding.h.
+// The text of the model's stored values.
 #include "tool/value_format.h"
 
 #include <cstdio>
 
-#include "base/coding.h"
-#include "elements/physical_type.h"
-#include "elements/timestamp.h"
-#include "tags/guid.h"
-#include "tags/tag_ids.h"
+#include "tags/identifier_name.h"
 #include "tool/number_format.h"
 
 namespace corvalt {
 namespace tool {
+namespace {
 
-bool StoredInteger(int code, const uint8_t* bytes, int64_t* value) {
-  switch (code) {
-    case ID_PHYS_TYPE_BOOLEAN1:
-    case ID_PHYS_TYPE_CHAR1:
-    case ID_PHYS_TYPE_INTEGER1:
-      *value = int8_t(bytes[0]);
-      return true;
-    case ID_PHYS_TYPE_BOOLEAN2:
-    case ID_PHYS_TYPE_CHAR2:
-    case ID_PHYS_TYPE_INTEGER2:
-      *value = int16_t(DecodeFixed16(bytes));
-      return true;
-    case ID_PHYS_TYPE_BOOLEAN4:
-    case ID_PHYS_TYPE_INTEGER4:
-      *value = DecodeSigned32(bytes);
-      return true;
-    case ID_PHYS_TYPE_UNS_INTEGER1:
-      *value = bytes[0];
-      return true;
-    case ID_PHYS_TYPE_UNS_INTEGER2:
-      *value = DecodeFixed16(bytes);
-      return true;
-    case ID_PHYS_TYPE_UNS_INTEGER4:
-      *value = DecodeFixed32(bytes);
-      return true;
-    default:
-      return false;
-  }
+std::string Real(double value, bool single) {
+  return single ? FormatFloat(float(value)) : FormatDouble(value);
 }
 
-std::string FormatStoredValue(int code, const uint8_t* bytes, Epoch epoch) {
-  int64_t integer = 0;
-  switch (code) {
-    case ID_PHYS_TYPE_BOOLEAN1:
-    case ID_PHYS_TYPE_BOOLEAN2:
-    case ID_PHYS_TYPE_BOOLEAN4:
-      StoredInteger(code, bytes, &integer);
-      return integer != 0 ? "true" : "false";
-    case ID_PHYS_TYPE_REAL4:
-      return FormatFloat(DecodeFloat(bytes));
-    case ID_PHYS_TYPE_REAL8:
-      return FormatDouble(DecodeDouble(bytes));
-    case ID_PHYS_TYPE_COMPLEX8:
-      return "(" + FormatFloat(DecodeFloat(bytes)) + ", " +
-             FormatFloat(DecodeFloat(bytes + 4)) + ")";
-    case ID_PHYS_TYPE_COMPLEX16:
-      return "(" + FormatDouble(DecodeDouble(bytes)) + ", " +
-             FormatDouble(DecodeDouble(bytes + 8)) + ")";
-    case ID_PHYS_TYPE_TIMESTAMPPQDIF:
-      return FormatTimestamp(DecodeTimestamp(bytes), epoch);
-    case ID_PHYS_TYPE_GUID:
-      return FormatGuid(GuidFromBytes(bytes));
-    default:
+// A GUID with its dictionary name.
+std::string NamedDatum(const model::StoredDatum& datum, Epoch epoch) {
+  std::string text = FormatDatum(datum, epoch);
+  if (datum.kind == model::StoredDatum::Kind::kGuid) {
+    const std::string name = KnownIdentifierName(datum.guid);
+    if (!name.empty()) text = name + " (" + text + ")";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FormatDatum(const model::StoredDatum& datum, Epoch epoch) {
+  using Kind = model::StoredDatum::Kind;
+  switch (datum.kind) {
+    case Kind::kBoolean:
+      return datum.integer != 0 ? "true" : "false";
+    case Kind::kInteger:
+      return std::to_string(datum.integer);
+    case Kind::kReal:
+      return Real(datum.real, datum.single);
+    case Kind::kComplex:
+      return "(" + Real(datum.real, datum.single) + ", " +
+             Real(datum.imag, datum.single) + ")";
+    case Kind::kTime:
+      return FormatTimestamp(datum.time, epoch);
+    case Kind::kGuid:
+      return FormatGuid(datum.guid);
+    case Kind::kRaw:
       break;
   }
-  if (StoredInteger(code, bytes, &integer)) return std::to_string(integer);
   std::string hex = "0x";
-  const int width = PhysicalTypeSize(code);
-  for (int i = 0; i < width; ++i) {
+  for (uint8_t byte : datum.bytes) {
     char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+    std::snprintf(pair, sizeof pair, "%02x", byte);
     hex += pair;
   }
   return hex;
+}
+
+std::string FormatValue(const model::StoredValue& value, Epoch epoch) {
+  if (value.isText) return QuoteText(value.text);
+  std::string text;
+  for (size_t i = 0; i < value.values.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += NamedDatum(value.values[i], epoch);
+  }
+  return text;
 }
 
 std::string QuoteText(const std::string& text) {

@@ -1,25 +1,23 @@
-// Stored values of any physical type as text, for the element dump.
+// Stored values of any physical type as text, for show and the dump.
 #ifndef CORVALT_TOOL_VALUE_FORMAT_H_
 #define CORVALT_TOOL_VALUE_FORMAT_H_
 
-#include <cstdint>
 #include <string>
 
+#include "model/stored_value.h"
 #include "tool/time_format.h"
 
 namespace corvalt {
 namespace tool {
 
-// One value laid out in the physical type `code`: integers exactly,
-// floats in their shortest form, booleans as true/false, complex numbers
-// as (re, im), timestamps in ISO 8601, GUIDs as text; the bytes in hex for
-// a code the format does not define.
-// REQUIRES: bytes holds PhysicalTypeSize(code) bytes.
-std::string FormatStoredValue(int code, const uint8_t* bytes, Epoch epoch);
+// One value: integers exactly, floats in their shortest form, booleans as
+// true/false, complex numbers as (re, im), timestamps in ISO 8601, GUIDs
+// as text; the bytes in hex for a code the format does not define.
+std::string FormatDatum(const model::StoredDatum& datum, Epoch epoch);
 
-// The integer value of an integer or boolean physical type; false for
-// other codes. REQUIRES: as above.
-bool StoredInteger(int code, const uint8_t* bytes, int64_t* value);
+// A scalar's value, a vector's values joined with ", ", or a text in
+// quotes; GUIDs with their dictionary names ("ID_DCI_SAG (...)").
+std::string FormatValue(const model::StoredValue& value, Epoch epoch);
 
 // A text in double quotes, with quotes, backslashes and bytes outside
 // printable ASCII escaped (\" \\ \n \t \xHH).

@@ -17,12 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "elements/collection.h"
-#include "elements/element_search.h"
-#include "elements/physical_type.h"
-#include "elements/scalar.h"
-#include "python/native/identifier_names.h"
+#include "model/event.h"
 #include "python/native/native_file.h"
+#include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
 
 namespace py = pybind11;
@@ -75,7 +72,8 @@ py::object Identifier(const std::string& family, const py::object& value) {
   }
   int overflow = 0;
   const long long raw = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-  const char* name = overflow == 0 ? IntIdentifierName(family, raw) : nullptr;
+  const char* name =
+      overflow == 0 ? FamilyIdentifierName(family, raw) : nullptr;
   return name == nullptr ? py::object(py::none()) : py::object(py::str(name));
 }
 
@@ -218,16 +216,13 @@ py::object Channel(NativeObservation& observation, int channel, bool withName) {
       optional(hasGroup, group), optional(hasDefinition, definition));
 }
 
-// A number of the observation body's top level, converted as a values
-// vector's would be; None when absent or not a number type.
-py::object BodyNumber(const CPQDIF_E_Collection* body, const GUID& tag) {
-  const CPQDIF_E_Scalar* scalar =
-      body == nullptr ? nullptr : FindScalar(body, tag);
-  int type = 0;
-  uint8_t value[kScalarValueSize] = {};
+// The number of a characteristic stored at the observation's top level;
+// None when absent or not a number.
+py::object TopLevelNumber(const model::EventModel& event, const GUID& tag) {
+  const model::Characteristic* found = event.Find(tag);
   double number = 0.0;
-  if (scalar == nullptr || !scalar->GetValue(type, value) ||
-      type == ID_PHYS_TYPE_GUID || !ConvertValueToReal8(type, value, &number)) {
+  if (found == nullptr || found->channel >= 0 || found->value.vector ||
+      !found->value.Number(&number)) {
     return py::none();
   }
   return py::float_(number);
@@ -236,15 +231,15 @@ py::object BodyNumber(const CPQDIF_E_Collection* body, const GUID& tag) {
 // (disturbance category text or None, magnitude or None, duration or
 // None) as the observation body stores them at its top level.
 py::tuple Characteristics(NativeObservation& observation) {
-  Hold hold(observation.File().Lock());
-  const CPQDIF_E_Collection* body = LiveReader(observation).Body();
-  py::object category = py::none();
-  const CPQDIF_E_Scalar* scalar =
-      body == nullptr ? nullptr : FindScalar(body, tagDisturbanceCategoryID);
-  GUID value{};
-  if (scalar != nullptr && scalar->GetGuid(value)) category = GuidText(value);
-  return py::make_tuple(category, BodyNumber(body, tagCharactMagnitude),
-                        BodyNumber(body, tagCharactDuration));
+  model::EventModel event;
+  {
+    Hold hold(observation.File().Lock());
+    event = model::ReadEvent(LiveReader(observation));
+  }
+  py::object category =
+      event.hasCategory ? py::object(GuidText(event.category)) : py::none();
+  return py::make_tuple(category, TopLevelNumber(event, tagCharactMagnitude),
+                        TopLevelNumber(event, tagCharactDuration));
 }
 
 int SeriesCount(NativeObservation& observation, int channel) {

@@ -1,14 +1,14 @@
 // The observation queries behind the tool's commands, through the reader
 // interface, in the order and with the defaults that the C interface uses.
-#include "tool/observation_view.h"
+#include "model/observation_view.h"
 
 #include <map>
 #include <utility>
 
-#include "tool/display_text.h"
+#include "model/display_text.h"
 
 namespace corvalt {
-namespace tool {
+namespace model {
 
 ObservationView ReadObservation(ObservationReader* obs) {
   ObservationView view;
@@ -158,5 +158,5 @@ std::string FullChannelName(ObservationReader* obs, int channel) {
   return info.name;
 }
 
-}  // namespace tool
+}  // namespace model
 }  // namespace corvalt

@@ -1,10 +1,10 @@
 // Shared arrays of decoded values.
-#include "tool/value_array.h"
+#include "model/value_array.h"
 
 #include <algorithm>
 
 namespace corvalt {
-namespace tool {
+namespace model {
 namespace {
 
 std::shared_ptr<const double> CopyOf(const double* values, size_t count) {
@@ -35,5 +35,5 @@ bool operator==(const ValueArray& a, const ValueArray& b) {
   return a.data_ == b.data_ || std::equal(a.begin(), a.end(), b.begin());
 }
 
-}  // namespace tool
+}  // namespace model
 }  // namespace corvalt

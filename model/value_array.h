@@ -2,8 +2,8 @@
 // shared by every series that shows the same values (a series shared by
 // many, a series read twice), and never copied out of the array the
 // reader decoded.
-#ifndef CORVALT_TOOL_VALUE_ARRAY_H_
-#define CORVALT_TOOL_VALUE_ARRAY_H_
+#ifndef CORVALT_MODEL_VALUE_ARRAY_H_
+#define CORVALT_MODEL_VALUE_ARRAY_H_
 
 #include <cstddef>
 #include <initializer_list>
@@ -13,7 +13,7 @@
 #include "reader/observation_reader.h"
 
 namespace corvalt {
-namespace tool {
+namespace model {
 
 class ValueArray {
  public:
@@ -45,7 +45,7 @@ class ValueArray {
   size_t count_ = 0;
 };
 
-}  // namespace tool
+}  // namespace model
 }  // namespace corvalt
 
-#endif  // CORVALT_TOOL_VALUE_ARRAY_H_
+#endif  // CORVALT_MODEL_VALUE_ARRAY_H_

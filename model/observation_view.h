@@ -1,20 +1,20 @@
-// What the tool reads of one observation: the same operations, defaults
+// What every front end reads of one observation: the same operations, defaults
 // and outcomes as the C interface's observation functions, gathered into
 // plain values. Series values are exactly those of
 // pqdif_observation_series_data.
-#ifndef CORVALT_TOOL_OBSERVATION_VIEW_H_
-#define CORVALT_TOOL_OBSERVATION_VIEW_H_
+#ifndef CORVALT_MODEL_OBSERVATION_VIEW_H_
+#define CORVALT_MODEL_OBSERVATION_VIEW_H_
 
 #include <string>
 #include <vector>
 
-#include "elements/timestamp.h"
+#include "base/timestamp.h"
+#include "model/value_array.h"
 #include "reader/observation_reader.h"
 #include "tags/guid.h"
-#include "tool/value_array.h"
 
 namespace corvalt {
-namespace tool {
+namespace model {
 
 using reader::ObservationReader;
 
@@ -97,7 +97,7 @@ bool ReadSeriesValues(ObservationReader* obs, int channel, int series,
 // The channel's name in full (ChannelView holds it cut for display).
 std::string FullChannelName(ObservationReader* obs, int channel);
 
-}  // namespace tool
+}  // namespace model
 }  // namespace corvalt
 
-#endif  // CORVALT_TOOL_OBSERVATION_VIEW_H_
+#endif  // CORVALT_MODEL_OBSERVATION_VIEW_H_

@@ -1,8 +1,8 @@
 // Cutting long texts for display.
-#include "tool/display_text.h"
+#include "model/display_text.h"
 
 namespace corvalt {
-namespace tool {
+namespace model {
 
 std::string CutText(const std::string& text) {
   if (text.size() <= kDisplayTextLimit) return text;
@@ -15,5 +15,5 @@ std::string CutText(const std::string& text) {
          " bytes)";
 }
 
-}  // namespace tool
+}  // namespace model
 }  // namespace corvalt

@@ -1,0 +1,145 @@
+// Characteristics are looked for among the children of the observation
+// root, of each channel instance and of each series instance: writers
+// place them at the level they describe.
+#include "model/event.h"
+
+#include "base/coding.h"
+#include "elements/collection.h"
+#include "elements/element_search.h"
+#include "elements/scalar.h"
+#include "elements/vector.h"
+#include "model/data_source.h"
+#include "observation/body_access.h"
+#include "tags/tag_ids.h"
+
+namespace corvalt {
+namespace model {
+namespace {
+
+const GUID* const kCharacteristicTags[] = {
+    &tagCharactMagnitude, &tagCharactDuration, &tagCharactDisturbDirection,
+    &tagCharactDisturbDirectionQuality, &tagCharactFrequency};
+
+bool IsCharacteristicTag(const GUID& tag) {
+  for (const GUID* t : kCharacteristicTags) {
+    if (*t == tag) return true;
+  }
+  return false;
+}
+
+void Collect(const CPQDIF_E_Collection* parent, int channel, int series,
+             std::vector<Characteristic>* out) {
+  if (parent == nullptr) return;
+  for (int i = 0; i < parent->GetCount(); ++i) {
+    CPQDIF_Element* child = parent->GetAt(i);
+    if (child == nullptr || !IsCharacteristicTag(child->GetTag())) continue;
+    out->push_back({channel, series, child->GetTag(), ReadStoredValue(*child)});
+  }
+}
+
+// Child `index` of the collection `list` of `parent`, when it is a
+// collection tagged `item`.
+const CPQDIF_E_Collection* Item(const CPQDIF_E_Collection* parent,
+                                const GUID& list, const GUID& item, int index) {
+  return CollectionAt(FindCollection(parent, list), index, item);
+}
+
+int CountOf(const CPQDIF_E_Collection* parent, const GUID& list) {
+  const CPQDIF_E_Collection* items = FindCollection(parent, list);
+  return items != nullptr ? items->GetCount() : 0;
+}
+
+TriggerChannel Resolve(reader::ObservationReader& obs, int definition) {
+  TriggerChannel trigger;
+  trigger.definition = definition;
+  const int channels = obs.ChannelCount();
+  for (int c = 0; c < channels; ++c) {
+    int index = 0;
+    if (obs.ChannelDefinitionIndex(c, index) && index == definition) {
+      trigger.channel = c;
+      break;
+    }
+  }
+  ChannelDefinition defn;
+  if (ReadChannelDefinitionAt(obs.DataSourceBody(), definition, &defn)) {
+    trigger.resolved = true;
+    trigger.name = defn.name;
+    trigger.phase = defn.phase;
+    trigger.quantityMeasured = defn.quantityMeasured;
+  }
+  return trigger;
+}
+
+}  // namespace
+
+const Characteristic* EventModel::Find(const GUID& tag) const {
+  const Characteristic* best = nullptr;
+  for (const Characteristic& c : characteristics) {
+    if (c.tag != tag) continue;
+    // Observation level first, then channels before their series.
+    const auto rank = [](const Characteristic& x) {
+      return std::make_pair(x.channel < 0  ? -1
+                            : x.series < 0 ? 0
+                                           : 1,
+                            x.channel);
+    };
+    if (best == nullptr || rank(c) < rank(*best)) best = &c;
+  }
+  return best;
+}
+
+std::vector<const Characteristic*> EventModel::OnChannel(const GUID& tag,
+                                                         int channel) const {
+  std::vector<const Characteristic*> found;
+  for (const Characteristic& c : characteristics) {
+    if (c.tag == tag && c.channel == channel) found.push_back(&c);
+  }
+  return found;
+}
+
+EventModel ReadEvent(reader::ObservationReader& obs) {
+  EventModel event;
+  const CPQDIF_E_Collection* root = obs.Body();
+  event.hasCategory = ReadGuid(root, tagDisturbanceCategoryID, event.category);
+  const CPQDIF_E_Vector* triggers = FindVector(root, tagChannelTriggerIdx);
+  if (triggers != nullptr &&
+      triggers->GetPhysicalType() == ID_PHYS_TYPE_UNS_INTEGER4) {
+    event.hasTriggerChannels = true;
+    for (int i = 0; i < triggers->Count(); ++i) {
+      const uint8_t* value = triggers->ValueAddress(i);
+      if (value == nullptr) break;
+      event.triggers.push_back(Resolve(obs, AsSigned32(DecodeFixed32(value))));
+    }
+  }
+  Collect(root, -1, -1, &event.characteristics);
+  const int channels = CountOf(root, tagChannelInstances);
+  for (int c = 0; c < channels; ++c) {
+    const CPQDIF_E_Collection* channel =
+        Item(root, tagChannelInstances, tagOneChannelInst, c);
+    Collect(channel, c, -1, &event.characteristics);
+    const int series = CountOf(channel, tagSeriesInstances);
+    for (int s = 0; s < series; ++s) {
+      Collect(Item(channel, tagSeriesInstances, tagOneSeriesInstance, s), c, s,
+              &event.characteristics);
+    }
+  }
+  return event;
+}
+
+SeriesQuantities ReadSeriesQuantities(reader::ObservationReader& obs,
+                                      int channel, int series) {
+  SeriesQuantities quantities;
+  const CPQDIF_E_Collection* instance =
+      Item(Item(obs.Body(), tagChannelInstances, tagOneChannelInst, channel),
+           tagSeriesInstances, tagOneSeriesInstance, series);
+  quantities.base = QuantityOf(FindScalar(instance, tagSeriesBaseQuantity));
+  int definition = 0;
+  if (obs.ChannelDefinitionIndex(channel, definition)) {
+    quantities.nominal =
+        SeriesNominal(obs.DataSourceBody(), definition, series);
+  }
+  return quantities;
+}
+
+}  // namespace model
+}  // namespace corvalt
