@@ -58,8 +58,8 @@ builds a Dask DataFrame with one partition per file;
 
 Errors are subclasses of ``CorvaltError``: ``OpenError``,
 ``ObservationError``, ``ChannelError``, ``SeriesError``,
-``RecordIndexError``, ``ClosedError``, ``TimeRangeError``. Nothing is
-written to standard output.
+``RecordIndexError``, ``ClosedError``, ``TimeRangeError``,
+``OutOfMemoryError``. Nothing is written to standard output.
 """
 
 from ._file import File, ObservationList, Problem, Record, open
@@ -73,6 +73,7 @@ from .errors import (
     CorvaltError,
     ObservationError,
     OpenError,
+    OutOfMemoryError,
     RecordIndexError,
     SeriesError,
 )
@@ -80,7 +81,7 @@ from .errors import (
 __all__ = [
     "Channel", "ChannelError", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
     "File", "Identifier", "Observation", "ObservationError",
-    "ObservationList", "OpenError", "Problem", "Record", "RecordIndexError", "Series",
+    "ObservationList", "OpenError", "OutOfMemoryError", "Problem", "Record", "RecordIndexError", "Series",
     "SeriesError", "TimeRangeError", "Trigger", "days_to_datetime",
     "library_version", "open",
 ]

@@ -13,6 +13,7 @@
 
 #include "testing/file_builder.h"
 #include "testing/file_damage.h"
+#include "testing/hostile_inputs.h"
 
 namespace corvalt {
 namespace {
@@ -516,6 +517,50 @@ bool WriteCutBody(const std::string& dir) {
                     tf::WithBody(built, last, body).bytes);
 }
 
+// A file of every hostile input class, hostile-<name>.pqd, at a scale the
+// package's bounded tests read in a few seconds, and at twice it,
+// hostile-<name>-2x.pqd.
+bool WriteHostile(const std::string& dir) {
+  using tf::HostileKind;
+  struct Scale {
+    HostileKind kind;
+    int count;
+    int64_t bytes;
+  };
+  const Scale scales[] = {
+      {HostileKind::kSharedBody, 4, int64_t(4) << 20},
+      {HostileKind::kInflatingBodies, 2, int64_t(2) << 20},
+      {HostileKind::kDescendingTags, 10000, 0},
+      {HostileKind::kDescendingTagsDeflated, 10000, 0},
+      {HostileKind::kManySettings, 500, 0},
+      {HostileKind::kManySettingsManyObservations, 300, 0},
+      {HostileKind::kFailedLoads, 500, 0},
+      {HostileKind::kLongNames, 100, 99998},
+      {HostileKind::kHugeIncrements, 4, int64_t(1) << 18},
+      {HostileKind::kManyRecords, 2000, 0},
+      {HostileKind::kLoopingChain, 2000, 0},
+      {HostileKind::kSharedSeries, 100, int64_t(1) << 18},
+      {HostileKind::kVectorAtAllowance, 1, int64_t(7) << 20},
+      {HostileKind::kSharedVector, 8, int64_t(1) << 20},
+      {HostileKind::kManyDefinitions, 2000, 0},
+      {HostileKind::kManyEqualNames, 2000, 0},
+  };
+  bool ok = true;
+  for (const tf::HostileClass& c : tf::HostileClasses()) {
+    for (const Scale& scale : scales) {
+      if (scale.kind != c.kind) continue;
+      const std::string stem = dir + "/hostile-" + c.name;
+      ok = WriteBytes(stem + ".pqd",
+                      tf::BuildHostile(c.kind, scale.count, scale.bytes)) &&
+           ok;
+      ok = WriteBytes(stem + "-2x.pqd",
+                      tf::BuildHostile(c.kind, 2 * scale.count, scale.bytes)) &&
+           ok;
+    }
+  }
+  return ok;
+}
+
 }  // namespace
 }  // namespace corvalt
 
@@ -540,6 +585,7 @@ int main(int argc, char** argv) {
   ok = WriteBadStart(dir) && ok;
   ok = WriteBrokenChain(dir) && ok;
   ok = WriteCutBody(dir) && ok;
+  ok = WriteHostile(dir) && ok;
   std::ofstream out(dir + "/fixtures.json");
   out << manifest;
   ok = bool(out) && ok;
