@@ -47,6 +47,18 @@ const ClassCase kCases[] = {
      200, 99998},
     {HostileKind::kHugeIncrements, "series claiming 2^18 points each", 8,
      int64_t(1) << 18},
+    {HostileKind::kManyRecords, "observation records", 2000, 0},
+    {HostileKind::kLoopingChain, "records of a chain that loops back", 2000, 0},
+    {HostileKind::kSharedSeries, "series sharing one of 2^17 values", 100,
+     int64_t(1) << 17},
+    {HostileKind::kVectorAtAllowance,
+     "one vector of one-byte values just below the inflate floor", 1,
+     kMinInflatedBytes - (int64_t(1) << 20)},
+    {HostileKind::kSharedVector, "series linking to one vector of 2^20", 8,
+     int64_t(1) << 20},
+    {HostileKind::kManyDefinitions, "channel definitions, one per channel",
+     2000, 0},
+    {HostileKind::kManyEqualNames, "channels of one name", 2000, 0},
 };
 
 // The bound on a full host read of a file, in bytes of resident memory.
