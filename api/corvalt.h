@@ -85,8 +85,8 @@ CORVALT_EXPORT int pqdif_record_count(pqdif_handle h);
  * Prints five or six fixed trace lines on standard output on every call
  * that reaches the walk. What one file may make the library decode is
  * bounded by its size: compressed bodies inflate to at most 64 times the
- * file's length in all, at least 8 MiB (so a tiny file's values, one byte
- * each, come to at most 64 MiB of doubles); a body past that reads as cut
+ * file's length in all, at least 4 MiB (so a tiny file's values, one byte
+ * each, come to at most 32 MiB of doubles); a body past that reads as cut
  * off. Required: h, path. */
 CORVALT_EXPORT int pqdif_open(pqdif_handle h, const char* path);
 

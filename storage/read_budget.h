@@ -21,15 +21,15 @@ constexpr int64_t kBodyBytesPerFileByte = 2;
 constexpr int64_t kBodyBytesAllowance = int64_t(1) << 20;
 
 // Bytes that compressed bodies may inflate to, in all: 64 times the file,
-// and at least 8 MiB. Real files inflate a few times overall (a day's
+// and at least 4 MiB. Real files inflate a few times overall (a day's
 // recording from a meter: 6 times, 43 times for its most compressed
 // record), while deflate reaches some 1000 times, so a few megabytes of
 // zeros would otherwise claim gigabytes. The floor bounds what a tiny file
-// makes the reader hand out: 8 MiB of one-byte values are 64 MiB of
+// makes the reader hand out: 4 MiB of one-byte values are 32 MiB of
 // doubles, which stays within 256 MiB also where a front end holds them
-// twice.
+// several times (a data frame's columns of them, its times and indices).
 constexpr int64_t kInflatedBytesPerFileByte = 64;
-constexpr int64_t kMinInflatedBytes = int64_t(8) << 20;
+constexpr int64_t kMinInflatedBytes = int64_t(4) << 20;
 
 // No deflate stream inflates to more than about 1032 times its length
 // (258 bytes from two bits), so a body may inflate that many times those

@@ -173,10 +173,10 @@ TEST(CheckCommand, ReportsABodyThatDoesNotInflate) {
       << c.run.out;
 }
 
-// Two bodies that inflate to 5 MiB each, more than the file's allowance
+// Two bodies that inflate to 3 MiB each, more than the file's allowance
 // together: the check cuts the second where the reader does.
 TEST(CheckCommand, CutsBodiesWhereTheReadersBudgetCutsThem) {
-  const int64_t kBody = int64_t(5) << 20;
+  const int64_t kBody = int64_t(3) << 20;
   const std::vector<uint8_t> bytes =
       testfile::BuildHostile(testfile::HostileKind::kInflatingBodies, 2, kBody);
   ASSERT_LT(int64_t(bytes.size()) * kInflatedBytesPerFileByte,

@@ -539,9 +539,9 @@ bool WriteHostile(const std::string& dir) {
       {HostileKind::kHugeIncrements, 4, int64_t(1) << 18},
       {HostileKind::kManyRecords, 2000, 0},
       {HostileKind::kLoopingChain, 2000, 0},
-      {HostileKind::kSharedSeries, 100, int64_t(1) << 18},
-      {HostileKind::kVectorAtAllowance, 1, int64_t(7) << 20},
-      {HostileKind::kSharedVector, 8, int64_t(1) << 20},
+      {HostileKind::kSharedSeries, 100, int64_t(1) << 16},
+      {HostileKind::kVectorAtAllowance, 1, int64_t(7) << 19},
+      {HostileKind::kSharedVector, 8, int64_t(1) << 19},
       {HostileKind::kManyDefinitions, 2000, 0},
       {HostileKind::kManyEqualNames, 2000, 0},
   };
