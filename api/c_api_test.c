@@ -3,19 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "api/c_test_check.h"
 #include "api/corvalt.h"
-
-static int failures = 0;
-static int passes = 0;
-
-static void check(int ok, const char* what) {
-  if (ok) {
-    ++passes;
-  } else {
-    printf("FAILED: %s\n", what);
-    ++failures;
-  }
-}
 
 int main(void) {
   const char* version = corvalt_version();
@@ -34,6 +23,5 @@ int main(void) {
   pqdif_destroy(NULL);
   pqdif_free_double_array(NULL);
 
-  printf("%d passed, %d failed\n", passes, failures);
-  return failures == 0 ? 0 : 1;
+  return report();
 }

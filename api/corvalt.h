@@ -4,7 +4,7 @@
  * Conventions, stated once for every function below:
  * - Results: 1 on success and 0 on failure; functions that hand out a
  *   pointer return null on failure; pqdif_record_count returns -1.
- *   No function reports why it failed.
+ *   pqdif_last_error tells why the last failing call on a handle failed.
  * - Required pointers are named in each function's notes; a null required
  *   pointer fails at once. Every other pointer output is optional: it may
  *   be null and is then skipped.
@@ -18,12 +18,19 @@
  *   characters with hyphens, no braces
  *   ("8973861a-f1c3-11cf-9d89-0080c72e70a3").
  * - Times are fractional days as stored in the file: days + seconds/86400.
+ *   Day 0 is 1899-12-30 as files in the field count (the spreadsheet date
+ *   convention: day 44825 is 2022-09-21); the format's own text says
+ *   1900-01-01, two days later. The library does not convert either way.
+ * - Identifiers (phase, units, quantity measured, quantity type, value
+ *   type, characteristic, trigger method) come as the codes stored in the
+ *   file; pqdif_identifier_name gives their dictionary names.
  * - No exception or signal from inside the library crosses this interface.
  * - pqdif_destroy and pqdif_free_double_array accept null and do nothing.
  * - Threading: a handle and the observations obtained from it are used by
  *   one thread at a time; different handles are independent.
- * - pqdif_open prints the record walk's fixed trace lines
- *   ("ReadHeaders 346 \n" and others) on standard output.
+ * - pqdif_open and pqdif_open_memory print the record walk's fixed trace
+ *   lines ("ReadHeaders 346 \n" and others) on standard output, unless
+ *   pqdif_set_trace sent them elsewhere or turned them off.
  */
 #ifndef CORVALT_API_CORVALT_H_
 #define CORVALT_API_CORVALT_H_
@@ -33,6 +40,15 @@
 #else
 #define CORVALT_EXPORT
 #endif
+
+#include <stddef.h>
+
+/* The version of this interface: 1.1.0 added pqdif_set_trace,
+ * pqdif_integrity, pqdif_last_error, pqdif_open_memory and
+ * pqdif_identifier_name to the nineteen functions of 1.0. */
+#define CORVALT_VERSION_MAJOR 1
+#define CORVALT_VERSION_MINOR 1
+#define CORVALT_VERSION_PATCH 0
 
 #ifdef __cplusplus
 extern "C" {
@@ -46,9 +62,10 @@ typedef struct pqdif_observation_object* pqdif_observation;
 
 /* ---- Handle ----------------------------------------------------------- */
 
-/* The version text "corvalt-native-bridge/1.0". The same pointer on every
- * call, also before any handle exists. The text belongs to the library;
- * never free or change it. */
+/* The version text "corvalt-native-bridge/1.0" (the bridge's own name,
+ * unchanged by later versions of the interface; see CORVALT_VERSION_*).
+ * The same pointer on every call, also before any handle exists. The text
+ * belongs to the library; never free or change it. */
 CORVALT_EXPORT const char* corvalt_version(void);
 
 /* A new handle that holds no file, or null when memory runs out.
@@ -83,12 +100,24 @@ CORVALT_EXPORT int pqdif_record_count(pqdif_handle h);
  * compression, or its chain breaks. After a 0 the records listed before
  * the failure can still be counted, described and requested.
  * Prints five or six fixed trace lines on standard output on every call
- * that reaches the walk. What one file may make the library decode is
- * bounded by its size: compressed bodies inflate to at most 64 times the
- * file's length in all, at least 4 MiB (so a tiny file's values, one byte
- * each, come to at most 32 MiB of doubles); a body past that reads as cut
- * off. Required: h, path. */
+ * that reaches the walk (see pqdif_set_trace). pqdif_integrity tells what
+ * a file that opened lost; pqdif_last_error why an open failed. What one
+ * file may make the library decode is bounded by its size: compressed
+ * bodies inflate to at most 64 times the file's length in all (at least
+ * 64 MiB), a body past that reading as cut off, and the doubles its series
+ * decode to come to at most 48 bytes per byte of the file (at least
+ * 192 MiB) in all, each stored vector counted once however often it is
+ * asked for; a series past that gives no values (as one past its own
+ * bound does). Required: h, path. */
 CORVALT_EXPORT int pqdif_open(pqdif_handle h, const char* path);
+
+/* Opens a memory image of size bytes as pqdif_open opens a file, with the
+ * same results, records, values and trace lines. The bytes are copied:
+ * the caller may free or change them as soon as the call returns. Fails,
+ * leaving the handle as it was, for a null data or a size above
+ * 2147483647 bytes. Required: h, data. */
+CORVALT_EXPORT int pqdif_open_memory(pqdif_handle h, const void* data,
+                                     size_t size);
 
 /* Describes record index (0-based) of the opened file without reading its
  * body: the record's tag as GUID text into tag_text, and its dictionary
@@ -210,6 +239,57 @@ CORVALT_EXPORT int pqdif_observation_series_data(pqdif_handle h,
 /* Frees an array from pqdif_observation_series_data. Null does nothing.
  * May be called after the handle is destroyed. */
 CORVALT_EXPORT void pqdif_free_double_array(double* values);
+
+/* ---- Trace, integrity, reasons ---------------------------------------- */
+
+/* Receives one trace line of the record walk, without its newline
+ * ("ReadHeaders 346 "). It must not call the library with the handle
+ * whose walk is running. */
+typedef void (*pqdif_trace_fn)(void* context, const char* line);
+
+/* Later walks on h (pqdif_open, pqdif_open_memory) send each trace line
+ * to fn with context instead of standard output; a null fn turns the
+ * trace off, so that nothing of the library reaches standard output. The
+ * choice stays with the handle across close and open. Returns 1, or 0 for
+ * a null handle. Required: h. */
+CORVALT_EXPORT int pqdif_set_trace(pqdif_handle h, pqdif_trace_fn fn,
+                                   void* context);
+
+/* How complete the file on h was as far as it has been read (bodies are
+ * read on demand, so the report can grow as observations are requested
+ * and series read): complete is 1 when nothing was lost, else 0; text
+ * names the losses in one line, as the tool's warning does ("record chain
+ * broken at record 3: ...; record 4: the body runs past the end of the
+ * file (120 of 128 bytes present)"), and is empty when nothing was lost.
+ * A handle without a file is complete. Returns 1, or 0 for a null handle.
+ * Required: h. */
+CORVALT_EXPORT int pqdif_integrity(pqdif_handle h, int* complete, char* text,
+                                   int text_size);
+
+/* Why the last failing call on h failed, in one line ("/data/a.pqd:
+ * cannot open: No such file or directory", "record index 7 out of range
+ * (the file has 5 records)", "channel 0 series 1: no values are stored");
+ * empty after a call that succeeded. Every other call on h replaces it,
+ * so take it right after the call that failed; pqdif_set_trace,
+ * pqdif_integrity and pqdif_last_error leave it as it is.
+ * Returns 1, or 0 for a null handle. Required: h. */
+CORVALT_EXPORT int pqdif_last_error(pqdif_handle h, char* text, int text_size);
+
+/* ---- Names ------------------------------------------------------------ */
+
+/* The dictionary name of an identifier value ("ID_PHASE_AN",
+ * "ID_QU_VOLTS", "ID_SERIES_VALUE_TYPE_MAX") into name. tag_name is the
+ * tag as the dictionary names it ("tagPhaseID", "tagQuantityUnitsID",
+ * "tagQuantityMeasuredID", "tagTriggerMethodID", "tagQuantityTypeID",
+ * "tagValueTypeID", "tagQuantityCharacteristicID", ...); value is decimal
+ * text for integer identifiers ("6") and GUID text for GUID identifiers
+ * (as the observation functions write it; either case, braces allowed).
+ * Returns 1 with the name written, 0 when the tag or the value has no
+ * name or a pointer is null. Takes no handle and leaves every handle's
+ * last error as it is. Required: tag_name, value. */
+CORVALT_EXPORT int pqdif_identifier_name(const char* tag_name,
+                                         const char* value, char* name,
+                                         int name_size);
 
 #ifdef __cplusplus
 }

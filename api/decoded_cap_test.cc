@@ -8,6 +8,7 @@
 #include "api/handle.h"
 #include "testing/file_builder.h"
 #include "testing/file_damage.h"
+#include "testing/host_reader.h"
 #include "testing/memory_handle.h"
 #include "testing/sample_files.h"
 #include "testing/scoped_cap.h"
@@ -81,6 +82,52 @@ TEST(DecodedCap, LoadsPastTheCapFail) {
         << c.cap;
     pqdif_destroy(h);
   }
+}
+
+// Deflated bodies under a cap of exactly their inflated sizes together:
+// the last one loaded fills the room left to it and ends in it, and the
+// host reads the file whole, as it does with room to spare. A byte less
+// cuts a body short.
+TEST(DecodedCap, DeflatedBodiesReadWholeInRoomOfExactlyTheirSize) {
+  constexpr int kObservation = 3;
+  tf::FileLayout layout = tf::StandardSampleLayout();
+  layout.container = tf::ZlibContainer();
+  layout.compressBodies = false;
+  const tf::BuiltFile plain = tf::Build(layout);
+  ASSERT_TRUE(plain.ok);
+  const tf::BuiltFile deflated = tf::Deflated(plain);
+  ASSERT_EQ(plain.recordOffsets.size(), 4u);
+  int64_t room = 0;
+  for (int record = 0; record < 4; ++record) {
+    room += tf::BodyLength(plain, record);
+  }
+  ASSERT_LT(tf::BodyLength(deflated, kObservation),
+            tf::BodyLength(plain, kObservation));
+  tf::HostReadOptions options;
+  options.digest = true;
+  auto read = [&](int64_t cap) {
+    const std::string text = std::to_string(cap);
+    ScopedCap scoped(cap < 0 ? nullptr : text.c_str());
+    pqdif_handle h = pqdif_create();
+    EXPECT_NE(h, nullptr);
+    EXPECT_EQ(OpenHandleFromMemory(h, deflated.bytes.data(),
+                                   int32_t(deflated.bytes.size()), nullptr),
+              1)
+        << cap;
+    const tf::HostReport report = tf::ReadAsHost(h, options);
+    pqdif_destroy(h);
+    return report;
+  };
+  const tf::HostReport uncapped = read(-1);
+  ASSERT_EQ(uncapped.seriesDecoded, 3);
+  ASSERT_EQ(uncapped.valuesDecoded, 5);
+  for (int64_t cap : {room, room + 1}) {
+    const tf::HostReport capped = read(cap);
+    EXPECT_EQ(capped.seriesDecoded, 3) << cap;
+    EXPECT_EQ(capped.valuesDecoded, 5) << cap;
+    EXPECT_TRUE(capped.digest == uncapped.digest) << cap;
+  }
+  EXPECT_LT(read(room - 1).seriesDecoded, 3);
 }
 
 }  // namespace

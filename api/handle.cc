@@ -10,6 +10,7 @@ void ReleaseAllObservations(pqdif_handle_cell* cell) {
 void ResetHandle(pqdif_handle_cell* cell) {
   ReleaseAllObservations(cell);
   cell->file.reset();
+  std::vector<uint8_t>().swap(cell->image);
   cell->file = std::make_unique<reader::FileReader>();
 }
 

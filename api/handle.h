@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "api/corvalt.h"
 #include "reader/decoded_cap.h"
@@ -14,6 +16,9 @@
 #include "reader/observation_reader.h"
 
 struct pqdif_handle_cell {
+  // The copy of the memory image that the file reads, when a memory image
+  // was opened; declared before the file, so that it outlives the reader.
+  std::vector<uint8_t> image;
   std::unique_ptr<corvalt::reader::FileReader> file;
   // Every observation this handle handed out and has not released; only
   // these are accepted by the observation functions. Declared after the
@@ -24,6 +29,17 @@ struct pqdif_handle_cell {
   // The host's cap on the body bytes one opened file may decode, read
   // from the environment when the handle is made; negative: none.
   int64_t decodedCap = -1;
+  // Where the walk's trace lines go: standard output until the host
+  // chooses, then the host's function, or nowhere for a null one.
+  bool traceChosen = false;
+  pqdif_trace_fn traceFn = nullptr;
+  void* traceContext = nullptr;
+  // Why the last failing call on the handle failed; empty after a success.
+  std::string lastError;
+  // When that call was a request whose body could not be read: the
+  // record, whose losses are put into lastError only when the host asks,
+  // since finding them costs a look at every record. -1 otherwise.
+  int unreadBody = -1;
 };
 
 namespace corvalt {
@@ -32,8 +48,8 @@ namespace corvalt {
 void ReleaseAllObservations(pqdif_handle_cell* cell);
 
 // Releases the observations and replaces the reader with a fresh one of
-// no file. Throws std::bad_alloc (leaving the cell without a reader) when
-// none can be made.
+// no file (and drops the memory image it read). Throws std::bad_alloc (leaving
+// the cell without a reader) when none can be made.
 void ResetHandle(pqdif_handle_cell* cell);
 
 // The observation behind obs when it is live on h, else null.

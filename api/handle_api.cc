@@ -4,8 +4,11 @@
 #include "api/corvalt.h"
 #include "api/frame.h"
 #include "api/handle.h"
+#include "api/last_error.h"
 
 using corvalt::Guarded;
+using corvalt::Refuse;
+using corvalt::Reported;
 
 extern "C" {
 
@@ -27,15 +30,18 @@ CORVALT_EXPORT void pqdif_destroy(pqdif_handle h) { delete h; }
 
 CORVALT_EXPORT int pqdif_close(pqdif_handle h) {
   if (h == nullptr) return 0;
-  return Guarded(0, [&] {
+  return Reported(h, 0, [&] {
     corvalt::ResetHandle(h);
     return 1;
   });
 }
 
 CORVALT_EXPORT int pqdif_record_count(pqdif_handle h) {
-  if (h == nullptr || h->file == nullptr) return -1;
-  return Guarded(-1, [&] { return h->file->RecordCount(); });
+  if (h == nullptr) return -1;
+  return Reported(h, -1, [&] {
+    if (h->file == nullptr) return Refuse(h, -1, corvalt::kNoReader);
+    return h->file->RecordCount();
+  });
 }
 
 }  // extern "C"

@@ -191,6 +191,19 @@ void SetPhysicalType(BuiltFile& f, const std::vector<PathStep>& path,
       type;
 }
 
+// The body's last item, the values of series (1, 0), retyped to single
+// bytes and given the count that ends `beyond` bytes past the body's end
+// (at it for 0), so that no whole value stands for the excess.
+void StretchLastVector(BuiltFile& f, int64_t beyond) {
+  const size_t entry = tf::EntryAt(f, kObservation, SeriesValues(1, 0));
+  const size_t countWord = tf::LinkedItem(f, kObservation, entry);
+  f.bytes.at(entry + tf::kEntryPhysicalByte) = ID_PHYS_TYPE_UNS_INTEGER1;
+  const int64_t bodyEnd =
+      int64_t(tf::BodyStart(f, kObservation)) + tf::BodyLength(f, kObservation);
+  tf::PutWord(f, countWord,
+              uint32_t(bodyEnd - int64_t(countWord) - 4 + beyond));
+}
+
 TEST(HostileFiles, DamagedBodiesGiveDefinedResults) {
   const BodyCase kCases[] = {
       {"channel instances linked to offset 0: an empty collection",
@@ -237,6 +250,18 @@ TEST(HostileFiles, DamagedBodiesGiveDefinedResults) {
       {"vector count past the end of the body",
        [](BuiltFile& f) { SetVectorCount(f, SeriesValues(0, 0), 100000); },
        {1, 4, 1, 2, 3}},
+      {"last vector's values ending at the end of the body: all read",
+       [](BuiltFile& f) { StretchLastVector(f, 0); },
+       {1, 4, 1, 3, 12}},
+      {"last vector's values one byte past the end of the body",
+       [](BuiltFile& f) { StretchLastVector(f, 1); },
+       {1, 4, 1, 2, 4}},
+      {"start time linked to the last 4 bytes of the body: its 12 bytes "
+       "straddle the end",
+       [](BuiltFile& f) {
+         SetEntryLink(f, {{tagTimeStart}}, tf::BodyLength(f, kObservation) - 4);
+       },
+       {1, 4, 1, 0, 0}},
       {"physical type byte 0 on series values: values of no type are 0.0",
        [](BuiltFile& f) { SetPhysicalType(f, SeriesValues(0, 0), 0); },
        kIntact},

@@ -394,7 +394,7 @@ TEST(BodyParser, VectorIsBoundedOnlyByItsBody) {
       static_cast<CPQDIF_E_Vector*>(p.root->Find(Tag(1), kElementVector));
   ASSERT_NE(vector, nullptr);
   EXPECT_EQ(vector->Count(), kValues);
-  EXPECT_EQ(vector->ByteSize(), 10 * 1024 * 1024);
+  ASSERT_EQ(vector->ByteSize(), 10 * 1024 * 1024);
   EXPECT_EQ(vector->GetData()[0], 0xAB);
   EXPECT_EQ(vector->GetData()[vector->ByteSize() - 1], 0xCD);
   EXPECT_EQ(MarkerOf(p.root.get(), Tag(2)), 5);

@@ -104,7 +104,7 @@ TEST(Vector, TypeChangeKeepsTheNumberOfValues) {
   Fill(vector, ID_PHYS_TYPE_UNS_INTEGER1, std::string("\x01\x02\x03", 3));
   vector.SetPhysicalType(ID_PHYS_TYPE_REAL8);
   EXPECT_EQ(vector.Count(), 3);
-  EXPECT_EQ(vector.ByteSize(), 24);
+  ASSERT_EQ(vector.ByteSize(), 24);
   // The bytes are not converted.
   EXPECT_EQ(vector.GetData()[0], 1);
   EXPECT_EQ(vector.GetData()[1], 2);
@@ -316,7 +316,7 @@ TEST(Vector, TextNeedsStorageAndACharacterType) {
   EXPECT_FALSE(numbers.GetText(text));
   EXPECT_EQ(text, "keep");
   EXPECT_FALSE(numbers.SetText("xyz"));
-  EXPECT_EQ(numbers.ByteSize(), 2);
+  ASSERT_EQ(numbers.ByteSize(), 2);
   EXPECT_EQ(numbers.GetData()[0], 'a');
   EXPECT_FALSE(numbers.SetText(nullptr));
 }
@@ -329,7 +329,7 @@ TEST(Vector, SetTextChar1AddsTheTerminator) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(vector.GetData()), 3),
             std::string("ab\0", 3));
   ASSERT_TRUE(vector.SetText(""));
-  EXPECT_EQ(vector.ByteSize(), 1);
+  ASSERT_EQ(vector.ByteSize(), 1);
   EXPECT_EQ(vector.GetData()[0], 0);
 }
 

@@ -64,6 +64,7 @@ TEST(DataSourceModel, NamesItsIdentityAndDefinitions) {
 TEST(DataSourceModel, KeepsTheDefaultsOfDefinitionsThatDoNotRead) {
   const auto tree = SourceTree();
   const DataSource source = ReadDataSource(tree.get());
+  ASSERT_EQ(source.channels.size(), 3u);
   const ChannelDefinition& noPhase = source.channels[1];
   EXPECT_FALSE(noPhase.read);
   EXPECT_EQ(noPhase.name, "broken");

@@ -90,6 +90,7 @@ TEST(EventModel, ResolvesTriggerIndicesAsChannelDefinitions) {
 
 TEST(EventModel, FindsCharacteristicsNearestTheObservation) {
   const auto opened = Open(EventFile());
+  ASSERT_NE(opened->obs, nullptr);
   const EventModel event = ReadEvent(*opened->obs);
   EXPECT_EQ(event.characteristics.size(), 3u);
   const Characteristic* duration = event.Find(tagCharactDuration);
@@ -109,6 +110,7 @@ TEST(EventModel, FindsCharacteristicsNearestTheObservation) {
 
 TEST(EventModel, ReadsBaseAndNominalQuantitiesOfEachSeries) {
   const auto opened = Open(EventFile());
+  ASSERT_NE(opened->obs, nullptr);
   const SeriesQuantities va = ReadSeriesQuantities(*opened->obs, 0, 0);
   EXPECT_TRUE(va.base.numeric);
   EXPECT_EQ(va.base.value, 231.0);

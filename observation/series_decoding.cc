@@ -322,10 +322,16 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
   const bool expands = !(storageMethod & ID_SERIES_METHOD_VALUES);
   // Past the file's allowance an increment-coded series is refused as one
   // past its own bound is: no values.
+  // Past the file's allowance of decoded doubles, any series is.
   refusedByBudget = false;
+  const int64_t storedAt = inner->BodyOffsetOf(values->Data());
   if (expands && total > 0 && readBudget != nullptr &&
-      !readBudget->TakeExpandedValues(
-          budgetRecord, inner->BodyOffsetOf(values->Data()), total)) {
+      !readBudget->TakeExpandedValues(budgetRecord, storedAt, total)) {
+    refusedByBudget = true;
+    total = 0;
+  }
+  if (total > 0 && readBudget != nullptr &&
+      !readBudget->TakeDecodedValues(budgetRecord, storedAt, total)) {
     refusedByBudget = true;
     total = 0;
   }

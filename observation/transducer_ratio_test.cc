@@ -34,7 +34,7 @@ TEST(TransducerRatio, TransducerRatioScalesTheFactor) {
   Decoded d = GetData(*t.observation, 0, 0);
   ASSERT_TRUE(d.ok);
   // Monitor side over system side, applied to the factor only.
-  EXPECT_EQ(d.values, Mapped(120.0 * 2.0 / 14400.0, 1.0));
+  ASSERT_EQ(d.values, Mapped(120.0 * 2.0 / 14400.0, 1.0));
   EXPECT_DOUBLE_EQ(d.values[0], 100.0 / 60.0 + 1.0);
 }
 
@@ -95,6 +95,7 @@ TEST(TransducerRatio, ZeroSystemSideRatioGivesInfiniteValues) {
   AddChannelSetting(t.ms(), 0, 0.0, 120.0);
   Decoded d = GetData(*t.observation, 0, 0);
   ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.values.size(), 2u);
   EXPECT_TRUE(std::isinf(d.values[0]));
   EXPECT_TRUE(std::isinf(d.values[1]));
 }

@@ -17,7 +17,7 @@ bool Integrity::Complete() const {
          checksumMismatches.empty() && incompleteInflates.empty() &&
          parseLosses.empty() && refusedBodies.empty() &&
          unreadableBodies.empty() && refusedExpansions == 0 &&
-         !decodedCapReached;
+         refusedValues == 0 && !decodedCapReached;
 }
 
 Integrity IntegrityOf(CPQDIF_PC_FlatFile& walked, int walkCode) {
@@ -47,6 +47,7 @@ Integrity IntegrityOf(CPQDIF_PC_FlatFile& walked, int walkCode) {
   }
   integrity.signatureAfterChain = walked.SignatureAfterChain();
   integrity.refusedExpansions = walked.Budget().Stops().expansionsRefused;
+  integrity.refusedValues = walked.Budget().Stops().valuesRefused;
   integrity.decodedCapReached = walked.Budget().Stops().capReached;
   for (const BodyLoad& load : walked.LossyBodyLoads()) {
     if (load.refused) {

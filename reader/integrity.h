@@ -59,6 +59,8 @@ struct Integrity {
   // values, and whether the host's cap on decoded bytes was reached (loads
   // past it fail, a compressed body reaching it is cut there).
   int refusedExpansions = 0;
+  // Series refused past the file's allowance of decoded doubles.
+  int refusedValues = 0;
   bool decodedCapReached = false;
   std::vector<int> unreadableBodies;  // the body could not be read at all
 

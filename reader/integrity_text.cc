@@ -153,11 +153,28 @@ std::vector<std::string> FileLosses(const Integrity& integrity) {
                      " not expanded (the file's series would expand to more "
                      "values than the file allows)");
   }
+  if (integrity.refusedValues > 0) {
+    losses.push_back(Count(integrity.refusedValues, "series", "series") +
+                     " not decoded (the file's values would take more memory "
+                     "than the file allows)");
+  }
   if (integrity.decodedCapReached) {
     losses.push_back(std::string("the cap on decoded bytes (") +
                      kMaxDecodedBytesVariable + ") was reached");
   }
   return losses;
+}
+
+std::string LossLine(const FileReader& file, const Integrity& integrity) {
+  std::string text;
+  auto add = [&text](const std::string& loss) {
+    text += (text.empty() ? "" : "; ") + loss;
+  };
+  for (const RecordLoss& loss : RecordLosses(file, integrity)) {
+    add("record " + std::to_string(loss.record) + ": " + loss.text);
+  }
+  for (const std::string& loss : FileLosses(integrity)) add(loss);
+  return text;
 }
 
 }  // namespace reader

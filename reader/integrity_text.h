@@ -34,6 +34,11 @@ std::vector<RecordLoss> RecordLosses(const FileReader& file,
 // follow the records' losses.
 std::vector<std::string> FileLosses(const Integrity& integrity);
 
+// The records' losses ("record 4: the body cannot be read") and then the
+// file's, in one line with "; " between them; empty when nothing was lost
+// beyond a broken chain.
+std::string LossLine(const FileReader& file, const Integrity& integrity);
+
 }  // namespace reader
 }  // namespace corvalt
 

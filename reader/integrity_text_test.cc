@@ -123,6 +123,25 @@ TEST(IntegrityText, SeriesRefusedExpansionAreALossOfTheFile) {
             std::vector<std::string>{
                 "2 increment-coded series not expanded (the file's series "
                 "would expand to more values than the file allows)"});
+  EXPECT_EQ(LossLine(*file, integrity), FileLosses(integrity)[0]);
+}
+
+TEST(IntegrityText, TheLossLineNamesEachRecordThenTheFile) {
+  tf::BuiltFile sound = tf::StandardSampleFile(false);
+  tf::BuiltFile cut = tf::StandardSampleFile(false);
+  cut.bytes.resize(cut.bytes.size() - 8);
+  for (const tf::BuiltFile* built : {&sound, &cut}) {
+    std::unique_ptr<FileReader> file = FileReader::OpenMemory(
+        built->bytes.data(), int32_t(built->bytes.size()));
+    file->RequestObservation(kSagRecord);
+    const Integrity integrity = file->CheckIntegrity();
+    std::string expected;
+    for (const RecordLoss& loss : RecordLosses(*file, integrity)) {
+      expected += "record " + std::to_string(loss.record) + ": " + loss.text;
+    }
+    EXPECT_EQ(LossLine(*file, integrity), expected);
+    EXPECT_EQ(expected.empty(), built == &sound);
+  }
 }
 
 }  // namespace

@@ -61,6 +61,11 @@ const CPQDIF_E_Collection* ObservationReader::DataSourceBody() {
   return source != nullptr ? source->GetRoot() : nullptr;
 }
 
+const CPQDIF_E_Collection* ObservationReader::MonitorSettingsBody() {
+  CPQDIF_R_General* settings = observation_->MonitorSettings();
+  return settings != nullptr ? settings->GetRoot() : nullptr;
+}
+
 int ObservationReader::ChannelCount() {
   return observation_->GetChannelCount();
 }

@@ -96,6 +96,8 @@ class ObservationReader {
   const CPQDIF_E_Collection* Body();
   // The body of its data source record; null without one.
   const CPQDIF_E_Collection* DataSourceBody();
+  // The body of its monitor settings record; null without one.
+  const CPQDIF_E_Collection* MonitorSettingsBody();
 
   int ChannelCount();
   bool Info(ObservationInfo& info);

@@ -10,6 +10,7 @@
 #include "reader/file_reader.h"
 #include "tags/tag_ids.h"
 #include "testing/file_builder.h"
+#include "testing/sample_files.h"
 
 namespace corvalt {
 namespace reader {
@@ -17,35 +18,9 @@ namespace {
 
 namespace tf = testfile;
 
-// A data source of one channel with two series definitions, and an
-// observation whose one channel instance holds the two given series.
-tf::FileLayout TwoSeriesFile(const tf::ChannelDefn& defn,
-                             std::vector<tf::SeriesInstance> series) {
-  tf::DataSource source;
-  source.channels.push_back(defn);
-  tf::ChannelInstance channel;
-  channel.series = std::move(series);
-  tf::Observation observation;
-  observation.channels.push_back(channel);
-  tf::FileLayout layout;
-  layout.records = {tf::DataSourceRecord(source),
-                    tf::ObservationRecord(observation)};
-  return layout;
-}
-
-tf::ChannelDefn TwoDefinitions(uint32_t storageMethod) {
-  tf::ChannelDefn defn;
-  tf::SeriesDefn series;
-  series.storageMethod = storageMethod;
-  defn.series = {series, series};
-  return defn;
-}
-
-tf::SeriesInstance WithValues(std::vector<double> values) {
-  tf::SeriesInstance instance;
-  instance.values = tf::Array(ID_PHYS_TYPE_REAL8, values);
-  return instance;
-}
+using tf::TwoDefinitions;
+using tf::TwoSeriesFile;
+using tf::WithValues;
 
 tf::SeriesInstance SharingWith(uint32_t channel, uint32_t series) {
   tf::SeriesInstance instance;

@@ -10,8 +10,8 @@ expected=$(grep -Eo '^\s+(corvalt_|pqdif_)[a-z0-9_]+;' "$map" | tr -d ' ;' | sor
 actual=$(nm -D --defined-only "$lib" | awk '{print $3}' | sed 's/@.*//' | sort)
 
 ok=1
-if [ "$(echo "$expected" | wc -l)" -ne 19 ]; then
-  echo "version script lists $(echo "$expected" | wc -l) functions, not 19"
+if [ "$(echo "$expected" | wc -l)" -ne 24 ]; then
+  echo "version script lists $(echo "$expected" | wc -l) functions, not 24"
   ok=0
 fi
 if [ "$actual" != "$expected" ]; then
@@ -27,7 +27,7 @@ for sym in $expected; do
   fi
 done
 if [ $ok -eq 1 ]; then
-  echo "exports: the 19 interface functions and nothing else"
+  echo "exports: the 24 interface functions and nothing else"
   exit 0
 fi
 exit 1

@@ -176,7 +176,7 @@ TEST(PersistController, PutContainerPropertiesStoresEachText) {
                            texts[10], texts[11], texts[12]);
   CPQDIF_R_General* r = c.GetRecord(0);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->GetRoot()->GetCount(), 12);
+  ASSERT_EQ(r->GetRoot()->GetCount(), 12);
   for (int i = 0; i < 13; ++i) {
     EXPECT_EQ(TextOf(r, *tags[i]), texts[i] != nullptr ? texts[i] : "") << i;
   }

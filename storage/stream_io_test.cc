@@ -97,7 +97,7 @@ TEST(ChunkStream, ReadsAreBoundedByTheImage) {
   s.Seek(90);
   const uint8_t* block = s.ReadBlock(64, n);
   ASSERT_NE(block, nullptr);
-  EXPECT_EQ(n, 10);
+  ASSERT_EQ(n, 10);
   EXPECT_EQ(block[0], image[90]);
   EXPECT_EQ(s.Position(), 100);
   s.Seek(-1);

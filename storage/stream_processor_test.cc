@@ -181,6 +181,7 @@ TEST(Zlib, PassSizeIsFourTimesALargeInput) {
   RecordingStream s;
   EXPECT_EQ(ReadThrough(&zlib, packed, &s), plain);
   ASSERT_FALSE(s.reserved.empty());
+  ASSERT_FALSE(s.committed.empty());
   EXPECT_EQ(s.reserved[0], int32_t(4 * packed.size()));
   EXPECT_EQ(s.committed[0], int32_t(plain.size()));
 }
@@ -229,7 +230,7 @@ TEST(Zlib, InflationStopsAtItsLimit) {
     CPQDIF_SP_ZLIB zlib;
     std::vector<uint8_t> got = ReadThrough(&zlib, packed);
     const size_t expected = c.expected == 0 ? c.plainBytes : c.expected;
-    EXPECT_EQ(got.size(), expected) << c.plainBytes;
+    ASSERT_EQ(got.size(), expected) << c.plainBytes;
     EXPECT_EQ(got.back(), c.expected == 0 ? 1 : 0) << c.plainBytes;
   }
   // A stored block above 1 MiB may inflate to 64 times its size: random

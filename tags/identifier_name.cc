@@ -3,6 +3,8 @@
 #include "tags/identifier_name.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <map>
 
 #include "tags/tag_dictionary.h"
@@ -27,6 +29,20 @@ const GUID* ParentOf(const std::string& family) {
   };
   auto found = kParents.find(family);
   return found == kParents.end() ? nullptr : &found->second;
+}
+
+const TagRow* TagNamed(const std::string& name) {
+  for (const TagRow& row : TagDictionary::Instance().Tags()) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
+// Plain decimal text, an optional minus and digits only, in 32 bits.
+bool ParseDecimal(const std::string& text, int32_t* out) {
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, *out);
+  return !text.empty() && error == std::errc() && stop == end;
 }
 
 }  // namespace
@@ -145,6 +161,21 @@ std::string UnitsShort(int units) {
 std::string UnitsSymbol(int units) {
   const UnitsRow* row = FindUnits(units);
   return row != nullptr ? std::string(row->symbol) : std::string();
+}
+
+const char* IdentifierValueName(const std::string& tagName,
+                                const std::string& value) {
+  const TagRow* tag = TagNamed(tagName);
+  if (tag == nullptr) return nullptr;
+  const TagDictionary& dictionary = TagDictionary::Instance();
+  int32_t number = 0;
+  if (ParseDecimal(value, &number)) {
+    return dictionary.LookupIntIdentifier(tag->tag, number);
+  }
+  GUID guid;
+  if (!ParseGuid(value, &guid)) return nullptr;
+  const GuidIdentifierRow* row = dictionary.FindGuidIdentifier(guid);
+  return row != nullptr && row->parent == tag->tag ? row->name : nullptr;
 }
 
 }  // namespace corvalt

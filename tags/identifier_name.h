@@ -69,6 +69,14 @@ std::string UnitsShort(int units);
 // "V", "A", "Hz", "%", ...; empty when the units have no symbol or no name.
 std::string UnitsSymbol(int units);
 
+// The dictionary's name of a value of the tag that the dictionary calls
+// tagName ("tagPhaseID"): value is decimal text for the tags with integer
+// values, GUID text (either case, braces allowed) for those with GUID
+// values. Null when the tag is unknown, the text is neither form, or no
+// row of that tag names the value.
+const char* IdentifierValueName(const std::string& tagName,
+                                const std::string& value);
+
 }  // namespace corvalt
 
 #endif  // CORVALT_TAGS_IDENTIFIER_NAME_H_

@@ -83,9 +83,14 @@ const char* TagDictionary::LookupIntIdentifier(const GUID& parent,
   return row != nullptr ? row->name : nullptr;
 }
 
+const GuidIdentifierRow* TagDictionary::FindGuidIdentifier(
+    const GUID& value) const {
+  return FindRow(guidIdentifiers, GuidIdentifierRow{nullptr, GUID{}, value},
+                 ValueBefore);
+}
+
 const char* TagDictionary::LookupGuidIdentifier(const GUID& value) const {
-  const GuidIdentifierRow* row = FindRow(
-      guidIdentifiers, GuidIdentifierRow{nullptr, GUID{}, value}, ValueBefore);
+  const GuidIdentifierRow* row = FindGuidIdentifier(value);
   return row != nullptr ? row->name : nullptr;
 }
 

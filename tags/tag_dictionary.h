@@ -42,6 +42,8 @@ class TagDictionary {
   const char* LookupTagName(const GUID& tag) const;
   // The name of an integer identifier of the parent tag, or null.
   const char* LookupIntIdentifier(const GUID& parent, int32_t value) const;
+  // The row of a GUID identifier value, or null.
+  const GuidIdentifierRow* FindGuidIdentifier(const GUID& value) const;
   // The name of a GUID identifier value, or null.
   const char* LookupGuidIdentifier(const GUID& value) const;
   // The name of a physical type code, or null.

@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tags/dictionary_rows.h"
 #include "tags/tag_ids.h"
+#include "testing/identifier_list.h"
 
 namespace corvalt {
 namespace {
@@ -333,27 +332,21 @@ TEST(TagDictionary, GuidIdentifiersHoldTheFormatsValues) {
 // line after a header line), when the shared copy is present.
 TEST(TagDictionary, GuidIdentifiersMatchTheFormatsList) {
   const std::string path = std::string(CORVALT_SHARED_DIR) + "/identifiers.tsv";
-  std::ifstream list(path);
-  if (!list.good()) GTEST_SKIP() << path << " is not present";
-  std::string line;
-  ASSERT_TRUE(std::getline(list, line));  // the header
+  const auto list = testfile::ReadIdentifierList(path);
+  if (!list) GTEST_SKIP() << path << " is not present";
   size_t rows = 0;
-  while (std::getline(list, line)) {
-    if (line.empty()) continue;
-    std::istringstream fields(line);
-    std::string parent, name, registry;
-    ASSERT_TRUE(std::getline(fields, parent, '\t') &&
-                std::getline(fields, name, '\t') &&
-                std::getline(fields, registry, '\t'))
-        << line;
+  for (const testfile::ListedIdentifier& listed : *list) {
+    const std::string line =
+        listed.parent + " " + listed.name + " " + listed.value;
     GUID value;
-    ASSERT_TRUE(ParseGuid(registry, &value)) << line;
+    ASSERT_TRUE(ParseGuid(listed.value, &value)) << line;
     const char* found = Dictionary().LookupGuidIdentifier(value);
     ASSERT_NE(found, nullptr) << line;
-    EXPECT_EQ(found, name) << line;
+    EXPECT_EQ(found, listed.name) << line;
     for (const GuidIdentifierRow& row : Dictionary().GuidIdentifiers()) {
       if (row.value == value) {
-        EXPECT_EQ(Dictionary().LookupTagName(row.parent), parent) << line;
+        EXPECT_EQ(Dictionary().LookupTagName(row.parent), listed.parent)
+            << line;
       }
     }
     ++rows;

@@ -3,6 +3,7 @@
 // WriteBody and WriteHeader through the library's streams and processors.
 #include "testing/file_builder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +20,9 @@
 #include "elements/scalar.h"
 #include "elements/vector.h"
 #include "observation/factory.h"
-#include "storage/chunk_stream.h"
 #include "storage/flat_file_controller.h"
 #include "storage/record.h"
+#include "storage/record_chain_writer.h"
 #include "storage/stream_processor.h"
 
 namespace corvalt {
@@ -139,7 +140,10 @@ std::unique_ptr<CPQDIF_Element> BuildElement(const Node& node) {
                 node.children);
   } else if (node.elementType == kElementScalar) {
     uint8_t bytes[kScalarValueSize] = {};
-    std::memcpy(bytes, v.bytes.data(), std::min(v.bytes.size(), sizeof bytes));
+    if (!v.bytes.empty()) {
+      std::memcpy(bytes, v.bytes.data(),
+                  std::min(v.bytes.size(), sizeof bytes));
+    }
     static_cast<CPQDIF_E_Scalar*>(element.get())
         ->SetValue(v.physicalType, bytes);
   } else {
@@ -254,33 +258,6 @@ bool AddRecord(CPQDIF_PC_FlatFile& controller, const Record& r) {
     return false;
   }
   record.release();
-  return true;
-}
-
-// Writes one record at the end of `out`: the body first, into a stream of
-// its own, because it fills in the sizes and the checksum of the header.
-bool WriteRecord(CPQDIF_R_General* record, bool last,
-                 CPQDIF_StreamProcessor* bodyProcessor, BuiltFile& out) {
-  int32_t headerSize = 0;
-  int32_t bodySize = 0;
-  record->GetSizes(headerSize, bodySize);
-  if (headerSize < kRecordHeaderSize) return false;
-  int32_t at = int32_t(out.bytes.size());
-  record->SetPosition(at);
-  CPQDIF_S_Chunk body;
-  body.SetProcessor(bodyProcessor);
-  if (!record->WriteBody(&body)) return false;
-  if (last) record->SetNextPosition(0);
-  CPQDIF_SP_Nothing plain;
-  CPQDIF_S_Chunk header;
-  header.SetProcessor(&plain);
-  if (!record->WriteHeader(&header)) return false;
-  const CPQDIF_Buffer& h = header.Written();
-  const CPQDIF_Buffer& b = body.Written();
-  out.recordOffsets.push_back(at);
-  out.bytes.insert(out.bytes.end(), h.data, h.data + h.size);
-  out.bytes.resize(size_t(at) + size_t(headerSize), 0);
-  out.bytes.insert(out.bytes.end(), b.data, b.data + b.size);
   return true;
 }
 
@@ -427,6 +404,10 @@ BuiltFile Build(const FileLayout& layout) {
   bool compress = layout.compressBodies.value_or(askedForZlib);
   CPQDIF_SP_Nothing plain;
   CPQDIF_SP_ZLIB zlib;
+  RecordChainWriter chain([&out](const uint8_t* bytes, size_t size) {
+    out.bytes.insert(out.bytes.end(), bytes, bytes + size);
+    return true;
+  });
   const int count = controller.GetRecordCount();
   for (int i = 0; i < count; ++i) {
     // The container's body is never compressed.
@@ -434,12 +415,17 @@ BuiltFile Build(const FileLayout& layout) {
     CPQDIF_StreamProcessor* processor =
         compress && !isContainer ? static_cast<CPQDIF_StreamProcessor*>(&zlib)
                                  : &plain;
-    if (!WriteRecord(controller.GetRecord(i), i == count - 1, processor, out)) {
-      return out;
-    }
+    if (!chain.Add(controller.GetRecord(i), processor)) return out;
   }
+  if (!chain.Finish()) return out;
+  out.recordOffsets = chain.Offsets();
   out.ok = true;
   return out;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
 }
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -190,6 +190,9 @@ BuiltFile Build(const FileLayout& layout);
 bool WriteFile(const FileLayout& layout, const std::string& path,
                BuiltFile* built = nullptr);
 
+// Whether anything is at path.
+bool PathExists(const std::string& path);
+
 // Writes bytes to path, replacing the file; false on failure.
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 

@@ -321,6 +321,33 @@ FileLayout StandardSampleLayout() {
                    ObservationRecord(StandardObservation())});
 }
 
+FileLayout TwoSeriesFile(const ChannelDefn& defn,
+                         std::vector<SeriesInstance> series) {
+  DataSource source;
+  source.channels.push_back(defn);
+  ChannelInstance channel;
+  channel.series = std::move(series);
+  Observation observation;
+  observation.channels.push_back(channel);
+  FileLayout layout;
+  layout.records = {DataSourceRecord(source), ObservationRecord(observation)};
+  return layout;
+}
+
+ChannelDefn TwoDefinitions(uint32_t storageMethod) {
+  ChannelDefn defn;
+  SeriesDefn series;
+  series.storageMethod = storageMethod;
+  defn.series = {series, series};
+  return defn;
+}
+
+SeriesInstance WithValues(std::vector<double> values) {
+  SeriesInstance instance;
+  instance.values = Array(ID_PHYS_TYPE_REAL8, values);
+  return instance;
+}
+
 BuiltFile StandardSampleFile(bool compressed) {
   FileLayout layout = StandardSampleLayout();
   if (!compressed) return Build(layout);

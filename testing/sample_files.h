@@ -36,6 +36,15 @@ BuiltFile StandardSampleFile(bool compressed);
 // Every sample; the compressed variant of each is named "<name>-zlib".
 std::vector<SampleFile> SampleFiles();
 
+// A data source of one channel definition, `defn`, and an observation
+// whose one channel instance holds the given series.
+FileLayout TwoSeriesFile(const ChannelDefn& defn,
+                         std::vector<SeriesInstance> series);
+// A channel definition of two series definitions of the storage method.
+ChannelDefn TwoDefinitions(uint32_t storageMethod);
+// A series instance holding the values as REAL8.
+SeriesInstance WithValues(std::vector<double> values);
+
 }  // namespace testfile
 }  // namespace corvalt
 

@@ -173,10 +173,10 @@ TEST(CheckCommand, ReportsABodyThatDoesNotInflate) {
       << c.run.out;
 }
 
-// Two bodies that inflate to 3 MiB each, more than the file's allowance
+// Two bodies that inflate to 40 MiB each, more than the file's allowance
 // together: the check cuts the second where the reader does.
 TEST(CheckCommand, CutsBodiesWhereTheReadersBudgetCutsThem) {
-  const int64_t kBody = int64_t(3) << 20;
+  const int64_t kBody = int64_t(40) << 20;
   const std::vector<uint8_t> bytes =
       testfile::BuildHostile(testfile::HostileKind::kInflatingBodies, 2, kBody);
   ASSERT_LT(int64_t(bytes.size()) * kInflatedBytesPerFileByte,
@@ -228,18 +228,18 @@ TEST(CheckCommand, ReportsChannelsAndSeriesThatDoNotResolve) {
   const Checked c = CheckBytes(built.bytes, {"--json"});
   EXPECT_EQ(c.run.status, 1);
   const nlohmann::json doc = nlohmann::json::parse(c.run.out);
-  EXPECT_EQ(doc["ok"], false);
-  EXPECT_EQ(doc["observations"], 1);
-  ASSERT_EQ(doc["problems"].size(), 2u) << c.run.out;
-  EXPECT_EQ(doc["problems"][0]["record"], 3);
-  EXPECT_EQ(doc["problems"][0]["offset"], built.recordOffsets[3]);
-  EXPECT_EQ(doc["problems"][0]["message"],
+  EXPECT_EQ(doc.at("ok"), false);
+  EXPECT_EQ(doc.at("observations"), 1);
+  ASSERT_EQ(doc.at("problems").size(), 2u) << c.run.out;
+  EXPECT_EQ(doc.at("problems").at(0).at("record"), 3);
+  EXPECT_EQ(doc.at("problems").at(0).at("offset"), built.recordOffsets[3]);
+  EXPECT_EQ(doc.at("problems").at(0).at("message"),
             "observation 0: channel 0 does not resolve to a channel "
             "definition (index 4 of 1 definitions)");
-  EXPECT_EQ(doc["problems"][1]["message"],
+  EXPECT_EQ(doc.at("problems").at(1).at("message"),
             "observation 0: channel 1 series 1 has no series definition");
-  EXPECT_EQ(doc["records"].size(), 4u);
-  EXPECT_EQ(doc["checksums"]["adler32-stored"], 4);
+  EXPECT_EQ(doc.at("records").size(), 4u);
+  EXPECT_EQ(doc.at("checksums").at("adler32-stored"), 4);
 }
 
 TEST(CheckCommand, ReportsUnsupportedCompressionAndStillWalksTheChain) {

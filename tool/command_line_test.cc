@@ -163,7 +163,7 @@ TEST(CommandLine, UsageErrorsAreOneLineWithThePrefix) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err,
             "corvalt: unknown subcommand \"frobnicate\"; the subcommands are "
-            "info, show, export, dump, check\n");
+            "info, show, export, dump, check, convert, rewrite\n");
   const std::vector<std::vector<std::string>> kCases = {
       {},
       {"info"},
@@ -295,9 +295,9 @@ TEST(CommandLine, DamageFoundWhileReadingABodyIsReported) {
   const RunResult json = RunTool({"info", "--json", file.path()});
   EXPECT_EQ(json.status, 1);
   const nlohmann::json doc = nlohmann::json::parse(json.out);
-  EXPECT_EQ(doc["complete"], false);
-  EXPECT_EQ(doc["warning"].get<std::string>().rfind("record 3: ", 0), 0u)
-      << doc["warning"];
+  EXPECT_EQ(doc.at("complete"), false);
+  EXPECT_EQ(doc.at("warning").get<std::string>().rfind("record 3: ", 0), 0u)
+      << doc.at("warning");
 }
 
 }  // namespace

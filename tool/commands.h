@@ -53,6 +53,28 @@ struct DumpOptions {
 };
 int RunDump(const DumpOptions& options, std::ostream& out);
 
+struct ConvertOptions {
+  std::string input;  // NAME.cfg or NAME.dat (COMTRADE), or a CSV timeline
+  std::string output;
+  std::string compression = "zlib";  // zlib or none
+  Epoch epoch = Epoch::k18991230;
+};
+int RunConvert(const ConvertOptions& options, std::ostream& out);
+
+struct RewriteOptions {
+  std::vector<std::string> inputs;
+  std::string output;
+  std::string compression = "zlib";  // zlib or none
+  Selection selection;
+  // Only observations that start at or after `from` and before `to` (ISO
+  // 8601 text in the epoch); empty: no bound.
+  std::string from;
+  std::string to;
+  bool salvage = false;  // keep the readable records of damaged inputs
+  Epoch epoch = Epoch::k18991230;
+};
+int RunRewrite(const RewriteOptions& options, std::ostream& out);
+
 struct CheckOptions {
   std::string file;
   bool json = false;

@@ -6,8 +6,10 @@
 
 #include "model/data_source.h"
 #include "tags/tag_ids.h"
+#include "tool/comtrade_codes.h"
 #include "tool/comtrade_writer.h"
 #include "tool/output_target.h"
+#include "tool/path_names.h"
 #include "tool/pqdif_file.h"
 #include "tool/series_labels.h"
 #include "tool/tool_error.h"
@@ -15,54 +17,6 @@
 namespace corvalt {
 namespace tool {
 namespace {
-
-std::string PhaseCode(int phase) {
-  switch (phase) {
-    case ID_PHASE_AN:
-      return "A";
-    case ID_PHASE_BN:
-      return "B";
-    case ID_PHASE_CN:
-      return "C";
-    case ID_PHASE_NG:
-      return "N";
-    case ID_PHASE_AB:
-      return "AB";
-    case ID_PHASE_BC:
-      return "BC";
-    case ID_PHASE_CA:
-      return "CA";
-    default:
-      return std::string();
-  }
-}
-
-std::string UnitsCode(int units) {
-  switch (units) {
-    case ID_QU_VOLTS:
-      return "V";
-    case ID_QU_AMPS:
-      return "A";
-    case ID_QU_WATTS:
-      return "W";
-    case ID_QU_VA:
-      return "VA";
-    case ID_QU_VARS:
-      return "var";
-    case ID_QU_OHMS:
-      return "Ohm";
-    case ID_QU_HERTZ:
-      return "Hz";
-    case ID_QU_PERCENT:
-      return "%";
-    case ID_QU_DEGREES:
-      return "deg";
-    case ID_QU_SECONDS:
-      return "s";
-    default:
-      return UnitsShort(units);
-  }
-}
 
 // NAME for "NAME", "NAME.cfg" or "NAME.dat".
 std::string RecordBase(const std::string& output) {
@@ -74,11 +28,6 @@ std::string RecordBase(const std::string& output) {
     }
   }
   return output;
-}
-
-std::string Stem(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -152,7 +101,7 @@ void ExportComtrade(const PqdifFile& file, int number, ObservationReader* obs,
   }
 
   const model::DataSource source = model::ReadDataSource(obs->DataSourceBody());
-  record.station = !source.name.empty() ? source.name : Stem(file.Path());
+  record.station = !source.name.empty() ? source.name : FileName(file.Path());
   record.device = source.hasEquipment ? IdentifierText(source.equipment)
                   : source.hasVendor  ? IdentifierText(source.vendor)
                                       : std::string();

@@ -108,8 +108,8 @@ Record ReadRecord(const std::string& cfg, const std::string& dat) {
   EXPECT_EQ(f.size(), 3u);
   if (f.size() != 3) return r;
   const long total = Integer(f[0]);
-  EXPECT_EQ(f[1].back(), 'A');
-  EXPECT_EQ(f[2].back(), 'D');
+  EXPECT_TRUE(!f[1].empty() && f[1].back() == 'A') << f[1];
+  EXPECT_TRUE(!f[2].empty() && f[2].back() == 'D') << f[2];
   const long analogs = Integer(f[1].substr(0, f[1].size() - 1));
   const long digitals = Integer(f[2].substr(0, f[2].size() - 1));
   EXPECT_EQ(total, analogs + digitals);
@@ -273,6 +273,7 @@ TEST(ComtradeExport, SampleEventReadsBackAsTheHostValues) {
     EXPECT_EQ(r.rates[0], std::make_pair(6400.0, 384L));
     EXPECT_EQ(r.first, "14/03/2024,09:26:53.120000");
     EXPECT_EQ(r.trigger, "14/03/2024,09:26:53.140000");
+    ASSERT_GE(r.timeStamps.size(), 2u);
     EXPECT_EQ(r.timeStamps[1], 156);  // 1/6400 s in microseconds
   }
 }
@@ -314,6 +315,39 @@ TEST(ComtradeExport, RefusesWhatIsNoWaveformAndAsksForTheName) {
                              "NAME.dat: give -o NAME\n");
 }
 
+// A value that is not finite is written as the format's missing sample,
+// 99999 in ASCII and -32768 in binary, and reads back as missing; the
+// values around it read back exactly.
+TEST(ComtradeWriter, MarksValuesThatAreNotFiniteAsMissing) {
+  const ValueArray seconds = {0.0, 0.001, 0.002, 0.003};
+  const ValueArray values = {1.5, NAN, -2.0, INFINITY};
+  ComtradeRecord record;
+  record.station = "station";
+  record.device = "device";
+  record.lineFrequency = 50.0;
+  record.firstSampleTime = "21/09/2022,00:00:00.000000";
+  record.triggerTime = record.firstSampleTime;
+  record.seconds = &seconds;
+  record.analogs = {{"Va", "A", "", "V", &values, 0.0}};
+  for (bool binary : {false, true}) {
+    std::ostringstream cfg, dat;
+    WriteComtrade(record, binary, cfg, dat);
+    const Record r = ReadRecord(cfg.str(), dat.str());
+    ASSERT_EQ(r.analogs.size(), 1u) << binary;
+    const std::vector<double>& got = r.analogs[0].values;
+    ASSERT_EQ(got.size(), values.size()) << binary;
+    EXPECT_EQ(got[0], 1.5) << binary;
+    EXPECT_TRUE(std::isnan(got[1])) << binary << ": " << got[1];
+    EXPECT_EQ(got[2], -2.0) << binary;
+    EXPECT_TRUE(std::isnan(got[3])) << binary << ": " << got[3];
+    if (!binary) {
+      const std::vector<std::string> lines = Lines(dat.str());
+      ASSERT_EQ(lines.size(), 4u);
+      EXPECT_EQ(Split(lines[1]).back(), "99999\r") << lines[1];
+    }
+  }
+}
+
 TEST(ScaleAnalog, FindsTheLatticeOfStoredIntegers) {
   struct Case {
     double step, offset;
@@ -345,7 +379,38 @@ TEST(ScaleAnalog, QuantisesValuesOffAnyLatticeWithinHalfAStep) {
               s.a / 2 * 1.0001);
   }
   const AnalogScaling missing = ScaleAnalog({1.0, NAN, 2.0}, 0.0);
+  ASSERT_EQ(missing.samples.size(), 3u);
   EXPECT_EQ(missing.samples[1], kMissingSample);
+}
+
+// Values off any lattice take the whole range of the 16-bit samples: the
+// least value is sample -32767, the greatest 32767, and each value lies
+// within half of that finest step, (max - min) / 65534 / 2, of its sample.
+TEST(ScaleAnalog, QuantisesToTheWholeRangeOfTheSamples) {
+  struct Case {
+    double lo, hi;
+  };
+  for (const Case& c : {Case{-1e3, 1e3}, Case{229.5, 231.25}, Case{0.0, 1e-6},
+                        Case{-7.0, 3.0e5}}) {
+    std::vector<double> values;
+    for (int k = 0; k <= 1000; ++k) {
+      values.push_back(c.lo + (c.hi - c.lo) * (0.5 + 0.5 * std::sin(k * 0.37)));
+    }
+    values.push_back(c.lo);
+    values.push_back(c.hi);
+    const AnalogScaling s = ScaleAnalog(values, 0.0);
+    ASSERT_FALSE(s.exact) << c.lo;
+    EXPECT_EQ(s.min, -32767) << c.lo;
+    EXPECT_EQ(s.max, 32767) << c.lo;
+    const double step = (c.hi - c.lo) / 65534.0;
+    EXPECT_NEAR(s.a, step, step * 1e-9) << c.lo;
+    ASSERT_EQ(s.samples.size(), values.size());
+    for (size_t k = 0; k < values.size(); ++k) {
+      ASSERT_LE(std::fabs(s.a * s.samples[k] + s.b - values[k]),
+                step / 2 * 1.0001)
+          << c.lo << " value " << k;
+    }
+  }
 }
 
 TEST(SampleRates, OneRunPerRateAndNoneForIrregularTimes) {

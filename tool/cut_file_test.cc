@@ -174,6 +174,7 @@ class CutFile : public ::testing::TestWithParam<Source> {
 
 TEST_P(CutFile, ReaderCInterfaceAndToolReadAllOrReportTheLoss) {
   const std::vector<int> observations = full_->ObservationRecords();
+  ASSERT_FALSE(observations.empty());
   // A cut after observation 0's record leaves all that export 0 reads
   // (its data source and settings come before it).
   reader::RecordInfo first;

@@ -12,6 +12,7 @@
 #include "tool/loss_report.h"
 #include "tool/observation_csv.h"
 #include "tool/observation_number.h"
+#include "tool/path_names.h"
 #include "tool/pqdif_file.h"
 #include "tool/progress.h"
 #include "tool/timeline_merge.h"
@@ -27,17 +28,12 @@ struct Inputs {
   std::string observation;  // empty: every observation
 };
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
 // A last argument that reads as a number and names no file is OBS.
 Inputs SplitInputs(const std::vector<std::string>& args) {
   Inputs inputs;
   inputs.files = args;
   if (args.size() >= 2 && LooksLikeNumber(args.back()) &&
-      !Exists(args.back())) {
+      !PathExists(args.back())) {
     inputs.observation = args.back();
     inputs.files.pop_back();
     if (inputs.files.size() > 1) {
@@ -140,14 +136,6 @@ void ForEachSelected(PqdifFile& file, const Selection& selection,
   }
 }
 
-std::string Stem(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name;
-}
-
 int ExportOne(const ExportOptions& options, const std::string& path,
               const std::string& number, std::ostream& out) {
   OpenFile open(path);
@@ -203,7 +191,7 @@ int ExportEachToDirectory(const ExportOptions& options, const std::string& path,
       [&](int n, ObservationReader* obs, std::vector<ChannelData> channels) {
         for (ChannelData& data : channels) LoadValues(obs, file.Path(), &data);
         NoteWhenNoValues(file, n, channels);
-        OutputTarget target(options.output + "/" + Stem(path) + "-obs" +
+        OutputTarget target(options.output + "/" + FileStem(path) + "-obs" +
                                 std::to_string(n) + ".csv",
                             out);
         WriteObservationCsv(channels, ReadObservation(obs), options.epoch,

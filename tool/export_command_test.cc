@@ -93,16 +93,19 @@ TEST(ExportCommand, JsonGivesBackTheHostValuesExactly) {
         {"export", kSample, std::to_string(o.number), "--format", "json"});
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json doc = nlohmann::json::parse(run.out);
-    EXPECT_EQ(doc["record"], o.record);
-    ASSERT_EQ(int(doc["channels"].size()), o.channels);
+    EXPECT_EQ(doc.at("record"), o.record);
+    ASSERT_EQ(int(doc.at("channels").size()), o.channels);
     for (int c = 0; c < o.channels; ++c) {
-      const nlohmann::json& channel = doc["channels"][size_t(c)];
-      ASSERT_EQ(int(channel["series"].size()), o.series);
+      const nlohmann::json& channel = doc.at("channels").at(size_t(c));
+      ASSERT_EQ(int(channel.at("series").size()), o.series);
       for (int s = 0; s < o.series; ++s) {
         std::vector<double> host;
         ASSERT_TRUE(HostSeriesValues(kSample, o.record, c, s, &host));
         ExpectSameValues(
-            channel["series"][size_t(s)]["values"].get<std::vector<double>>(),
+            channel.at("series")
+                .at(size_t(s))
+                .at("values")
+                .get<std::vector<double>>(),
             host,
             "channel " + std::to_string(c) + " series " + std::to_string(s));
       }
@@ -119,9 +122,9 @@ TEST(ExportCommand, CsvOfAllChannelsWritesOneSharedTimeColumn) {
             "Va/time [seconds],Va/time [iso 8601],Va/val [volts],"
             "Vb/val [volts],Vc/val [volts],Ia/val [amps],Ib/val [amps],"
             "Ic/val [amps]");
-  EXPECT_EQ(CsvCells(lines[1])[0], "0");
-  EXPECT_EQ(CsvCells(lines[1])[1], "2024-03-14T09:26:53.120000");
-  EXPECT_EQ(CsvCells(lines[384])[1], "2024-03-14T09:26:53.179844");
+  EXPECT_EQ(CsvCell(lines[1], 0), "0");
+  EXPECT_EQ(CsvCell(lines[1], 1), "2024-03-14T09:26:53.120000");
+  EXPECT_EQ(CsvCell(lines[384], 1), "2024-03-14T09:26:53.179844");
 }
 
 TEST(ExportCommand, EpochMovesTheAbsoluteTimes) {
@@ -130,7 +133,7 @@ TEST(ExportCommand, EpochMovesTheAbsoluteTimes) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(CsvCells(lines[2])[1], "2024-03-16T09:01:00.000000");
+  EXPECT_EQ(CsvCell(lines[2], 1), "2024-03-16T09:01:00.000000");
 }
 
 TEST(ExportCommand, WritesToTheOutputFileOnly) {

@@ -83,24 +83,25 @@ TEST(InfoCommand, JsonHoldsTheSameListing) {
   const RunResult run = RunTool({"info", kSample, "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
-  EXPECT_EQ(doc["file"], kSample);
-  EXPECT_EQ(doc["complete"], true);
-  EXPECT_EQ(doc["epoch"], "1899-12-30");
-  ASSERT_EQ(doc["records"].size(), 5u);
-  EXPECT_EQ(doc["records"][2]["kind"], "tagRecMonitorSettings");
-  EXPECT_EQ(doc["records"][2]["tag"], "b48d858c-f5f5-11cf-9d89-0080c72e70a3");
-  EXPECT_EQ(doc["records"][0]["position"], 0);
-  ASSERT_EQ(doc["observations"].size(), 2u);
-  const nlohmann::json& event = doc["observations"][0];
-  EXPECT_EQ(event["record"], 3);
-  EXPECT_EQ(event["name"], "Voltage sag on phase A");
-  EXPECT_EQ(event["start"], "2024-03-14T09:26:53.120000");
+  EXPECT_EQ(doc.at("file"), kSample);
+  EXPECT_EQ(doc.at("complete"), true);
+  EXPECT_EQ(doc.at("epoch"), "1899-12-30");
+  ASSERT_EQ(doc.at("records").size(), 5u);
+  EXPECT_EQ(doc.at("records").at(2).at("kind"), "tagRecMonitorSettings");
+  EXPECT_EQ(doc.at("records").at(2).at("tag"),
+            "b48d858c-f5f5-11cf-9d89-0080c72e70a3");
+  EXPECT_EQ(doc.at("records").at(0).at("position"), 0);
+  ASSERT_EQ(doc.at("observations").size(), 2u);
+  const nlohmann::json& event = doc.at("observations").at(0);
+  EXPECT_EQ(event.at("record"), 3);
+  EXPECT_EQ(event.at("name"), "Voltage sag on phase A");
+  EXPECT_EQ(event.at("start"), "2024-03-14T09:26:53.120000");
   // The C interface's fractional days, as stored.
-  EXPECT_EQ(event["start_days"].get<double>(), 34013.12 / 86400.0 + 45365.0);
-  EXPECT_EQ(event["channels"], 6);
-  EXPECT_EQ(event["trigger_method"], 1);
-  EXPECT_EQ(event["trigger_method_name"], "ID_TRIGGER_METH_CHANNEL");
-  EXPECT_EQ(event["time_triggered"], "2024-03-14T09:26:53.140000");
+  EXPECT_EQ(event.at("start_days").get<double>(), 34013.12 / 86400.0 + 45365.0);
+  EXPECT_EQ(event.at("channels"), 6);
+  EXPECT_EQ(event.at("trigger_method"), 1);
+  EXPECT_EQ(event.at("trigger_method_name"), "ID_TRIGGER_METH_CHANNEL");
+  EXPECT_EQ(event.at("time_triggered"), "2024-03-14T09:26:53.140000");
 }
 
 TEST(InfoCommand, SaysWhatEachObservationHoldsAndWhoRecordedIt) {
@@ -125,9 +126,11 @@ TEST(InfoCommand, SaysWhatEachObservationHoldsAndWhoRecordedIt) {
       << trend.out;
   const nlohmann::json doc =
       nlohmann::json::parse(RunTool({"info", kSample, "--json"}).out);
-  EXPECT_EQ(doc["observations"][0]["holds"], "waveform 6 ch, 6400 S/s, 0.06 s");
-  EXPECT_EQ(doc["data_sources"][0]["name"], "Feeder 7 substation monitor");
-  EXPECT_EQ(doc["data_sources"][0]["record"], 1);
+  EXPECT_EQ(doc.at("observations").at(0).at("holds"),
+            "waveform 6 ch, 6400 S/s, 0.06 s");
+  EXPECT_EQ(doc.at("data_sources").at(0).at("name"),
+            "Feeder 7 substation monitor");
+  EXPECT_EQ(doc.at("data_sources").at(0).at("record"), 1);
 }
 
 }  // namespace

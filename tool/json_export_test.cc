@@ -126,15 +126,19 @@ TEST(JsonExport, StreamedDocumentHoldsTheHostValues) {
       RunTool({"export", file.path(), "0", "--format", "json"});
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
-  ASSERT_EQ(doc["channels"].size(), 1u);
-  EXPECT_EQ(doc["channels"][0]["label"], "V1");
+  ASSERT_EQ(doc.at("channels").size(), 1u);
+  EXPECT_EQ(doc.at("channels").at(0).at("label"), "V1");
   std::vector<double> host;
   ASSERT_TRUE(HostSeriesValues(file.path(), 2, 0, 0, &host));
   ASSERT_EQ(host.size(), 1000u);
   for (size_t s = 0; s < 3; ++s) {
-    EXPECT_EQ(
-        doc["channels"][0]["series"][s]["values"].get<std::vector<double>>(),
-        host)
+    EXPECT_EQ(doc.at("channels")
+                  .at(0)
+                  .at("series")
+                  .at(s)
+                  .at("values")
+                  .get<std::vector<double>>(),
+              host)
         << "series " << s;
   }
 }
@@ -148,17 +152,21 @@ TEST(JsonExport, EveryObservationOfEveryFileInOneDocument) {
                "--value-type", "avg", "--phase", "AN"});
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
-  ASSERT_EQ(doc["files"].size(), 2u);
+  ASSERT_EQ(doc.at("files").size(), 2u);
   for (int day = 0; day < 2; ++day) {
-    const nlohmann::json& file = doc["files"][size_t(day)];
-    EXPECT_EQ(file["file"], day == 0 ? day0.path() : day1.path());
-    ASSERT_EQ(file["observations"].size(), 1u);
-    const nlohmann::json& channels = file["observations"][0]["channels"];
+    const nlohmann::json& file = doc.at("files").at(size_t(day));
+    EXPECT_EQ(file.at("file"), day == 0 ? day0.path() : day1.path());
+    ASSERT_EQ(file.at("observations").size(), 1u);
+    const nlohmann::json& channels =
+        file.at("observations").at(0).at("channels");
     ASSERT_EQ(channels.size(), 1u);
-    EXPECT_EQ(channels[0]["name"], "Va RMS");
-    ASSERT_EQ(channels[0]["series"].size(), 2u);  // time and avg
-    const std::vector<double> avg =
-        channels[0]["series"][1]["values"].get<std::vector<double>>();
+    EXPECT_EQ(channels.at(0).at("name"), "Va RMS");
+    ASSERT_EQ(channels.at(0).at("series").size(), 2u);  // time and avg
+    const std::vector<double> avg = channels.at(0)
+                                        .at("series")
+                                        .at(1)
+                                        .at("values")
+                                        .get<std::vector<double>>();
     ASSERT_EQ(avg.size(), size_t(fixtures::kTrendValues));
     EXPECT_EQ(avg[5], fixtures::TrendAverage(0, day, 5));
   }
@@ -166,10 +174,10 @@ TEST(JsonExport, EveryObservationOfEveryFileInOneDocument) {
   const RunResult sample = RunTool({"export", kSample, "--format", "json"});
   ASSERT_EQ(sample.status, 0) << sample.err;
   const nlohmann::json whole = nlohmann::json::parse(sample.out);
-  ASSERT_EQ(whole["files"][0]["observations"].size(), 2u);
+  ASSERT_EQ(whole.at("files").at(0).at("observations").size(), 2u);
   const nlohmann::json one = nlohmann::json::parse(
       RunTool({"export", kSample, "1", "--format", "json"}).out);
-  EXPECT_EQ(whole["files"][0]["observations"][1], one);
+  EXPECT_EQ(whole.at("files").at(0).at("observations").at(1), one);
 }
 
 }  // namespace

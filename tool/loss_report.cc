@@ -11,16 +11,9 @@ namespace tool {
 std::string LossText(const PqdifFile& file,
                      const reader::Integrity& integrity) {
   std::string text = integrity.ChainComplete() ? "" : file.Warning();
-  for (const reader::RecordLoss& loss :
-       reader::RecordLosses(file.Reader(), integrity)) {
-    if (!text.empty()) text += "; ";
-    text += "record " + std::to_string(loss.record) + ": " + loss.text;
-  }
-  for (const std::string& loss : reader::FileLosses(integrity)) {
-    if (!text.empty()) text += "; ";
-    text += loss;
-  }
-  return text;
+  const std::string losses = reader::LossLine(file.Reader(), integrity);
+  if (!text.empty() && !losses.empty()) text += "; ";
+  return text + losses;
 }
 
 int ReportLoss(const PqdifFile& file) {

@@ -49,8 +49,16 @@ void AddSelectionOptions(CLI::App* command,
                       "Only series of this characteristic (RMS, ...)");
 }
 
-constexpr const char* kSubcommands[] = {"info", "show", "export", "dump",
-                                        "check"};
+constexpr const char* kSubcommands[] = {"info",  "show",    "export", "dump",
+                                        "check", "convert", "rewrite"};
+
+// The --compression option of the subcommands that write PQDIF files.
+void AddCompressionOption(CLI::App* command, std::string* compression) {
+  command
+      ->add_option("--compression", *compression,
+                   "Compression of the record bodies: zlib (default) or none")
+      ->check(CLI::IsMember({"zlib", "none"}));
+}
 
 // The first argument that is no option must name a subcommand.
 bool UnknownSubcommand(int argc, char** argv, std::string* name) {
@@ -146,6 +154,40 @@ int main(int argc, char** argv) {
   checkCommand->add_option("FILE", check.file, "The PQDIF file")->required();
   checkCommand->add_flag("--json", check.json, "Write the report as JSON");
 
+  corvalt::tool::ConvertOptions convert;
+  CLI::App* convertCommand = app.add_subcommand(
+      "convert", "Write a COMTRADE record or a CSV timeline as a PQDIF file");
+  convertCommand
+      ->add_option("INPUT", convert.input,
+                   "NAME.cfg (with NAME.dat) or NAME.dat, or a CSV timeline "
+                   "as `corvalt export --timeline` writes it")
+      ->required();
+  convertCommand->add_option("-o,--output", convert.output, "The PQDIF file")
+      ->required();
+  AddCompressionOption(convertCommand, &convert.compression);
+  AddEpochOption(convertCommand, &convert.epoch);
+
+  corvalt::tool::RewriteOptions rewrite;
+  CLI::App* rewriteCommand = app.add_subcommand(
+      "rewrite",
+      "Write the observations of one or more PQDIF files, selected and in "
+      "time order, as one new file");
+  rewriteCommand->add_option("FILE", rewrite.inputs, "The PQDIF file or files")
+      ->required();
+  rewriteCommand->add_option("-o,--output", rewrite.output, "The PQDIF file")
+      ->required();
+  AddCompressionOption(rewriteCommand, &rewrite.compression);
+  AddSelectionOptions(rewriteCommand, &rewrite.selection);
+  rewriteCommand->add_option(
+      "--from", rewrite.from,
+      "Only observations that start at or after this time (ISO 8601)");
+  rewriteCommand->add_option("--to", rewrite.to,
+                             "Only observations that start before this time");
+  rewriteCommand->add_flag(
+      "--salvage", rewrite.salvage,
+      "Keep the readable records of a damaged file (default: leave it out)");
+  AddEpochOption(rewriteCommand, &rewrite.epoch);
+
   std::string unknown;
   if (UnknownSubcommand(argc, argv, &unknown)) {
     std::string list;
@@ -188,6 +230,14 @@ int main(int argc, char** argv) {
     if (*dumpCommand) {
       file = dump.file;
       return corvalt::tool::RunDump(dump, std::cout);
+    }
+    if (*convertCommand) {
+      file = convert.input;
+      return corvalt::tool::RunConvert(convert, std::cout);
+    }
+    if (*rewriteCommand) {
+      file = rewrite.inputs.size() == 1 ? rewrite.inputs[0] : std::string();
+      return corvalt::tool::RunRewrite(rewrite, std::cout);
     }
     file = check.file;
     return corvalt::tool::RunCheck(check, std::cout);

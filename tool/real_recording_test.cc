@@ -37,8 +37,9 @@ TEST_F(RealRecording, InfoListsItsDayOfTrends) {
   const RunResult json = RunTool({"info", kRecording, "--json"});
   ASSERT_EQ(json.status, 0);
   const nlohmann::json doc = nlohmann::json::parse(json.out);
-  EXPECT_EQ(doc["observations"][0]["start_days"], 44825.0);
-  EXPECT_EQ(doc["observations"][0]["trigger_method_name"],
+  ASSERT_EQ(doc.at("observations").size(), 38u) << json.out;
+  EXPECT_EQ(doc.at("observations").at(0).at("start_days"), 44825.0);
+  EXPECT_EQ(doc.at("observations").at(0).at("trigger_method_name"),
             "ID_TRIGGER_METH_PERIODIC");
 }
 
@@ -46,12 +47,13 @@ TEST_F(RealRecording, CheckFindsCrcChecksumsAndNoProblem) {
   const RunResult run = RunTool({"check", kRecording, "--json"});
   EXPECT_EQ(run.status, 0) << run.out;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
-  EXPECT_EQ(doc["ok"], true);
-  EXPECT_EQ(doc["problems"].size(), 0u);
-  EXPECT_EQ(doc["checksums"]["crc32-decoded"], 40);
-  EXPECT_EQ(doc["checksums"]["not-given"], 1);
-  EXPECT_EQ(doc["records"][0]["checksum_match"], "not-given");
-  EXPECT_EQ(doc["records"][1]["checksum_match"], "crc32-decoded");
+  EXPECT_EQ(doc.at("ok"), true);
+  EXPECT_EQ(doc.at("problems").size(), 0u) << doc.at("problems");
+  EXPECT_EQ(doc.at("checksums").at("crc32-decoded"), 40);
+  EXPECT_EQ(doc.at("checksums").at("not-given"), 1);
+  ASSERT_EQ(doc.at("records").size(), 41u);
+  EXPECT_EQ(doc.at("records").at(0).at("checksum_match"), "not-given");
+  EXPECT_EQ(doc.at("records").at(1).at("checksum_match"), "crc32-decoded");
 }
 
 TEST_F(RealRecording, ShowDumpAndExportWork) {
@@ -115,12 +117,14 @@ TEST_F(RealRecording, OneTimelineOfThePhaseVoltagesOfTheDay) {
   ASSERT_EQ(lines.size(), 1u + 3 * 144);
   EXPECT_EQ(lines[0].rfind("time [iso 8601],file,observation,Va/", 0), 0u)
       << lines[0];
-  EXPECT_EQ(CsvCells(lines[1])[0], "2022-09-21T00:00:00.000000");
-  EXPECT_EQ(CsvCells(lines[1])[2], "0");
-  EXPECT_EQ(CsvCells(lines[2])[2], "1");
-  EXPECT_EQ(CsvCells(lines[3])[2], "2");
+  EXPECT_EQ(CsvCell(lines[1], 0), "2022-09-21T00:00:00.000000");
+  for (size_t r = 1; r <= 3; ++r) {
+    const std::vector<std::string> cells = CsvCells(lines[r]);
+    ASSERT_GE(cells.size(), 3u) << lines[r];
+    EXPECT_EQ(cells[2], std::to_string(r - 1)) << lines[r];
+  }
   for (size_t r = 2; r < lines.size(); ++r) {
-    ASSERT_LE(CsvCells(lines[r - 1])[0], CsvCells(lines[r])[0]) << r;
+    ASSERT_LE(CsvCell(lines[r - 1], 0), CsvCell(lines[r], 0)) << r;
   }
 }
 

@@ -111,7 +111,9 @@ TEST(Selection, GroupsNameChannelsThatShareAName) {
   EXPECT_EQ(Header(one),
             "Va HD h2/time [seconds],Va HD h2/time [iso 8601],Va HD h2/avg "
             "[percent]");
-  EXPECT_EQ(Lines(one.out)[1], "0,2022-09-21T00:00:00.000000,50");
+  const std::vector<std::string> lines = Lines(one.out);
+  ASSERT_GE(lines.size(), 2u) << one.out;
+  EXPECT_EQ(lines[1], "0,2022-09-21T00:00:00.000000,50");
   const RunResult show = RunTool({"show", file.path(), "0", "--channel", "2"});
   EXPECT_TRUE(HasLine(show.out, "  channel 2: \"Va HD\" (Va HD h3)"))
       << show.out;

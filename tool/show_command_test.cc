@@ -56,37 +56,40 @@ TEST(ShowCommand, JsonCarriesCodesNamesAndStatistics) {
   const RunResult run = RunTool({"show", kSample, "1", "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
-  EXPECT_EQ(doc["observation"], 1);
-  EXPECT_EQ(doc["record"], 4);
-  EXPECT_EQ(doc["name"], "RMS voltage, 1 minute");
-  ASSERT_EQ(doc["channels"].size(), 3u);
-  const nlohmann::json& vc = doc["channels"][2];
-  EXPECT_EQ(vc["name"], "Vc RMS");
-  EXPECT_EQ(vc["phase"], 3);
-  EXPECT_EQ(vc["phase_name"], "ID_PHASE_CN");
-  EXPECT_EQ(vc["group"], 3);
-  ASSERT_EQ(vc["series"].size(), 4u);
-  const nlohmann::json& time = vc["series"][0];
-  EXPECT_EQ(time["units_name"], "ID_QU_SECONDS");
-  EXPECT_EQ(time["count"], 60);
-  EXPECT_EQ(time["minimum"], 0.0);
-  EXPECT_EQ(time["maximum"], 3540.0);
-  const nlohmann::json& average = vc["series"][2];
-  EXPECT_EQ(average["units"], 6);
-  EXPECT_EQ(average["physical_type"], 41);
-  EXPECT_EQ(average["physical_type_name"], "ID_PHYS_TYPE_REAL8");
-  EXPECT_EQ(average["storage_method_name"], "ID_SERIES_METHOD_VALUES");
-  EXPECT_EQ(average["scale"], 1.0);
-  EXPECT_EQ(average["decoded"], true);
-  EXPECT_LT(average["minimum"].get<double>(), average["maximum"].get<double>());
+  EXPECT_EQ(doc.at("observation"), 1);
+  EXPECT_EQ(doc.at("record"), 4);
+  EXPECT_EQ(doc.at("name"), "RMS voltage, 1 minute");
+  ASSERT_EQ(doc.at("channels").size(), 3u);
+  const nlohmann::json& vc = doc.at("channels").at(2);
+  EXPECT_EQ(vc.at("name"), "Vc RMS");
+  EXPECT_EQ(vc.at("phase"), 3);
+  EXPECT_EQ(vc.at("phase_name"), "ID_PHASE_CN");
+  EXPECT_EQ(vc.at("group"), 3);
+  ASSERT_EQ(vc.at("series").size(), 4u);
+  const nlohmann::json& time = vc.at("series").at(0);
+  EXPECT_EQ(time.at("units_name"), "ID_QU_SECONDS");
+  EXPECT_EQ(time.at("count"), 60);
+  EXPECT_EQ(time.at("minimum"), 0.0);
+  EXPECT_EQ(time.at("maximum"), 3540.0);
+  const nlohmann::json& average = vc.at("series").at(2);
+  EXPECT_EQ(average.at("units"), 6);
+  EXPECT_EQ(average.at("physical_type"), 41);
+  EXPECT_EQ(average.at("physical_type_name"), "ID_PHYS_TYPE_REAL8");
+  EXPECT_EQ(average.at("storage_method_name"), "ID_SERIES_METHOD_VALUES");
+  EXPECT_EQ(average.at("scale"), 1.0);
+  EXPECT_EQ(average.at("decoded"), true);
+  EXPECT_LT(average.at("minimum").get<double>(),
+            average.at("maximum").get<double>());
 }
 
 TEST(ShowCommand, ShowsTheSagInThePhaseAMinimum) {
   const RunResult run = RunTool({"show", kSample, "1", "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
-  EXPECT_EQ(doc["channels"][0]["series"][1]["minimum"], 138.06);
-  EXPECT_GT(doc["channels"][1]["series"][1]["minimum"].get<double>(), 220.0);
+  EXPECT_EQ(doc.at("channels").at(0).at("series").at(1).at("minimum"), 138.06);
+  EXPECT_GT(
+      doc.at("channels").at(1).at("series").at(1).at("minimum").get<double>(),
+      220.0);
 }
 
 TEST(ShowCommand, NamesEveryIdentifierAndMarksTheUnrecognised) {
@@ -121,11 +124,12 @@ TEST(ShowCommand, NamesEveryIdentifierAndMarksTheUnrecognised) {
   const RunResult json = RunTool({"show", file.path(), "0", "--json"});
   ASSERT_EQ(json.status, 0) << json.err;
   const nlohmann::json doc = nlohmann::json::parse(json.out);
-  const nlohmann::json& c = doc["channels"][0];
-  EXPECT_EQ(c["quantity_type_name"],
+  const nlohmann::json& c = doc.at("channels").at(0);
+  EXPECT_EQ(c.at("quantity_type_name"),
             "0badc0de-0000-4000-8000-000000000001 (unrecognised)");
-  EXPECT_EQ(c["series"][0]["value_type_name"], "ID_SERIES_VALUE_TYPE_AVG");
-  EXPECT_EQ(c["series"][0]["characteristic_name"], "ID_QC_RMS");
+  EXPECT_EQ(c.at("series").at(0).at("value_type_name"),
+            "ID_SERIES_VALUE_TYPE_AVG");
+  EXPECT_EQ(c.at("series").at(0).at("characteristic_name"), "ID_QC_RMS");
 
   const RunResult dump = RunTool({"dump", file.path(), "--record", "1"});
   ASSERT_EQ(dump.status, 0) << dump.err;
@@ -163,16 +167,18 @@ TEST(ShowCommand, ShowsTheDisturbanceItsTriggerAndItsCharacteristics) {
   }
   const nlohmann::json doc =
       nlohmann::json::parse(RunTool({"show", file.path(), "0", "--json"}).out);
-  EXPECT_EQ(doc["disturbance_category"],
+  EXPECT_EQ(doc.at("disturbance_category"),
             "dd56ef6a-7edd-11d2-b30a-00609789d193");
-  EXPECT_EQ(doc["disturbance_category_name"],
+  EXPECT_EQ(doc.at("disturbance_category_name"),
             "ID_DISTURB_1159_SHORTDUR_INSTANT_SAG");
-  EXPECT_EQ(doc["trigger_channels"], nlohmann::json::array({1}));
-  ASSERT_EQ(doc["characteristics"].size(), 3u);
-  EXPECT_EQ(doc["characteristics"][2]["where"], "channel 1");
-  EXPECT_EQ(doc["characteristics"][2]["channel"], 1);
-  EXPECT_EQ(doc["characteristics"][2]["tag"], "tagCharactDisturbDirection");
-  EXPECT_EQ(doc["channels"][0]["series"][1]["base_quantity"], "230");
+  EXPECT_EQ(doc.at("trigger_channels"), nlohmann::json::array({1}));
+  ASSERT_EQ(doc.at("characteristics").size(), 3u);
+  EXPECT_EQ(doc.at("characteristics").at(2).at("where"), "channel 1");
+  EXPECT_EQ(doc.at("characteristics").at(2).at("channel"), 1);
+  EXPECT_EQ(doc.at("characteristics").at(2).at("tag"),
+            "tagCharactDisturbDirection");
+  EXPECT_EQ(doc.at("channels").at(0).at("series").at(1).at("base_quantity"),
+            "230");
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ TEST_F(Month, BecomesOneSortedTimelineOfTheChosenChannel) {
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), size_t(1 + kDays * fixtures::kTrendValues));
   EXPECT_EQ(lines[0], "time [iso 8601],file,observation,Va RMS/avg [volts]");
-  EXPECT_EQ(CsvCells(lines[1])[0], "2022-09-21T00:00:00.000000");
-  EXPECT_EQ(CsvCells(lines.back())[0], "2022-10-20T23:50:00.000000");
+  EXPECT_EQ(CsvCell(lines[1], 0), "2022-09-21T00:00:00.000000");
+  EXPECT_EQ(CsvCell(lines.back(), 0), "2022-10-20T23:50:00.000000");
   for (int day = 0; day < kDays; ++day) {
     for (int k = 0; k < fixtures::kTrendValues; ++k) {
       const std::vector<std::string> cells =
@@ -77,7 +77,7 @@ TEST_F(Month, BecomesOneSortedTimelineOfTheChosenChannel) {
   }
   // Strictly increasing times: the ISO text sorts as the time does.
   for (size_t r = 2; r < lines.size(); ++r) {
-    ASSERT_LT(CsvCells(lines[r - 1])[0], CsvCells(lines[r])[0]) << "row " << r;
+    ASSERT_LT(CsvCell(lines[r - 1], 0), CsvCell(lines[r], 0)) << "row " << r;
   }
 }
 
@@ -100,7 +100,7 @@ TEST_F(Month, OneFileGivesOneTimelineWhenAskedAndOneCsvPerObservationElse) {
   const RunResult timeline =
       RunTool({"export", Path(3), "--timeline", "--phase", "BN"});
   ASSERT_EQ(timeline.status, 0) << timeline.err;
-  EXPECT_EQ(Lines(timeline.out).size(), size_t(1 + fixtures::kTrendValues));
+  ASSERT_EQ(Lines(timeline.out).size(), size_t(1 + fixtures::kTrendValues));
   EXPECT_EQ(Lines(timeline.out)[0],
             "time [iso 8601],file,observation,Vb RMS/min [volts],Vb RMS/avg "
             "[volts],Vb RMS/max [volts]");
@@ -152,8 +152,8 @@ TEST(Timeline, LeavesOutValuesWhoseTimeIsNotANumber) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 3u) << run.out;
-  EXPECT_EQ(CsvCells(lines[1])[3], "1");
-  EXPECT_EQ(CsvCells(lines[2])[3], "3");
+  EXPECT_EQ(CsvCell(lines[1], 3), "1");
+  EXPECT_EQ(CsvCell(lines[2], 3), "3");
 }
 
 TEST(Timeline, NamesTheFileThatCannotBeRead) {

@@ -96,6 +96,15 @@ inline std::vector<std::string> CsvCells(const std::string& line) {
   }
 }
 
+// The cell at `index` of a CSV line that quotes none; when the line has
+// fewer cells, a text saying so, so that a comparison fails instead of
+// reading past the cells.
+inline std::string CsvCell(const std::string& line, size_t index) {
+  const std::vector<std::string> cells = CsvCells(line);
+  if (index < cells.size()) return cells[index];
+  return "(no cell " + std::to_string(index) + " in \"" + line + "\")";
+}
+
 inline bool HasLine(const std::string& text, const std::string& line) {
   for (const std::string& l : Lines(text)) {
     if (l == line) return true;

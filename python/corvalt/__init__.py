@@ -56,10 +56,15 @@ Many files: ``corvalt.dask.read_trends(paths, channels=..., value_types=...)``
 builds a Dask DataFrame with one partition per file;
 ``corvalt.dask.event_index(paths)`` lists the waveform events of them all.
 
+Writing: ``corvalt.write(path, frames_or_observations, compression="zlib")``
+writes wide frames (as ``to_dataframe()`` gives them) and observations of
+open files as one PQDIF file; each frame reads back as an equal frame.
+
 Errors are subclasses of ``CorvaltError``: ``OpenError``,
 ``ObservationError``, ``ChannelError``, ``SeriesError``,
 ``RecordIndexError``, ``ClosedError``, ``TimeRangeError``,
-``OutOfMemoryError``. Nothing is written to standard output.
+``WriteError``, ``OutOfMemoryError``. Nothing is written to standard
+output.
 """
 
 from ._file import File, ObservationList, Problem, Record, open
@@ -67,6 +72,7 @@ from ._names import Identifier
 from ._observation import Channel, Observation, Series, Trigger
 from ._reader import library_version
 from ._times import DEFAULT_EPOCH, TimeRangeError, days_to_datetime
+from ._write import write
 from .errors import (
     ChannelError,
     ClosedError,
@@ -76,6 +82,7 @@ from .errors import (
     OutOfMemoryError,
     RecordIndexError,
     SeriesError,
+    WriteError,
 )
 
 __all__ = [
@@ -83,5 +90,5 @@ __all__ = [
     "File", "Identifier", "Observation", "ObservationError",
     "ObservationList", "OpenError", "OutOfMemoryError", "Problem", "Record", "RecordIndexError", "Series",
     "SeriesError", "TimeRangeError", "Trigger", "days_to_datetime",
-    "library_version", "open",
+    "WriteError", "library_version", "open", "write",
 ]

@@ -11,7 +11,7 @@ from typing import Any, Callable, Dict, List, NamedTuple, Optional, Tuple
 import numpy as np
 
 from . import _corvalt_native as _native  # type: ignore[attr-defined]
-from .errors import ClosedError
+from .errors import ClosedError, WriteError
 
 
 class ChannelInfo(NamedTuple):
@@ -64,7 +64,7 @@ WALK_UNSUPPORTED_ALGORITHM = -4
 
 def library_version() -> str:
     """The version of the native part: "corvalt" and the project's version
-    ("corvalt 1.0.0")."""
+    ("corvalt 1.1.0")."""
     return _native.version()
 
 
@@ -321,3 +321,14 @@ def open_source(source: Source) -> FileReader:
                           os.fsdecode(name) if isinstance(name, (str, bytes)) else "<stream>")
     path = os.fspath(source)
     return FileReader(_native.open_path(os.fsencode(path)), os.fsdecode(path))
+
+
+def write_file(path: str, items: List[Any], compression: str) -> None:
+    """Writes the items as one PQDIF file: ObservationReaders (their
+    records as they are) and frame descriptions (see _write)."""
+    native = [item._native if isinstance(item, ObservationReader) else item
+              for item in items]
+    try:
+        _native.write(path, native, compression)
+    except _native.WriteFailure as error:
+        raise WriteError(str(error), path) from None

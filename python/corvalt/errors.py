@@ -44,3 +44,15 @@ class ChannelError(CorvaltError):
 
 class SeriesError(CorvaltError):
     """A series could not be described or decoded."""
+
+
+class WriteError(CorvaltError, OSError):
+    """A PQDIF file could not be written; ``path`` is the path as given.
+    Nothing is left at the path when writing fails."""
+
+    def __init__(self, message, path):
+        super().__init__(message)
+        self.path = path
+
+    def __str__(self):
+        return self.args[0]

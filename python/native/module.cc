@@ -20,6 +20,8 @@
 
 #include "model/event.h"
 #include "python/native/native_file.h"
+#include "python/native/native_writer.h"
+#include "reader/series_outcome_text.h"
 #include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
 
@@ -314,20 +316,6 @@ py::tuple SeriesEncoding(NativeObservation& observation, int channel,
                         encoding.scale, encoding.offset);
 }
 
-const char* OutcomeName(SeriesOutcome outcome) {
-  switch (outcome) {
-    case SeriesOutcome::kValues:
-      return "values";
-    case SeriesOutcome::kNoValuesStored:
-      return "no values are stored";
-    case SeriesOutcome::kNotDecodable:
-      return "values are stored but do not decode";
-    case SeriesOutcome::kDroppedByLimit:
-      return "values are stored but expand past the library's limit";
-  }
-  return "unknown";
-}
-
 // The outcome as values_many reports it; outcome_reasons is indexed by it.
 constexpr SeriesOutcome kOutcomesByCode[] = {
     SeriesOutcome::kValues, SeriesOutcome::kNoValuesStored,
@@ -343,7 +331,7 @@ int8_t OutcomeCode(SeriesOutcome outcome) {
 py::tuple OutcomeReasons() {
   py::tuple reasons(std::size(kOutcomesByCode));
   for (size_t code = 0; code < std::size(kOutcomesByCode); ++code) {
-    reasons[code] = py::str(OutcomeName(kOutcomesByCode[code]));
+    reasons[code] = py::str(reader::SeriesOutcomeText(kOutcomesByCode[code]));
   }
   return reasons;
 }
@@ -369,7 +357,7 @@ py::array_t<double> Values(NativeObservation& observation, int channel,
     return py::array_t<double>(0);
   }
   if (result.outcome != SeriesOutcome::kValues) {
-    throw NotDecoded{OutcomeName(result.outcome)};
+    throw NotDecoded{reader::SeriesOutcomeText(result.outcome)};
   }
   double* values = result.values.get();
   py::capsule owner(values,
@@ -674,4 +662,6 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("values_distinct", &ValuesDistinct, py::arg("channels"),
            py::arg("series"))
       .def("channel_shapes", &ChannelShapes);
+
+  AddWriter(module);
 }

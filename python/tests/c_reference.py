@@ -7,6 +7,8 @@ import ctypes
 _int_p = ctypes.POINTER(ctypes.c_int)
 _double_p = ctypes.POINTER(ctypes.c_double)
 _TEXT = 1 << 16
+# pqdif_trace_fn: (context, line).
+TRACE_FN = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_char_p)
 
 
 class CReference:
@@ -32,6 +34,14 @@ class CReference:
             "pqdif_observation_series_data": (
                 i, [vp, vp, i, i, ctypes.POINTER(_double_p), _int_p]),
             "pqdif_free_double_array": (None, [_double_p]),
+            "pqdif_close": (i, [vp]),
+            "pqdif_observation_channel_info": (i, [vp, vp, i, cp, i, _int_p]),
+            "pqdif_observation_series_info": (i, [vp, vp, i, i, _int_p, cp, i, cp, i]),
+            "pqdif_set_trace": (i, [vp, TRACE_FN, vp]),
+            "pqdif_integrity": (i, [vp, _int_p, cp, i]),
+            "pqdif_last_error": (i, [vp, cp, i]),
+            "pqdif_open_memory": (i, [vp, cp, ctypes.c_size_t]),
+            "pqdif_identifier_name": (i, [cp, cp, cp, i]),
         }
         for name, (result, arguments) in signatures.items():
             function = getattr(lib, name)
@@ -39,14 +49,17 @@ class CReference:
             function.argtypes = arguments
         self.lib = lib
 
-    def read_file(self, path):
+    def read_file(self, path, image=None):
         """{"complete", "records": [(kind, tag)], "observations": {index:
         observation}} with every output of every query, None where a query
-        fails."""
+        fails; of the memory image `image` instead of the path when given."""
         lib = self.lib
         h = lib.pqdif_create()
         try:
-            complete = lib.pqdif_open(h, str(path).encode()) == 1
+            if image is None:
+                complete = lib.pqdif_open(h, str(path).encode()) == 1
+            else:
+                complete = lib.pqdif_open_memory(h, image, len(image)) == 1
             records = []
             for index in range(lib.pqdif_record_count(h)):
                 tag, name = ctypes.create_string_buffer(64), ctypes.create_string_buffer(_TEXT)

@@ -53,6 +53,22 @@ def manifest(generated):
     return json.loads((generated / "fixtures.json").read_text())
 
 
+@pytest.fixture(scope="session")
+def check_tool():
+    """check(path): runs `corvalt check` on a file and asserts it finds no
+    problem."""
+    tool = os.environ.get("CORVALT_TOOL")
+    if not tool:
+        pytest.skip("CORVALT_TOOL is not set (ctest sets it)")
+
+    def check(path):
+        result = subprocess.run([tool, "check", str(path)], capture_output=True, text=True)
+        assert result.returncode == 0, result.stdout + result.stderr
+        assert "no problems found" in result.stdout
+
+    return check
+
+
 @pytest.fixture
 def sample():
     if not SAMPLE.is_file():

@@ -5,6 +5,7 @@
 //   make_fixtures <directory>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -51,6 +52,11 @@ struct ChannelDefPlan {
   uint32_t measured = ID_QM_VOLTAGE;
   std::vector<SeriesDefPlan> series;
 };
+
+// The definition of a series of sample times in seconds.
+SeriesDefPlan TimeSeriesDef() {
+  return {ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType, std::nullopt};
+}
 
 struct SeriesPlan {
   int physicalType = ID_PHYS_TYPE_REAL8;
@@ -271,8 +277,7 @@ FilePlan RichPlan() {
   FilePlan plan;
   plan.fileName = "rich.pqd";
   plan.zlib = true;
-  SeriesDefPlan times{ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType,
-                      std::nullopt};
+  const SeriesDefPlan times = TimeSeriesDef();
   SeriesDefPlan scaled{ID_QU_VOLTS,
                        ID_SERIES_METHOD_VALUES | ID_SERIES_METHOD_SCALED,
                        ID_SERIES_VALUE_TYPE_VAL, kRmsCharacteristic};
@@ -387,8 +392,7 @@ FilePlan DailyPlan(int day) {
   std::snprintf(name, sizeof name, "day-%02d.pqd", day);
   plan.fileName = name;
   plan.zlib = true;
-  SeriesDefPlan times{ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType,
-                      std::nullopt};
+  const SeriesDefPlan times = TimeSeriesDef();
   SeriesDefPlan low{ID_QU_VOLTS, ID_SERIES_METHOD_VALUES, kMinValueType,
                     kRmsCharacteristic};
   SeriesDefPlan mean = low;
@@ -435,13 +439,95 @@ FilePlan DailyPlan(int day) {
   return plan;
 }
 
+// Channels with a time series beside channels without one: an untimed
+// channel that stores no values, one that stores a value for each time,
+// and one that stores fewer; the untimed channels alone; and time series
+// of the same numbers in seconds and in timestamp days.
+FilePlan MixedTimingPlan() {
+  FilePlan plan;
+  plan.fileName = "mixed_timing.pqd";
+  const SeriesDefPlan times = TimeSeriesDef();
+  SeriesDefPlan stamps = times;
+  stamps.units = ID_QU_TIMESTAMP;
+  plan.definitions = {
+      {"Va", ID_PHASE_AN, ID_QM_VOLTAGE, {times, SeriesDefPlan{}}},
+      {"In", ID_PHASE_NONE, ID_QM_CURRENT, {SeriesDefPlan{}}},
+      {"Vg", ID_PHASE_NONE, ID_QM_VOLTAGE, {SeriesDefPlan{}}},
+      {"Vt", ID_PHASE_BN, ID_QM_VOLTAGE, {stamps, SeriesDefPlan{}}}};
+  // An instance that stores no values keeps a scale, so that it is not
+  // empty; its method does not apply the scale.
+  SeriesPlan none{ID_PHYS_TYPE_REAL8, {}, 1.0, {}};
+  ChannelPlan timed{0,
+                    std::nullopt,
+                    std::nullopt,
+                    {{ID_PHYS_TYPE_REAL8, {0.0, 1.0, 2.0}, {}, {}},
+                     {ID_PHYS_TYPE_REAL8, {230.0, 231.0, 232.0}, {}, {}}}};
+  ChannelPlan empty{1, std::nullopt, std::nullopt, {none}};
+  ChannelPlan full{2,
+                   std::nullopt,
+                   std::nullopt,
+                   {{ID_PHYS_TYPE_REAL8, {4.0, 5.0, 6.0}, {}, {}}}};
+  ChannelPlan fewer{2,
+                    std::nullopt,
+                    std::nullopt,
+                    {{ID_PHYS_TYPE_REAL8, {4.0, 5.0}, {}, {}}}};
+  ObservationPlan beside;
+  beside.name = "untimed beside timed";
+  beside.day = 44825;
+  beside.channels = {timed, empty, full};
+  ObservationPlan misfit = beside;
+  misfit.name = "untimed misfit";
+  misfit.channels = {timed, fewer};
+  ObservationPlan alone = beside;
+  alone.name = "untimed alone";
+  alone.channels = {empty, full};
+  ObservationPlan units = beside;
+  units.name = "same numbers in other units";
+  ChannelPlan stamped = timed;
+  stamped.defn = 3;
+  stamped.series[1].stored = {7.0, 8.0, 9.0};
+  units.channels = {timed, stamped};
+  plan.observations = {beside, misfit, alone, units};
+  return plan;
+}
+
+// Three channels of one time base: the first one's values do not decode,
+// the second holds fewer values than times, the third one for each time.
+FilePlan UndecodableBesideMisfitPlan() {
+  FilePlan plan;
+  plan.fileName = "undecodable_beside_misfit.pqd";
+  const SeriesDefPlan times = TimeSeriesDef();
+  SeriesDefPlan undecodable;
+  undecodable.method = ID_SERIES_METHOD_SCALED;
+  plan.definitions = {{"Vu", ID_PHASE_AN, ID_QM_VOLTAGE, {times, undecodable}},
+                      {"Vf", ID_PHASE_BN, ID_QM_VOLTAGE, {times, {}}},
+                      {"Vz", ID_PHASE_CN, ID_QM_VOLTAGE, {times, {}}}};
+  const SeriesPlan sampleTimes{ID_PHYS_TYPE_REAL8, {0.0, 1.0, 2.0}, {}, {}};
+  ObservationPlan o;
+  o.name = "undecodable beside misfit";
+  o.day = 44825;
+  o.channels = {{0,
+                 std::nullopt,
+                 std::nullopt,
+                 {sampleTimes, {ID_PHYS_TYPE_REAL8, {1.0, 2.0, 3.0}, {}, {}}}},
+                {1,
+                 std::nullopt,
+                 std::nullopt,
+                 {sampleTimes, {ID_PHYS_TYPE_REAL8, {4.0, 5.0}, {}, {}}}},
+                {2,
+                 std::nullopt,
+                 std::nullopt,
+                 {sampleTimes, {ID_PHYS_TYPE_REAL8, {7.0, 8.0, 9.0}, {}, {}}}}};
+  plan.observations = {o};
+  return plan;
+}
+
 // Times no clock gives: a start that is not a number, a start past any
 // calendar, and time series holding NaN and 1e300 seconds.
 FilePlan OddTimesPlan() {
   FilePlan plan;
   plan.fileName = "odd_times.pqd";
-  SeriesDefPlan times{ID_QU_SECONDS, ID_SERIES_METHOD_VALUES, kTimeValueType,
-                      std::nullopt};
+  const SeriesDefPlan times = TimeSeriesDef();
   plan.definitions = {
       {"Va", ID_PHASE_AN, ID_QM_VOLTAGE, {times, SeriesDefPlan{}}}};
   ObservationPlan nan;
@@ -517,9 +603,10 @@ bool WriteCutBody(const std::string& dir) {
                     tf::WithBody(built, last, body).bytes);
 }
 
-// A file of every hostile input class, hostile-<name>.pqd, at a scale the
-// package's bounded tests read in a few seconds, and at twice it,
-// hostile-<name>-2x.pqd.
+// A file of every hostile input class, hostile/hostile-<name>.pqd, at a
+// scale the package's bounded tests read in a few seconds, and at twice
+// it, hostile-<name>-2x.pqd; apart from the other fixtures, which tests
+// take as sound files.
 bool WriteHostile(const std::string& dir) {
   using tf::HostileKind;
   struct Scale {
@@ -545,11 +632,13 @@ bool WriteHostile(const std::string& dir) {
       {HostileKind::kManyDefinitions, 2000, 0},
       {HostileKind::kManyEqualNames, 2000, 0},
   };
-  bool ok = true;
+  std::error_code made;
+  std::filesystem::create_directories(dir + "/hostile", made);
+  bool ok = !made;
   for (const tf::HostileClass& c : tf::HostileClasses()) {
     for (const Scale& scale : scales) {
       if (scale.kind != c.kind) continue;
-      const std::string stem = dir + "/hostile-" + c.name;
+      const std::string stem = dir + "/hostile/hostile-" + c.name;
       ok = WriteBytes(stem + ".pqd",
                       tf::BuildHostile(c.kind, scale.count, scale.bytes)) &&
            ok;
@@ -572,8 +661,9 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   std::vector<FilePlan> plans = {
-      RichPlan(),     PlainPlan(),       NoValuesPlan(),  NoDataSourcePlan(),
-      OddTimesPlan(), UndecodablePlan(), SharedNamePlan()};
+      RichPlan(),         PlainPlan(),       NoValuesPlan(),
+      NoDataSourcePlan(), OddTimesPlan(),    UndecodablePlan(),
+      SharedNamePlan(),   MixedTimingPlan(), UndecodableBesideMisfitPlan()};
   for (int day = 0; day < 12; ++day) plans.push_back(DailyPlan(day));
   bool ok = true;
   std::string manifest = "{";

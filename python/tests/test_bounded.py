@@ -56,7 +56,7 @@ def bound(path):
 
 
 def hostile_files(generated):
-    return sorted(p for p in generated.glob("hostile-*.pqd"))
+    return sorted(p for p in (generated / "hostile").glob("hostile-*.pqd"))
 
 
 def test_every_hostile_class_reads_within_the_bound(generated):

@@ -86,6 +86,70 @@ def test_wide_frame_of_untimed_channels_counts_samples(generated):
         assert list(frame[("V1", "VAL")]) == [1.0, 2.0, 65535.0]
 
 
+def test_untimed_channels_beside_timed_ones_take_the_frames_rows(generated):
+    """An untimed channel that stores no values is a column of NaN at the
+    timed channels' rows; one with a value for each row keeps its values."""
+    pd = pytest.importorskip("pandas")
+    with corvalt.open(generated / "mixed_timing.pqd") as f:
+        observation = f.observations[0]
+        frame = observation.to_dataframe()
+        assert isinstance(frame.index, pd.DatetimeIndex)
+        np.testing.assert_array_equal(frame.index.values, observation.channels[0].times())
+        assert list(frame.columns) == [("Va", "VAL"), ("In", "VAL"), ("Vg", "VAL")]
+        assert list(frame[("Va", "VAL")]) == [230.0, 231.0, 232.0]
+        assert np.isnan(frame[("In", "VAL")].to_numpy()).all()
+        assert list(frame[("Vg", "VAL")]) == [4.0, 5.0, 6.0]
+        assert frame.attrs["columns"][("In", "VAL")]["channel_index"] == 1
+
+
+def test_untimed_channel_of_another_length_is_refused_in_the_wide_frame(generated):
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "mixed_timing.pqd") as f:
+        observation = f.observations[1]
+        with pytest.raises(corvalt.SeriesError,
+                           match=r"^Vg/VAL of .* has 2 values and no time series of its own, "
+                                 r"so it has no place in the frame's 3 rows; read it with "
+                                 r"form='long'$"):
+            observation.to_dataframe()
+        assert len(observation.to_dataframe("long")) == 3 + 3 + 2
+
+
+def test_untimed_channels_alone_count_samples_with_nan_for_none_stored(generated):
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "mixed_timing.pqd") as f:
+        frame = f.observations[2].to_dataframe()
+        assert frame.index.name == "sample" and list(frame.index) == [0, 1, 2]
+        assert list(frame.columns) == [("In", "VAL"), ("Vg", "VAL")]
+        assert np.isnan(frame[("In", "VAL")].to_numpy()).all()
+        assert list(frame[("Vg", "VAL")]) == [4.0, 5.0, 6.0]
+
+
+def test_time_series_of_the_same_numbers_in_other_units_are_two_time_bases(generated):
+    """Seconds after the start and timestamp days are other times even
+    where they hold the same numbers: each channel's values stand at its
+    own times."""
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "mixed_timing.pqd") as f:
+        observation = f.observations[3]
+        seconds, days = observation.channels
+        assert list(seconds.time_series.values()) == list(days.time_series.values())
+        frame = observation.to_dataframe()
+        assert frame.shape == (6, 2)
+        assert list(frame[("Va", "VAL")].loc[seconds.times()]) == [230.0, 231.0, 232.0]
+        assert list(frame[("Vt", "VAL")].loc[days.times()]) == [7.0, 8.0, 9.0]
+
+
+def test_a_misfit_is_named_after_undecodable_series_are_left_out(generated):
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "undecodable_beside_misfit.pqd") as f:
+        observation = f.observations[0]
+        with pytest.raises(corvalt.SeriesError, match="^series 1 of channel 0"):
+            observation.to_dataframe()
+        with pytest.raises(corvalt.SeriesError,
+                           match=r"^Vf/VAL has 2 values for 3 times; read it with form='long'$"):
+            observation.to_dataframe(skip_missing=True)
+
+
 def test_series_without_values_in_the_wide_frame(generated):
     pytest.importorskip("pandas")
     with corvalt.open(generated / "undecodable.pqd") as f:
@@ -130,7 +194,8 @@ def test_unknown_form_is_refused(generated):
 
 
 FRAME_FILES = ["rich.pqd", "plain.pqd", "no_values.pqd", "odd_times.pqd", "day-00.pqd",
-               "day-03.pqd", "shared_name.pqd"]
+               "day-03.pqd", "shared_name.pqd", "mixed_timing.pqd",
+               "undecodable_beside_misfit.pqd"]
 
 
 def frame_files(request):

@@ -95,7 +95,7 @@ except corvalt.OutOfMemoryError as error:
 
 def test_running_out_of_memory_is_a_corvalt_error(generated):
     run = subprocess.run(
-        [sys.executable, "-c", OUT_OF_MEMORY, str(generated / "hostile-vector-at-allowance.pqd")],
+        [sys.executable, "-c", OUT_OF_MEMORY, str(generated / "hostile" / "hostile-vector-at-allowance.pqd")],
         capture_output=True, text=True, timeout=120,
         env=dict(os.environ, OPENBLAS_NUM_THREADS="1",
                  PYTHONPATH=str(pathlib.Path(corvalt.__file__).parent.parent)))

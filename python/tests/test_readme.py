@@ -39,3 +39,21 @@ def test_the_archive_example_runs(generated, tmp_path, monkeypatch):
     exec(compile(code, "README.md", "exec"), scope)
     assert len(list((tmp_path / "archive-trends").glob("*.csv"))) == 12
     assert set(scope["events"]["name"]) == {"sag"}
+
+
+def test_the_writing_example_runs(sample, tmp_path):
+    pytest.importorskip("pandas")
+    (example,) = [block for block in readme_blocks() if "corvalt.write(" in block]
+    code = (example.replace('"examples/sample.pqd"', repr(str(sample)))
+            .replace('"/tmp/ten-minutes.pqd"', repr(str(tmp_path / "ten-minutes.pqd"))))
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        exec(compile(code, "README.md", "exec"), {})
+    assert out.getvalue() == "['RMS voltage, 1 minute', 'Voltage sag on phase A']\n"
+    import corvalt
+
+    with corvalt.open(tmp_path / "ten-minutes.pqd") as f:
+        frame = f.observations[0].to_dataframe()
+        assert len(frame) == 6
+        assert frame.columns.tolist()[:3] == [("Va RMS", "MIN"), ("Va RMS", "AVG"),
+                                              ("Va RMS", "MAX")]

@@ -123,7 +123,7 @@ def expected_values(stored):
     return values
 
 
-@pytest.mark.parametrize("name", ["rich.pqd", "plain.pqd"])
+@pytest.mark.parametrize("name", ["rich.pqd", "plain.pqd", "mixed_timing.pqd"])
 def test_reads_back_what_the_generator_stored(generated, manifest, name):
     described = manifest[name]
     with corvalt.open(generated / name) as f:
@@ -149,10 +149,13 @@ def test_reads_back_what_the_generator_stored(generated, manifest, name):
                     stored_channel["group_id"])
                 assert len(channel.series) == len(stored_channel["series"])
                 for series, stored_series in zip(channel.series, stored_channel["series"]):
+                    # A series that stores no values has no physical type.
+                    physical_type = (stored_series["physical_type"] if stored_series["stored"]
+                                     else None)
                     assert (series.units, series.value_type, series.characteristic,
                             series.physical_type) == (
                         stored_series["units"], stored_series["value_type"],
-                        stored_series["characteristic"], stored_series["physical_type"])
+                        stored_series["characteristic"], physical_type)
                     assert series.scale == (1.0 if stored_series["scale"] is None
                                             else stored_series["scale"])
                     assert series.offset == (0.0 if stored_series["offset"] is None
