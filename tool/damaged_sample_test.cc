@@ -96,6 +96,21 @@ TEST_P(DamagedSample, EveryCommandExitsOne) {
       << check.out;
 }
 
+TEST_P(DamagedSample, TheCInterfaceReportsTheLoss) {
+  pqdif_handle h = pqdif_create();
+  ASSERT_NE(h, nullptr);
+  pqdif_open(h, file_.path().c_str());
+  for (int record = 0; record < pqdif_record_count(h); ++record) {
+    pqdif_observation obs = pqdif_request_observation(h, record);
+    if (obs != nullptr) pqdif_release_observation(h, obs);
+  }
+  int complete = -1;
+  char text[1024];
+  ASSERT_EQ(pqdif_integrity(h, &complete, text, int(sizeof text)), 1);
+  EXPECT_EQ(complete, 0) << text;
+  pqdif_destroy(h);
+}
+
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedSample, ::testing::ValuesIn(kDamages),
                          [](const auto& info) {
                            std::string name = info.param.name;
