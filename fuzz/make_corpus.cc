@@ -21,13 +21,7 @@ using corvalt::testfile::HostileKind;
 
 // A scale of each hostile class small enough to fuzz quickly and large
 // enough to reach the limits that keep the class in bounds.
-struct SeedScale {
-  HostileKind kind;
-  int count;
-  int64_t bytes;
-};
-
-constexpr SeedScale kSeedScales[] = {
+const corvalt::testfile::HostileScale kSeedScales[] = {
     {HostileKind::kSharedBody, 4, int64_t(1) << 20},
     {HostileKind::kInflatingBodies, 3, int64_t(256) << 10},
     {HostileKind::kDescendingTags, 2000, 0},
@@ -74,7 +68,7 @@ int WriteReadSeeds(const std::string& dir) {
   }
   for (const corvalt::testfile::HostileClass& c :
        corvalt::testfile::HostileClasses()) {
-    for (const SeedScale& scale : kSeedScales) {
+    for (const corvalt::testfile::HostileScale& scale : kSeedScales) {
       if (scale.kind != c.kind) continue;
       if (!WriteSeed(corvalt::testfile::BuildHostile(scale.kind, scale.count,
                                                      scale.bytes),

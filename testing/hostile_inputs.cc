@@ -333,6 +333,28 @@ const std::vector<HostileClass>& HostileClasses() {
   return kClasses;
 }
 
+const std::vector<HostileScale>& FrontEndScales() {
+  static const std::vector<HostileScale> kScales = {
+      {HostileKind::kSharedBody, 4, int64_t(4) << 20},
+      {HostileKind::kInflatingBodies, 2, int64_t(2) << 20},
+      {HostileKind::kDescendingTags, 10000, 0},
+      {HostileKind::kDescendingTagsDeflated, 10000, 0},
+      {HostileKind::kManySettings, 500, 0},
+      {HostileKind::kManySettingsManyObservations, 300, 0},
+      {HostileKind::kFailedLoads, 500, 0},
+      {HostileKind::kLongNames, 100, 99998},
+      {HostileKind::kHugeIncrements, 4, int64_t(1) << 18},
+      {HostileKind::kManyRecords, 2000, 0},
+      {HostileKind::kLoopingChain, 2000, 0},
+      {HostileKind::kSharedSeries, 100, int64_t(1) << 16},
+      {HostileKind::kVectorAtAllowance, 1, int64_t(7) << 19},
+      {HostileKind::kSharedVector, 8, int64_t(1) << 19},
+      {HostileKind::kManyDefinitions, 2000, 0},
+      {HostileKind::kManyEqualNames, 2000, 0},
+  };
+  return kScales;
+}
+
 std::vector<uint8_t> BuildHostile(HostileKind kind, int count, int64_t bytes) {
   switch (kind) {
     case HostileKind::kSharedBody:

@@ -63,6 +63,18 @@ struct HostileClass {
 // Every class, in the order above.
 const std::vector<HostileClass>& HostileClasses();
 
+// A scale of a class: count and bytes as BuildHostile takes them.
+struct HostileScale {
+  HostileKind kind;
+  int count;
+  int64_t bytes;
+};
+
+// Every class at a scale that each front end reads in well under a second,
+// for the bounded tests of the tool and of the Python package (which also
+// read each at twice the count).
+const std::vector<HostileScale>& FrontEndScales();
+
 // The file image of a class at a scale; see HostileKind for what count
 // and bytes mean to each.
 std::vector<uint8_t> BuildHostile(HostileKind kind, int count, int64_t bytes);

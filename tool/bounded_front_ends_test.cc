@@ -22,31 +22,6 @@ namespace {
 namespace tf = testfile;
 using tf::HostileKind;
 
-struct Scale {
-  HostileKind kind;
-  int count;  // the smaller size; the larger is twice it
-  int64_t bytes;
-};
-
-const Scale kScales[] = {
-    {HostileKind::kSharedBody, 4, int64_t(4) << 20},
-    {HostileKind::kInflatingBodies, 2, int64_t(2) << 20},
-    {HostileKind::kDescendingTags, 10000, 0},
-    {HostileKind::kDescendingTagsDeflated, 10000, 0},
-    {HostileKind::kManySettings, 500, 0},
-    {HostileKind::kManySettingsManyObservations, 300, 0},
-    {HostileKind::kFailedLoads, 500, 0},
-    {HostileKind::kLongNames, 100, 99998},
-    {HostileKind::kHugeIncrements, 4, int64_t(1) << 18},
-    {HostileKind::kManyRecords, 2000, 0},
-    {HostileKind::kLoopingChain, 2000, 0},
-    {HostileKind::kSharedSeries, 100, int64_t(1) << 16},
-    {HostileKind::kVectorAtAllowance, 1, int64_t(7) << 19},
-    {HostileKind::kSharedVector, 8, int64_t(1) << 19},
-    {HostileKind::kManyDefinitions, 2000, 0},
-    {HostileKind::kManyEqualNames, 2000, 0},
-};
-
 const char* ClassName(HostileKind kind) {
   for (const tf::HostileClass& c : tf::HostileClasses()) {
     if (c.kind == kind) return c.name;
@@ -95,7 +70,7 @@ TEST(BoundedFrontEnds, EveryCommandStaysWithinTheBoundOnEveryClass) {
   tf::TempFile file("hostile.pqd");
   tf::TempFile output("output");
   tf::TempFile comtrade("comtrade");
-  for (const Scale& scale : kScales) {
+  for (const tf::HostileScale& scale : tf::FrontEndScales()) {
     std::vector<int64_t> instructions[2] = {
         std::vector<int64_t>(kCommands.size()),
         std::vector<int64_t>(kCommands.size())};

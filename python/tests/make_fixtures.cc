@@ -608,35 +608,11 @@ bool WriteCutBody(const std::string& dir) {
 // it, hostile-<name>-2x.pqd; apart from the other fixtures, which tests
 // take as sound files.
 bool WriteHostile(const std::string& dir) {
-  using tf::HostileKind;
-  struct Scale {
-    HostileKind kind;
-    int count;
-    int64_t bytes;
-  };
-  const Scale scales[] = {
-      {HostileKind::kSharedBody, 4, int64_t(4) << 20},
-      {HostileKind::kInflatingBodies, 2, int64_t(2) << 20},
-      {HostileKind::kDescendingTags, 10000, 0},
-      {HostileKind::kDescendingTagsDeflated, 10000, 0},
-      {HostileKind::kManySettings, 500, 0},
-      {HostileKind::kManySettingsManyObservations, 300, 0},
-      {HostileKind::kFailedLoads, 500, 0},
-      {HostileKind::kLongNames, 100, 99998},
-      {HostileKind::kHugeIncrements, 4, int64_t(1) << 18},
-      {HostileKind::kManyRecords, 2000, 0},
-      {HostileKind::kLoopingChain, 2000, 0},
-      {HostileKind::kSharedSeries, 100, int64_t(1) << 16},
-      {HostileKind::kVectorAtAllowance, 1, int64_t(7) << 19},
-      {HostileKind::kSharedVector, 8, int64_t(1) << 19},
-      {HostileKind::kManyDefinitions, 2000, 0},
-      {HostileKind::kManyEqualNames, 2000, 0},
-  };
   std::error_code made;
   std::filesystem::create_directories(dir + "/hostile", made);
   bool ok = !made;
   for (const tf::HostileClass& c : tf::HostileClasses()) {
-    for (const Scale& scale : scales) {
+    for (const tf::HostileScale& scale : tf::FrontEndScales()) {
       if (scale.kind != c.kind) continue;
       const std::string stem = dir + "/hostile/hostile-" + c.name;
       ok = WriteBytes(stem + ".pqd",
