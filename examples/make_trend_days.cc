@@ -11,7 +11,7 @@
 #include <string>
 
 #include "testing/file_builder.h"
-#include "tool/tool_fixtures.h"
+#include "testing/tool_fixtures.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || std::atoi(argv[2]) <= 0 || std::atoi(argv[2]) > 999) {

@@ -8,6 +8,7 @@
 #include "reader/file_reader.h"
 #include "tags/tag_ids.h"
 #include "testing/file_builder.h"
+#include "testing/opened_observation.h"
 
 namespace corvalt {
 namespace model {
@@ -56,24 +57,8 @@ testfile::FileLayout EventFile() {
   return layout;
 }
 
-struct Opened {
-  testfile::BuiltFile built;
-  std::unique_ptr<reader::FileReader> file;
-  std::unique_ptr<reader::ObservationReader> obs;
-};
-
-std::unique_ptr<Opened> Open(const testfile::FileLayout& layout) {
-  auto opened = std::make_unique<Opened>();
-  opened->built = testfile::Build(layout);
-  opened->file = reader::FileReader::OpenMemory(
-      opened->built.bytes.data(), int32_t(opened->built.bytes.size()));
-  opened->obs = opened->file->RequestObservation(
-      opened->file->ObservationRecords().at(0));
-  return opened;
-}
-
 TEST(EventModel, ResolvesTriggerIndicesAsChannelDefinitions) {
-  const auto opened = Open(EventFile());
+  const auto opened = testfile::OpenFirstObservation(EventFile());
   ASSERT_NE(opened->obs, nullptr);
   const EventModel event = ReadEvent(*opened->obs);
   EXPECT_TRUE(event.hasCategory);
@@ -89,7 +74,7 @@ TEST(EventModel, ResolvesTriggerIndicesAsChannelDefinitions) {
 }
 
 TEST(EventModel, FindsCharacteristicsNearestTheObservation) {
-  const auto opened = Open(EventFile());
+  const auto opened = testfile::OpenFirstObservation(EventFile());
   ASSERT_NE(opened->obs, nullptr);
   const EventModel event = ReadEvent(*opened->obs);
   EXPECT_EQ(event.characteristics.size(), 3u);
@@ -109,7 +94,7 @@ TEST(EventModel, FindsCharacteristicsNearestTheObservation) {
 }
 
 TEST(EventModel, ReadsBaseAndNominalQuantitiesOfEachSeries) {
-  const auto opened = Open(EventFile());
+  const auto opened = testfile::OpenFirstObservation(EventFile());
   ASSERT_NE(opened->obs, nullptr);
   const SeriesQuantities va = ReadSeriesQuantities(*opened->obs, 0, 0);
   EXPECT_TRUE(va.base.numeric);
@@ -124,7 +109,7 @@ TEST(EventModel, ReadsBaseAndNominalQuantitiesOfEachSeries) {
 TEST(EventModel, AnObservationWithoutEventHasNone) {
   testfile::FileLayout layout =
       testfile::OneSeriesFile(testfile::Array(ID_PHYS_TYPE_REAL8, {1.0}));
-  const auto opened = Open(layout);
+  const auto opened = testfile::OpenFirstObservation(layout);
   ASSERT_NE(opened->obs, nullptr);
   const EventModel event = ReadEvent(*opened->obs);
   EXPECT_FALSE(event.hasCategory);

@@ -3,8 +3,10 @@
     pip install ./python          # from the repository root
     pip wheel ./python -w dist    # a wheel for this interpreter and platform
 
-Needs only setuptools, wheel and CMake (Debian's python3-setuptools,
-python3-wheel and cmake) and downloads nothing: without a pyproject.toml,
+Needs only setuptools, wheel, NumPy and CMake (Debian's
+python3-setuptools, python3-wheel, python3-numpy and cmake) and downloads
+nothing; when setuptools or NumPy is missing it says so, naming the
+interpreter it runs on and Debian's, which has them: without a pyproject.toml,
 pip builds with the installed setuptools instead of an isolated
 environment. (A pip that always isolates builds needs
 --no-build-isolation.)
@@ -22,9 +24,26 @@ import re
 import shutil
 import sys
 
-from setuptools import Distribution, setup
-from setuptools.command.build_ext import build_ext
-from setuptools.command.build_py import build_py
+
+def missing(module, debian_package):
+    """Ends the build naming the interpreter it runs on, what it lacks and
+    the interpreter that has it."""
+    version = ".".join(str(part) for part in sys.version_info[:3])
+    sys.exit(
+        f"corvalt: {sys.executable} (Python {version}) has no {module}, which "
+        f"building the package needs. Debian's interpreter has it "
+        f"(apt-get install {debian_package}): /usr/bin/python3 -m venv "
+        f"--system-site-packages ENV && ENV/bin/pip install ./python. With "
+        f"this interpreter, install {module} for it first and build with "
+        f"pip install --no-build-isolation ./python")
+
+
+try:
+    from setuptools import Distribution, setup
+    from setuptools.command.build_ext import build_ext
+    from setuptools.command.build_py import build_py
+except ImportError:
+    missing("setuptools", "python3-setuptools")
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_ROOT = os.path.dirname(HERE)
@@ -67,6 +86,10 @@ class CMakeBuild(build_ext):
     """Builds the native part with CMake instead of setuptools' compiler."""
 
     def run(self):
+        try:
+            import numpy  # noqa: F401 - the package cannot run without it
+        except ImportError:
+            missing("NumPy", "python3-numpy")
         build_dir = os.environ.get("CORVALT_CMAKE_BUILD_DIR")
         if build_dir:
             # pip runs this script in its own directory, not in the caller's.

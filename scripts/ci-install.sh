@@ -64,10 +64,15 @@ fi
 echo "== host example through pkg-config, against the installed tree"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 [ "$(pkg-config --modversion corvalt)" = "$version" ] || fail "pkg-config version"
+# The README's line for a prefix outside the loader's path: the run path
+# finds the library, no LD_LIBRARY_PATH.
 # shellcheck disable=SC2046  # the flags are meant to split
 cc -o "$scratch/host_pkgconfig" examples/host_example.c \
-  $(pkg-config --cflags --libs corvalt)
-(cd "$scratch" && LD_LIBRARY_PATH=$libdir ./host_pkgconfig "$sample") \
+  $(pkg-config --cflags --libs corvalt) \
+  -Wl,-rpath,$(pkg-config --variable=libdir corvalt)
+[ "$(pkg-config --variable=libdir corvalt)" -ef "$libdir" ] ||
+  fail "pkg-config's libdir is not $libdir"
+(cd "$scratch" && env -u LD_LIBRARY_PATH ./host_pkgconfig "$sample") \
   >"$scratch/pkgconfig.out"
 grep -q '^5 records$' "$scratch/pkgconfig.out" || fail "pkg-config host output"
 

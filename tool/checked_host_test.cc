@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "testing/file_builder.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {

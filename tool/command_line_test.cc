@@ -12,7 +12,7 @@
 
 #include "testing/file_builder.h"
 #include "testing/file_damage.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {
@@ -194,9 +194,14 @@ TEST(CommandLine, FailedWriteNamesTheSystemsReason) {
   for (const std::vector<std::string>& args : kCases) {
     const RunResult run = RunTool(args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "corvalt: " + std::string(args[2] == "0" ? kSample + ": " : "") +
-                  "cannot write /dev/full: No space left on device\n");
+    // The timeline of the sample given twice first warns of the repeats.
+    const std::string last =
+        "corvalt: " + std::string(args[2] == "0" ? kSample + ": " : "") +
+        "cannot write /dev/full: No space left on device\n";
+    ASSERT_GE(run.err.size(), last.size()) << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last);
+    EXPECT_EQ(run.err.find("corvalt: ", 1) == std::string::npos, args[2] == "0")
+        << run.err;
   }
 }
 

@@ -18,7 +18,7 @@
 #include "testing/file_builder.h"
 #include "testing/reader_read.h"
 #include "testing/sample_files.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {

@@ -13,7 +13,7 @@
 #include "base/coding.h"
 #include "storage/record_header.h"
 #include "testing/file_builder.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {

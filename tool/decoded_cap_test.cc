@@ -8,7 +8,7 @@
 #include "testing/file_damage.h"
 #include "testing/sample_files.h"
 #include "testing/scoped_cap.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {

@@ -7,7 +7,7 @@
 #include "storage/read_budget.h"
 #include "testing/file_builder.h"
 #include "testing/hostile_inputs.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {

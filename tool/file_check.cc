@@ -13,12 +13,12 @@
 #include "storage/inflate.h"
 #include "storage/read_budget.h"
 #include "storage/record_header.h"
+#include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
 #include "tool/body_verifier.h"
-#include "tags/identifier_name.h"
-#include "tool/observation_data.h"
 #include "tool/pqdif_file.h"
 #include "tool/tool_error.h"
+#include "tool/views/observation_data.h"
 
 namespace corvalt {
 namespace tool {

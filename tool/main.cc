@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "api/corvalt.h"
-#include "tool/commands.h"
+#include "tool/commands/commands.h"
+#include "tool/file_sections.h"
 #include "tool/observation_number.h"
 #include "tool/time_format.h"
 #include "tool/tool_error.h"
@@ -31,22 +32,32 @@ void AddEpochOption(CLI::App* command, Epoch* epoch) {
       ->check(CLI::IsMember({"1899-12-30", "1900-01-01"}));
 }
 
-// The options that choose channels and series, on `show` and `export`.
+// The options that choose channels and series, on `show` and `export`;
+// each may be repeated, and any of its values may match.
 void AddSelectionOptions(CLI::App* command,
                          corvalt::tool::Selection* selection) {
-  command
-      ->add_option("--channel", selection->channels,
-                   "Only these channels: an index, a name or a glob of names "
-                   "(\"Va*\"); repeat for more")
-      ->allow_extra_args(false);
-  command->add_option("--phase", selection->phase,
-                      "Only channels of this phase (AN, BN, ...)");
-  command->add_option("--quantity", selection->quantity,
-                      "Only channels of this quantity (voltage, current, ...)");
-  command->add_option("--value-type", selection->valueType,
-                      "Only series of this value type (AVG, MIN, MAX, ...)");
-  command->add_option("--characteristic", selection->characteristic,
-                      "Only series of this characteristic (RMS, ...)");
+  const struct {
+    const char* name;
+    std::vector<std::string>* values;
+    const char* help;
+  } options[] = {
+      {"--channel", &selection->channels,
+       "Only these channels: an index, a name or a glob of names (\"Va*\")"},
+      {"--phase", &selection->phases,
+       "Only channels of this phase (AN, BN, ...)"},
+      {"--quantity", &selection->quantities,
+       "Only channels of this quantity (voltage, current, ...)"},
+      {"--value-type", &selection->valueTypes,
+       "Only series of this value type (AVG, MIN, MAX, ...)"},
+      {"--characteristic", &selection->characteristics,
+       "Only series of this characteristic (RMS, ...)"},
+  };
+  for (const auto& option : options) {
+    command
+        ->add_option(option.name, *option.values,
+                     std::string(option.help) + "; repeat for more")
+        ->allow_extra_args(false);
+  }
 }
 
 constexpr const char* kSubcommands[] = {"info",  "show",    "export", "dump",
@@ -92,19 +103,22 @@ int main(int argc, char** argv) {
                        std::string("corvalt 1.0 (") + corvalt_version() + ")");
 
   corvalt::tool::InfoOptions info;
+  std::vector<std::string> infoFiles;
   CLI::App* infoCommand = app.add_subcommand(
-      "info", "List the records and the observations of a file");
-  infoCommand->add_option("FILE", info.file, "The PQDIF file")->required();
+      "info", "List the records and the observations of each file");
+  infoCommand->add_option("FILE", infoFiles, "The PQDIF files")->required();
   infoCommand->add_flag("--json", info.json, "Write the listing as JSON");
   AddEpochOption(infoCommand, &info.epoch);
 
   corvalt::tool::ShowOptions show;
+  std::vector<std::string> showArgs;
   CLI::App* showCommand = app.add_subcommand(
-      "show", "Describe one observation: its channels and their series");
-  showCommand->add_option("FILE", show.file, "The PQDIF file")->required();
+      "show",
+      "Describe one observation of each file: its channels and their series");
   showCommand
-      ->add_option("OBS", show.observation,
-                   "Observation number, as `corvalt info` lists it")
+      ->add_option("FILE", showArgs,
+                   "FILE... OBS: the PQDIF files, then the observation "
+                   "number as `corvalt info` lists it")
       ->required();
   AddSelectionOptions(showCommand, &show.selection);
   showCommand->add_flag("--json", show.json, "Write the description as JSON");
@@ -138,9 +152,11 @@ int main(int argc, char** argv) {
   AddEpochOption(exportCommand, &exportOptions.epoch);
 
   corvalt::tool::DumpOptions dump;
+  std::vector<std::string> dumpFiles;
   CLI::App* dumpCommand = app.add_subcommand(
-      "dump", "Print the element tree of one record or of every record");
-  dumpCommand->add_option("FILE", dump.file, "The PQDIF file")->required();
+      "dump",
+      "Print the element tree of one record or of every record of each file");
+  dumpCommand->add_option("FILE", dumpFiles, "The PQDIF files")->required();
   dumpCommand->add_option("--record", dump.record, "Only this record index")
       ->check(CLI::NonNegativeNumber);
   dumpCommand->add_flag("--all", dump.all,
@@ -148,10 +164,12 @@ int main(int argc, char** argv) {
   AddEpochOption(dumpCommand, &dump.epoch);
 
   corvalt::tool::CheckOptions check;
+  std::vector<std::string> checkFiles;
   CLI::App* checkCommand = app.add_subcommand(
       "check",
-      "Validate the whole file; exit status 1 when a problem is found");
-  checkCommand->add_option("FILE", check.file, "The PQDIF file")->required();
+      "Validate each whole file; exit status 1 when a problem is found in "
+      "any");
+  checkCommand->add_option("FILE", checkFiles, "The PQDIF files")->required();
   checkCommand->add_flag("--json", check.json, "Write the report as JSON");
 
   corvalt::tool::ConvertOptions convert;
@@ -215,21 +233,40 @@ int main(int argc, char** argv) {
 
   std::string file;
   try {
+    using corvalt::tool::RunForEachFile;
     if (*infoCommand) {
-      file = info.file;
-      return corvalt::tool::RunInfo(info, std::cout);
+      file = infoFiles.size() == 1 ? infoFiles[0] : std::string();
+      return RunForEachFile(infoFiles, info.json, std::cout,
+                            [&](const std::string& path, std::ostream& out) {
+                              info.file = path;
+                              return corvalt::tool::RunInfo(info, out);
+                            });
     }
     if (*showCommand) {
-      file = show.file;
-      return corvalt::tool::RunShow(show, std::cout);
+      if (showArgs.size() < 2) {
+        throw corvalt::tool::UsageError(
+            "show needs FILE and OBS (see corvalt show --help)");
+      }
+      show.observation = showArgs.back();
+      showArgs.pop_back();
+      file = showArgs.size() == 1 ? showArgs[0] : std::string();
+      return RunForEachFile(showArgs, show.json, std::cout,
+                            [&](const std::string& path, std::ostream& out) {
+                              show.file = path;
+                              return corvalt::tool::RunShow(show, out);
+                            });
     }
     if (*exportCommand) {
       file = ExportSubject(exportOptions.inputs);
       return corvalt::tool::RunExport(exportOptions, std::cout);
     }
     if (*dumpCommand) {
-      file = dump.file;
-      return corvalt::tool::RunDump(dump, std::cout);
+      file = dumpFiles.size() == 1 ? dumpFiles[0] : std::string();
+      return RunForEachFile(dumpFiles, false, std::cout,
+                            [&](const std::string& path, std::ostream& out) {
+                              dump.file = path;
+                              return corvalt::tool::RunDump(dump, out);
+                            });
     }
     if (*convertCommand) {
       file = convert.input;
@@ -239,8 +276,12 @@ int main(int argc, char** argv) {
       file = rewrite.inputs.size() == 1 ? rewrite.inputs[0] : std::string();
       return corvalt::tool::RunRewrite(rewrite, std::cout);
     }
-    file = check.file;
-    return corvalt::tool::RunCheck(check, std::cout);
+    file = checkFiles.size() == 1 ? checkFiles[0] : std::string();
+    return RunForEachFile(checkFiles, check.json, std::cout,
+                          [&](const std::string& path, std::ostream& out) {
+                            check.file = path;
+                            return corvalt::tool::RunCheck(check, out);
+                          });
   } catch (const corvalt::tool::UsageError& e) {
     corvalt::tool::PrintError(e.File().empty() ? file : e.File(), e.what());
     return kExitUsage;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/tool_runner.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {

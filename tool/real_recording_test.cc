@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "testing/file_builder.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {
@@ -109,22 +109,24 @@ TEST_F(RealRecording, ExportGivesBackTheHostValuesExactly) {
 }
 
 TEST_F(RealRecording, OneTimelineOfThePhaseVoltagesOfTheDay) {
-  // Observations 0 to 2 hold "Va", "Vb" and "Vc", 144 values each.
+  // Observations 0 to 2 hold "Va", "Vb" and "Vc", 144 values each, at the
+  // same times: one row each, a column per channel and value type.
   const RunResult run =
       RunTool({"export", kRecording, "--timeline", "--channel", "V?"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 1u + 3 * 144);
-  EXPECT_EQ(lines[0].rfind("time [iso 8601],file,observation,Va/", 0), 0u)
-      << lines[0];
+  ASSERT_EQ(lines.size(), 1u + 144);
+  EXPECT_EQ(lines[0].rfind("time [iso 8601],Va ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(",Vc AVG [V]"), std::string::npos) << lines[0];
   EXPECT_EQ(CsvCell(lines[1], 0), "2022-09-21T00:00:00.000000");
-  for (size_t r = 1; r <= 3; ++r) {
+  for (size_t r = 1; r < lines.size(); ++r) {
     const std::vector<std::string> cells = CsvCells(lines[r]);
-    ASSERT_GE(cells.size(), 3u) << lines[r];
-    EXPECT_EQ(cells[2], std::to_string(r - 1)) << lines[r];
-  }
-  for (size_t r = 2; r < lines.size(); ++r) {
-    ASSERT_LE(CsvCell(lines[r - 1], 0), CsvCell(lines[r], 0)) << r;
+    for (const std::string& cell : cells) {
+      ASSERT_FALSE(cell.empty()) << r;
+    }
+    if (r > 1) {
+      ASSERT_LT(CsvCell(lines[r - 1], 0), CsvCell(lines[r], 0)) << r;
+    }
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "testing/file_builder.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {

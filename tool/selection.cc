@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "tags/tag_ids.h"
 #include "tags/identifier_name.h"
+#include "tags/tag_ids.h"
 #include "tool/observation_number.h"
-#include "tool/series_labels.h"
 #include "tool/tool_error.h"
+#include "tool/views/series_labels.h"
 
 namespace corvalt {
 namespace tool {
@@ -40,49 +40,57 @@ bool GlobMatches(const std::string& pattern, const std::string& name) {
   return fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
 }
 
+// Whether any of the wanted values matches; true when none is wanted.
+template <typename Matches>
+bool AnyMatches(const std::vector<std::string>& wanted, Matches matches) {
+  if (wanted.empty()) return true;
+  for (const std::string& w : wanted) {
+    if (matches(w)) return true;
+  }
+  return false;
+}
+
 bool ChannelMatches(const Selection& selection, const ChannelData& data) {
   const ChannelView& c = data.channel;
-  if (!selection.channels.empty()) {
-    bool any = false;
-    for (const std::string& wanted : selection.channels) {
-      any = any || (IsIndex(wanted) ? std::stoi(wanted) == c.index
-                                    : GlobMatches(wanted, ChannelName(c)) ||
-                                          GlobMatches(wanted, data.label));
-    }
-    if (!any) return false;
-  }
-  if (!selection.phase.empty() &&
-      !(c.described &&
-        NamesIdentifier(selection.phase, PhaseShort(c.phase),
-                        IntIdentifierName(tagPhaseID, c.phase)))) {
+  if (!AnyMatches(selection.channels, [&](const std::string& wanted) {
+        return IsIndex(wanted) ? std::stoi(wanted) == c.index
+                               : GlobMatches(wanted, ChannelName(c)) ||
+                                     GlobMatches(wanted, data.label);
+      })) {
     return false;
   }
-  if (!selection.quantity.empty() &&
-      !(c.described &&
-        (NamesIdentifier(
-             selection.quantity, QuantityMeasuredShort(c.quantityMeasured),
-             IntIdentifierName(tagQuantityMeasuredID, c.quantityMeasured)) ||
-         NamesIdentifier(selection.quantity, QuantityTypeShort(c.quantityType),
-                         KnownIdentifierName(c.quantityType))))) {
+  if (!selection.phases.empty() && !c.described) return false;
+  if (!AnyMatches(selection.phases, [&](const std::string& wanted) {
+        return NamesIdentifier(wanted, PhaseShort(c.phase),
+                               IntIdentifierName(tagPhaseID, c.phase));
+      })) {
     return false;
   }
-  return true;
+  if (!selection.quantities.empty() && !c.described) return false;
+  return AnyMatches(selection.quantities, [&](const std::string& wanted) {
+    return NamesIdentifier(
+               wanted, QuantityMeasuredShort(c.quantityMeasured),
+               IntIdentifierName(tagQuantityMeasuredID, c.quantityMeasured)) ||
+           NamesIdentifier(wanted, QuantityTypeShort(c.quantityType),
+                           KnownIdentifierName(c.quantityType));
+  });
 }
 
 bool SeriesMatches(const Selection& selection, const SeriesView& s) {
-  if (!selection.valueType.empty() &&
-      !(NamesIdentifier(selection.valueType, ValueTypeShort(s),
-                        KnownIdentifierName(s.valueType)) ||
-        NamesIdentifier(selection.valueType,
-                        ShortName(KnownIdentifierName(s.valueType),
-                                  "ID_SERIES_VALUE_TYPE_"),
-                        KnownIdentifierName(s.valueType)))) {
+  if (!AnyMatches(selection.valueTypes, [&](const std::string& wanted) {
+        return NamesIdentifier(wanted, ValueTypeShort(s),
+                               KnownIdentifierName(s.valueType)) ||
+               NamesIdentifier(wanted,
+                               ShortName(KnownIdentifierName(s.valueType),
+                                         "ID_SERIES_VALUE_TYPE_"),
+                               KnownIdentifierName(s.valueType));
+      })) {
     return false;
   }
-  if (!selection.characteristic.empty() &&
-      !NamesIdentifier(selection.characteristic,
-                       CharacteristicShort(s.characteristic),
-                       KnownIdentifierName(s.characteristic))) {
+  if (!AnyMatches(selection.characteristics, [&](const std::string& wanted) {
+        return NamesIdentifier(wanted, CharacteristicShort(s.characteristic),
+                               KnownIdentifierName(s.characteristic));
+      })) {
     return false;
   }
   return s.described;
@@ -113,8 +121,8 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 }  // namespace
 
 bool Selection::Empty() const {
-  return channels.empty() && phase.empty() && quantity.empty() &&
-         valueType.empty() && characteristic.empty();
+  return channels.empty() && phases.empty() && quantities.empty() &&
+         valueTypes.empty() && characteristics.empty();
 }
 
 std::string Selection::Describe() const {
@@ -125,10 +133,10 @@ std::string Selection::Describe() const {
     text += option + ' ' + Quoted(value);
   };
   for (const std::string& c : channels) add("--channel", c);
-  add("--phase", phase);
-  add("--quantity", quantity);
-  add("--value-type", valueType);
-  add("--characteristic", characteristic);
+  for (const std::string& p : phases) add("--phase", p);
+  for (const std::string& q : quantities) add("--quantity", q);
+  for (const std::string& v : valueTypes) add("--value-type", v);
+  for (const std::string& c : characteristics) add("--characteristic", c);
   return text;
 }
 
@@ -147,7 +155,7 @@ std::vector<ChannelData> Select(const Selection& selection,
     }
   }
   const bool bySeries =
-      !selection.valueType.empty() || !selection.characteristic.empty();
+      !selection.valueTypes.empty() || !selection.characteristics.empty();
   std::vector<ChannelData> kept;
   for (ChannelData& data : channels) {
     if (!ChannelMatches(selection, data)) continue;

@@ -1,15 +1,16 @@
 // Which channels and series `show` and `export` work on: channels by
 // index, name or glob of names, phase and quantity; series by value type
-// and characteristic. A channel stays when it matches every channel
-// criterion and, under series criteria, keeps at least one series besides
-// its time base, which always stays with it.
+// and characteristic. Each criterion takes several values, of which any
+// may match; a channel stays when it matches every channel criterion and,
+// under series criteria, keeps at least one series besides its time base,
+// which always stays with it.
 #ifndef CORVALT_TOOL_SELECTION_H_
 #define CORVALT_TOOL_SELECTION_H_
 
 #include <string>
 #include <vector>
 
-#include "tool/observation_data.h"
+#include "tool/views/observation_data.h"
 
 namespace corvalt {
 namespace tool {
@@ -18,10 +19,10 @@ struct Selection {
   // Each an index ("3"), a name ("Va RMS", matched also against the label
   // "Va HD h2") or a glob of names ("Va*"); any of them may match.
   std::vector<std::string> channels;
-  std::string phase;           // "AN" or "ID_PHASE_AN"
-  std::string quantity;        // quantity measured or type: "voltage"
-  std::string valueType;       // "AVG", "ID_SERIES_VALUE_TYPE_AVG"
-  std::string characteristic;  // "RMS", "ID_QC_RMS"
+  std::vector<std::string> phases;      // "AN" or "ID_PHASE_AN"
+  std::vector<std::string> quantities;  // measured or type: "voltage"
+  std::vector<std::string> valueTypes;  // "AVG", "ID_SERIES_VALUE_TYPE_AVG"
+  std::vector<std::string> characteristics;  // "RMS", "ID_QC_RMS"
 
   bool Empty() const;
   // The criteria as given on the command line, for messages.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "testing/file_builder.h"
-#include "tool/tool_fixtures.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_fixtures.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {
@@ -26,23 +26,33 @@ TEST(Selection, ChoosesChannelsAndSeriesForExport) {
   };
   const Case kCases[] = {
       {{"--channel", "2"},
-       "Vc RMS/time [seconds],Vc RMS/time [iso 8601],Vc RMS/min [volts],Vc "
-       "RMS/avg [volts],Vc RMS/max [volts]"},
+       "Vc RMS TIME [s],Vc RMS TIME [iso 8601],Vc RMS MIN [V],Vc "
+       "RMS AVG [V],Vc RMS MAX [V]"},
       {{"--channel", "vb rms"},
-       "Vb RMS/time [seconds],Vb RMS/time [iso 8601],Vb RMS/min [volts],Vb "
-       "RMS/avg [volts],Vb RMS/max [volts]"},
+       "Vb RMS TIME [s],Vb RMS TIME [iso 8601],Vb RMS MIN [V],Vb "
+       "RMS AVG [V],Vb RMS MAX [V]"},
       {{"--channel", "V[ac]*", "--value-type", "MAX"},
-       "Va RMS/time [seconds],Va RMS/time [iso 8601],Va RMS/max [volts],Vc "
-       "RMS/max [volts]"},
+       "Va RMS TIME [s],Va RMS TIME [iso 8601],Va RMS MAX [V],Vc "
+       "RMS MAX [V]"},
       {{"--channel", "0", "--channel", "Vc RMS", "--value-type", "min"},
-       "Va RMS/time [seconds],Va RMS/time [iso 8601],Va RMS/min [volts],Vc "
-       "RMS/min [volts]"},
+       "Va RMS TIME [s],Va RMS TIME [iso 8601],Va RMS MIN [V],Vc "
+       "RMS MIN [V]"},
       {{"--phase", "CN"},
-       "Vc RMS/time [seconds],Vc RMS/time [iso 8601],Vc RMS/min [volts],Vc "
-       "RMS/avg [volts],Vc RMS/max [volts]"},
+       "Vc RMS TIME [s],Vc RMS TIME [iso 8601],Vc RMS MIN [V],Vc "
+       "RMS AVG [V],Vc RMS MAX [V]"},
       {{"--phase", "ID_PHASE_BN", "--quantity", "voltage", "--value-type",
         "avg"},
-       "Vb RMS/time [seconds],Vb RMS/time [iso 8601],Vb RMS/avg [volts]"},
+       "Vb RMS TIME [s],Vb RMS TIME [iso 8601],Vb RMS AVG [V]"},
+      // Every option repeats, and any of its values may match.
+      {{"--value-type", "MIN", "--value-type", "AVG", "--value-type", "MAX",
+        "--phase", "AN", "--phase", "CN"},
+       "Va RMS TIME [s],Va RMS TIME [iso 8601],Va RMS MIN [V],Va "
+       "RMS AVG [V],Va RMS MAX [V],Vc RMS MIN [V],Vc RMS AVG [V],Vc RMS "
+       "MAX [V]"},
+      {{"--quantity", "current", "--quantity", "voltage", "--channel", "Vb*",
+        "--value-type", "max", "--value-type", "min"},
+       "Vb RMS TIME [s],Vb RMS TIME [iso 8601],Vb RMS MIN [V],Vb "
+       "RMS MAX [V]"},
   };
   for (const Case& c : kCases) {
     std::vector<std::string> args = {"export", kSample, "1"};
@@ -61,10 +71,22 @@ TEST(Selection, ChoosesSeriesByCharacteristic) {
                "BN", "--value-type", "max"});
   ASSERT_EQ(rms.status, 0) << rms.err;
   EXPECT_EQ(Header(rms),
-            "Vb RMS/time [seconds],Vb RMS/time [iso 8601],Vb RMS/max [volts]");
-  const RunResult none = RunTool(
-      {"export", file.path(), "0", "--characteristic", "ID_QC_TOTAL_THD"});
+            "Vb RMS TIME [s],Vb RMS TIME [iso 8601],Vb RMS MAX [V]");
+  const RunResult both =
+      RunTool({"export", file.path(), "0", "--characteristic",
+               "ID_QC_TOTAL_THD", "--characteristic", "rms", "--phase", "BN"});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(Header(both),
+            "Vb RMS TIME [s],Vb RMS TIME [iso 8601],Vb RMS MIN [V],"
+            "Vb RMS AVG [V],Vb RMS MAX [V]");
+  const RunResult none =
+      RunTool({"export", file.path(), "0", "--characteristic",
+               "ID_QC_TOTAL_THD", "--characteristic", "spectra"});
   EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("nothing matches --characteristic "
+                          "\"ID_QC_TOTAL_THD\" --characteristic \"spectra\";"),
+            std::string::npos)
+      << none.err;
   EXPECT_NE(none.err.find("; characteristics rms\n"), std::string::npos)
       << none.err;
 }
@@ -102,15 +124,13 @@ TEST(Selection, GroupsNameChannelsThatShareAName) {
   const RunResult all = RunTool({"export", file.path(), "0"});
   ASSERT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(Header(all),
-            "Va HD h1/time [seconds],Va HD h1/time [iso 8601],Va HD h1/avg "
-            "[percent],Va HD h2/avg [percent],Va HD h3/avg [percent],Va "
-            "THD/avg [percent]");
+            "Va HD h1 TIME [s],Va HD h1 TIME [iso 8601],Va HD h1 AVG [%],"
+            "Va HD h2 AVG [%],Va HD h3 AVG [%],Va THD AVG [%]");
   const RunResult one =
       RunTool({"export", file.path(), "0", "--channel", "Va HD h2"});
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(Header(one),
-            "Va HD h2/time [seconds],Va HD h2/time [iso 8601],Va HD h2/avg "
-            "[percent]");
+            "Va HD h2 TIME [s],Va HD h2 TIME [iso 8601],Va HD h2 AVG [%]");
   const std::vector<std::string> lines = Lines(one.out);
   ASSERT_GE(lines.size(), 2u) << one.out;
   EXPECT_EQ(lines[1], "0,2022-09-21T00:00:00.000000,50");
@@ -126,8 +146,7 @@ TEST(Selection, RealRecordingHarmonicsAreNamedByGroup) {
                                  "Va HD h2", "--value-type", "AVG"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Header(run),
-            "Va HD h2/time [seconds],Va HD h2/time [iso 8601],Va HD h2/avg "
-            "[percent]");
+            "Va HD h2 TIME [s],Va HD h2 TIME [iso 8601],Va HD h2 AVG [%]");
   EXPECT_EQ(Lines(run.out).size(), 145u);
 }
 

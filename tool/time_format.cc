@@ -102,6 +102,20 @@ std::string FormatTimestampPlus(const TIMESTAMPPQDIF& t, double seconds,
   return FormatDaySeconds(int64_t(t.day), t.sec + seconds, epoch);
 }
 
+std::string FormatNanos(int64_t nanos, Epoch epoch) {
+  constexpr int64_t kNanosPerDay = kMicrosPerDay * 1000;
+  const int64_t day = FloorDiv(nanos, kNanosPerDay);
+  const int64_t within = nanos - day * kNanosPerDay;
+  const int64_t micros = within / 1000;
+  std::string text = FormatDaySeconds(day, double(micros) / 1e6, epoch);
+  if (within % 1000 != 0) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", int(within % 1000));
+    text += digits;
+  }
+  return text;
+}
+
 std::string FormatFractionalDays(double days, Epoch epoch) {
   if (!std::isfinite(days) || std::fabs(days) > kMaxSeconds / 86400.0) {
     return "invalid time (" + FormatDouble(days) + " days)";

@@ -38,6 +38,10 @@ std::string FormatTimestamp(const TIMESTAMPPQDIF& t, Epoch epoch);
 std::string FormatTimestampPlus(const TIMESTAMPPQDIF& t, double seconds,
                                 Epoch epoch);
 
+// Nanoseconds after day 0 of the epoch, with microseconds, or with
+// nanoseconds when the time has a finer part.
+std::string FormatNanos(int64_t nanos, Epoch epoch);
+
 // Fractional days since the epoch, as the C interface reports times.
 std::string FormatFractionalDays(double days, Epoch epoch);
 

@@ -88,6 +88,25 @@ TEST(FormatFractionalDays, SplitsDaysAndSeconds) {
             "invalid time (nan days)");
 }
 
+TEST(FormatNanos, ShowsNanosecondsOnlyWhereATimeHasThem) {
+  constexpr int64_t kDay = 86400000000000;
+  struct Case {
+    int64_t nanos;
+    Epoch epoch;
+    const char* text;
+  };
+  const Case cases[] = {
+      {44825 * kDay, Epoch::k18991230, "2022-09-21T00:00:00.000000"},
+      {44825 * kDay, Epoch::k19000101, "2022-09-23T00:00:00.000000"},
+      {44825 * kDay + 3600250000078, Epoch::k18991230,
+       "2022-09-21T01:00:00.250000078"},
+      {-1, Epoch::k18991230, "1899-12-29T23:59:59.999999999"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatNanos(c.nanos, c.epoch), c.text) << c.nanos;
+  }
+}
+
 TEST(ParseEpoch, AcceptsTheTwoEpochsOnly) {
   Epoch e = Epoch::k18991230;
   EXPECT_TRUE(ParseEpoch("1900-01-01", &e));

@@ -1,107 +1,96 @@
-// Values are gathered as entries, sorted once, and written a row per run
-// of entries that share source and time.
+// Rows are written a run of cells that share a time at a time, so the
+// timeline costs no more than its values however many columns it has.
 #include "tool/timeline_merge.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "tags/tag_ids.h"
-#include "tool/csv_writer.h"
+#include "model/column_names.h"
+#include "model/observation_timeline.h"
+#include "tool/formats/csv_writer.h"
 #include "tool/number_format.h"
-#include "tool/progress.h"
-#include "tool/series_labels.h"
 #include "tool/tool_error.h"
+#include "tool/views/progress.h"
+#include "tool/views/series_labels.h"
 
 namespace corvalt {
 namespace tool {
+
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
+// Places the channel's value series; false when the observation has no
+// start time, so that nothing more of it can be placed.
+bool PlaceChannel(const std::string& file, const std::string& where,
+                  const ChannelData& data, model::ObservationTimeline& placer) {
+  for (const SeriesView& s : data.series) {
+    if (IsTimeSeries(s)) continue;
+    switch (placer.Place(s.channel, s.index, ColumnHeader(data, s))) {
+      case model::Placement::kPlaced:
+      case model::Placement::kNoValues:
+        break;
+      case model::Placement::kNotDecoded:
+        PrintWarning(file, "channel " + std::to_string(s.channel) + " series " +
+                               std::to_string(s.index) +
+                               " does not decode; left out");
+        break;
+      case model::Placement::kNoTimeSeries:
+        PrintWarning(file, where + " " + data.label +
+                               ": no time series; left out of the timeline");
+        return true;
+      case model::Placement::kNoStartTime:
+        PrintWarning(file, where + ": no start time; left out of the timeline");
+        return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
-int Timeline::ColumnFor(const std::string& header) {
-  auto it = columnIndex_.find(header);
-  if (it != columnIndex_.end()) return it->second;
-  const int index = int(columns_.size());
-  columns_.push_back(header);
-  columnIndex_.emplace(header, index);
-  return index;
-}
-
-void Timeline::Add(const std::string& file, int number,
-                   const ObservationView& view,
+void Timeline::Add(const std::string& file, int number, ObservationReader* obs,
                    const std::vector<ChannelData>& channels) {
-  const int32_t source = int32_t(sources_.size());
-  sources_.push_back({file, number, view.start});
-  const double startKey =
-      double(view.start.day) * kSecondsPerDay + view.start.sec;
+  model::ObservationTimeline placer(*obs, timeline_);
+  const std::string where = "observation " + std::to_string(number);
   for (const ChannelData& data : channels) {
-    const SeriesView* time = TimeSeries(data);
-    if (time == nullptr) {
-      PrintWarning(file, "observation " + std::to_string(number) + " " +
-                             data.label +
-                             ": no time series; left out of the timeline");
-      continue;
-    }
-    const bool days = time->units == ID_QU_TIMESTAMP;
-    if (!days && !view.infoRead) {
-      PrintWarning(file, "observation " + std::to_string(number) +
-                             ": no start time; left out of the timeline");
-      return;
-    }
-    for (const SeriesView& s : data.series) {
-      if (!s.decoded || &s == time) continue;
-      const int32_t column = ColumnFor(data.label + "/" + SeriesLabel(s));
-      const size_t n = std::min(s.values.size(), time->values.size());
-      for (size_t k = 0; k < n; ++k) {
-        const double t = time->values[k];
-        const double key = days ? t * kSecondsPerDay : startKey + t;
-        // A time that is not a number has no place on the timeline.
-        if (!std::isfinite(key)) continue;
-        entries_.push_back({key, t, source, column, s.values[k], days});
-      }
-    }
+    if (!PlaceChannel(file, where, data, placer)) return;
   }
 }
 
 void Timeline::WriteCsv(Epoch epoch, OutputTarget& target) {
-  // Equal times keep the order of the files and observations as given.
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [](const Entry& a, const Entry& b) {
-                     if (a.key != b.key) return a.key < b.key;
-                     return a.source < b.source;
-                   });
+  timeline_.Finish();
+  if (timeline_.Unplaced() > 0) {
+    PrintWarning(std::string(),
+                 std::to_string(timeline_.Unplaced()) +
+                     " values have no time that the timeline can hold; left "
+                     "out");
+  }
+  if (timeline_.Repeated() > 0) {
+    PrintWarning(std::string(),
+                 std::to_string(timeline_.Repeated()) +
+                     " values fall on a time their column already holds; "
+                     "the first is kept");
+  }
   CsvWriter csv(target.Stream());
   csv.Cell("time [iso 8601]");
-  csv.Cell("file");
-  csv.Cell("observation");
-  for (const std::string& column : columns_) csv.Cell(column);
+  for (const std::string& column : timeline_.Columns()) csv.Cell(column);
   csv.EndRow();
+  const std::vector<model::Timeline::Cell>& cells = timeline_.Cells();
   Progress progress("writing the timeline",
-                    int(std::min<size_t>(entries_.size(), INT32_MAX)));
-  std::vector<const double*> row(columns_.size(), nullptr);
+                    int(std::min<size_t>(cells.size(), INT32_MAX)));
+  const size_t width = timeline_.Columns().size();
   std::string cell;
   size_t first = 0;
   size_t rows = 0;
-  while (first < entries_.size()) {
-    const Entry& head = entries_[first];
-    size_t end = first;
-    std::fill(row.begin(), row.end(), nullptr);
-    while (end < entries_.size() && entries_[end].source == head.source &&
-           entries_[end].time == head.time &&
-           row[size_t(entries_[end].column)] == nullptr) {
-      row[size_t(entries_[end].column)] = &entries_[end].value;
-      ++end;
-    }
-    const Source& source = sources_[size_t(head.source)];
-    csv.Cell(head.days ? FormatFractionalDays(head.time, epoch)
-                       : FormatTimestampPlus(source.start, head.time, epoch));
-    csv.Cell(source.file);
-    csv.Cell(std::to_string(source.observation));
-    for (const double* value : row) {
+  while (first < cells.size()) {
+    const int64_t time = cells[first].time;
+    csv.Cell(FormatNanos(time, epoch));
+    size_t next = first;
+    for (size_t column = 0; column < width; ++column) {
       cell.clear();
-      if (value != nullptr) AppendDouble(cell, *value);
+      if (next < cells.size() && cells[next].time == time &&
+          size_t(cells[next].column) == column) {
+        AppendDouble(cell, cells[next].value);
+        ++next;
+      }
       csv.Cell(cell);
     }
     csv.EndRow();
@@ -109,7 +98,7 @@ void Timeline::WriteCsv(Epoch epoch, OutputTarget& target) {
       progress.Update(int(std::min<size_t>(first, INT32_MAX)));
       target.Check();
     }
-    first = end;
+    first = next;
   }
 }
 

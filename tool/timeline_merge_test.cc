@@ -1,6 +1,6 @@
 // corvalt export of several files: a month of daily trend files becomes
 // one CSV timeline of the chosen channel and value type, sorted by time,
-// each row naming its file.
+// one row per time.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "testing/file_builder.h"
-#include "tool/tool_fixtures.h"
-#include "tool/tool_runner.h"
+#include "testing/tool_fixtures.h"
+#include "testing/tool_runner.h"
 
 namespace corvalt {
 namespace tool {
@@ -60,17 +60,15 @@ TEST_F(Month, BecomesOneSortedTimelineOfTheChosenChannel) {
   EXPECT_TRUE(run.err.empty()) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), size_t(1 + kDays * fixtures::kTrendValues));
-  EXPECT_EQ(lines[0], "time [iso 8601],file,observation,Va RMS/avg [volts]");
+  EXPECT_EQ(lines[0], "time [iso 8601],Va RMS AVG [V]");
   EXPECT_EQ(CsvCell(lines[1], 0), "2022-09-21T00:00:00.000000");
   EXPECT_EQ(CsvCell(lines.back(), 0), "2022-10-20T23:50:00.000000");
   for (int day = 0; day < kDays; ++day) {
     for (int k = 0; k < fixtures::kTrendValues; ++k) {
       const std::vector<std::string> cells =
           CsvCells(lines[size_t(1 + day * fixtures::kTrendValues + k)]);
-      ASSERT_EQ(cells.size(), 4u);
-      ASSERT_EQ(cells[1], Path(day)) << "day " << day << " value " << k;
-      ASSERT_EQ(cells[2], "0");
-      ASSERT_EQ(std::strtod(cells[3].c_str(), nullptr),
+      ASSERT_EQ(cells.size(), 2u);
+      ASSERT_EQ(std::strtod(cells[1].c_str(), nullptr),
                 fixtures::TrendAverage(0, day, k))
           << "day " << day << " value " << k;
     }
@@ -87,12 +85,11 @@ TEST_F(Month, PutsTheValuesOfOneTimeInOneRow) {
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), size_t(1 + kDays * fixtures::kTrendValues));
   EXPECT_EQ(lines[0],
-            "time [iso 8601],file,observation,Va RMS/min [volts],Va RMS/avg "
-            "[volts],Va RMS/max [volts],Vb RMS/min [volts],Vb RMS/avg "
-            "[volts],Vb RMS/max [volts]");
+            "time [iso 8601],Va RMS MIN [V],Va RMS AVG [V],Va RMS MAX [V],"
+            "Vb RMS MIN [V],Vb RMS AVG [V],Vb RMS MAX [V]");
   const std::vector<std::string> first = CsvCells(lines[1]);
-  ASSERT_EQ(first.size(), 9u);
-  EXPECT_EQ(std::strtod(first[7].c_str(), nullptr),
+  ASSERT_EQ(first.size(), 7u);
+  EXPECT_EQ(std::strtod(first[5].c_str(), nullptr),
             fixtures::TrendAverage(1, 0, 0));
 }
 
@@ -102,8 +99,7 @@ TEST_F(Month, OneFileGivesOneTimelineWhenAskedAndOneCsvPerObservationElse) {
   ASSERT_EQ(timeline.status, 0) << timeline.err;
   ASSERT_EQ(Lines(timeline.out).size(), size_t(1 + fixtures::kTrendValues));
   EXPECT_EQ(Lines(timeline.out)[0],
-            "time [iso 8601],file,observation,Vb RMS/min [volts],Vb RMS/avg "
-            "[volts],Vb RMS/max [volts]");
+            "time [iso 8601],Vb RMS MIN [V],Vb RMS AVG [V],Vb RMS MAX [V]");
 
   testfile::TempFile dir("each-observation");
   const RunResult each = RunTool({"export", Path(3), "-o", dir.path()});
@@ -150,10 +146,50 @@ TEST(Timeline, LeavesOutValuesWhoseTimeIsNotANumber) {
       testfile::WriteFile(fixtures::FieldLayout(source, obs), file.path()));
   const RunResult run = RunTool({"export", file.path(), "--timeline"});
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "corvalt: warning: 2 values have no time that the timeline can "
+            "hold; left out\n");
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 3u) << run.out;
-  EXPECT_EQ(CsvCell(lines[1], 3), "1");
-  EXPECT_EQ(CsvCell(lines[2], 3), "3");
+  EXPECT_EQ(CsvCell(lines[1], 1), "1");
+  EXPECT_EQ(CsvCell(lines[2], 1), "3");
+}
+
+TEST(Timeline, JoinsFilesOnTheirTimesAndLeavesGapsEmpty) {
+  testfile::TempFile day("day.pqd"), harmonics("harmonics.pqd");
+  ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(0), day.path()));
+  ASSERT_TRUE(testfile::WriteFile(fixtures::HarmonicFile(1), harmonics.path()));
+  const RunResult run = RunTool({"export", harmonics.path(), day.path(),
+                                 "--value-type", "AVG", "--timeline"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), size_t(1 + fixtures::kTrendValues));
+  EXPECT_EQ(lines[0],
+            "time [iso 8601],Va HD AVG [%],Va THD AVG [%],Va RMS AVG [V],"
+            "Vb RMS AVG [V]");
+  // The harmonic file's two times are the day's first two.
+  EXPECT_EQ(CsvCells(lines[1]),
+            (std::vector<std::string>{"2022-09-21T00:00:00.000000", "100", "50",
+                                      "230", "231"}));
+  EXPECT_EQ(CsvCell(lines[2], 2), "1");
+  EXPECT_EQ(CsvCells(lines[3]),
+            (std::vector<std::string>{"2022-09-21T00:20:00.000000", "", "",
+                                      "230.001953125", "231.001953125"}));
+}
+
+TEST(Timeline, KeepsTheFirstOfValuesThatRepeatATime) {
+  testfile::TempFile day("day.pqd");
+  ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(0), day.path()));
+  const RunResult once =
+      RunTool({"export", day.path(), "--timeline", "--channel", "Va RMS"});
+  const RunResult twice =
+      RunTool({"export", day.path(), day.path(), "--channel", "Va RMS"});
+  ASSERT_EQ(twice.status, 0) << twice.err;
+  EXPECT_EQ(twice.out, once.out);
+  EXPECT_EQ(twice.err,
+            "corvalt: warning: 432 values fall on a time their column "
+            "already holds; the first is kept\n");
 }
 
 TEST(Timeline, NamesTheFileThatCannotBeRead) {

@@ -19,7 +19,8 @@ void PrintError(const std::string& file, const std::string& cause) {
 }
 
 void PrintWarning(const std::string& file, const std::string& text) {
-  std::cerr << "corvalt: warning: " << file << ": " << text << std::endl;
+  std::cerr << "corvalt: warning: " << (file.empty() ? "" : file + ": ") << text
+            << std::endl;
 }
 
 }  // namespace tool

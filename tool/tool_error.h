@@ -51,7 +51,8 @@ ToolError WriteFailure(const std::string& what, int error);
 // "corvalt: FILE: cause" on standard error; "corvalt: cause" when file is
 // empty.
 void PrintError(const std::string& file, const std::string& cause);
-// "corvalt: warning: FILE: text" on standard error.
+// "corvalt: warning: FILE: text" on standard error; without a file,
+// "corvalt: warning: text".
 void PrintWarning(const std::string& file, const std::string& text);
 
 }  // namespace tool

@@ -135,6 +135,15 @@ std::unique_ptr<Collection> ChannelInstance(const NewChannel& c,
   auto instance = NewCollection(tagOneChannelInst);
   PutUns4(instance.get(), tagChannelDefnIdx, definition);
   if (c.frequency) PutReal8(instance.get(), tagChannelFrequency, *c.frequency);
+  if (c.groupId && *c.groupId >= INT16_MIN && *c.groupId <= UINT16_MAX) {
+    // Unsigned as writers store it; a negative group as a signed one.
+    uint8_t bytes[2];
+    EncodeFixed16(bytes, uint16_t(*c.groupId));
+    PutScalar(
+        instance.get(), tagChannelGroupID,
+        *c.groupId < 0 ? ID_PHYS_TYPE_INTEGER2 : ID_PHYS_TYPE_UNS_INTEGER2,
+        bytes);
+  }
   auto series = NewCollection(tagSeriesInstances);
   for (const NewSeries& s : c.series) {
     auto one = NewCollection(tagOneSeriesInstance);

@@ -47,6 +47,9 @@ struct NewChannel {
   GUID quantityType = ID_QT_WAVEFORM;
   int32_t quantityMeasured = 0;  // ID_QM_NONE
   std::optional<double> frequency;
+  // tagChannelGroupID: harmonic orders and the like, which tell channels
+  // of one name apart.
+  std::optional<int32_t> groupId;
   std::vector<NewSeries> series;
 };
 

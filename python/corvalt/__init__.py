@@ -46,14 +46,21 @@ pandas and plots:
 
 - ``obs.to_dataframe()``: wide, a DatetimeIndex and one column per
   (channel, value type), with units and phase in ``frame.attrs["columns"]``;
-  ``obs.to_dataframe("long")`` gives one row per value.
+  ``obs.to_dataframe("long")`` gives one row per value with its time and
+  its value type by label (``long[long.value_type == "AVG"]``).
   ``channel.to_series("AVG")`` gives one series against time.
 - ``obs.plot()``: a waveform event as voltage and current panels, a trend
   as its min/avg/max band. From a shell:
   ``python3 -m corvalt plot FILE OBS -o out.png``.
 
+One timeline: ``corvalt.timeline(paths, channels=..., value_types=...)``
+and ``File.timeline()`` give one row per time and a column per (channel,
+value type), the rows and values of ``corvalt export --timeline``; gaps
+are NaN. ``flat=True`` names the columns as the tool does ("Va AVG [V]").
+
 Many files: ``corvalt.dask.read_trends(paths, channels=..., value_types=...)``
-builds a Dask DataFrame with one partition per file;
+builds a Dask DataFrame with one partition per file, sorted by time with
+known divisions (``resample("1D")`` works);
 ``corvalt.dask.event_index(paths)`` lists the waveform events of them all.
 
 Writing: ``corvalt.write(path, frames_or_observations, compression="zlib")``
@@ -71,6 +78,7 @@ from ._file import File, ObservationList, Problem, Record, open
 from ._names import Identifier
 from ._observation import Channel, Observation, Series, Trigger
 from ._reader import library_version
+from ._timeline import Selection, timeline
 from ._times import DEFAULT_EPOCH, TimeRangeError, days_to_datetime
 from ._write import write
 from .errors import (
@@ -88,7 +96,8 @@ from .errors import (
 __all__ = [
     "Channel", "ChannelError", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
     "File", "Identifier", "Observation", "ObservationError",
-    "ObservationList", "OpenError", "OutOfMemoryError", "Problem", "Record", "RecordIndexError", "Series",
-    "SeriesError", "TimeRangeError", "Trigger", "days_to_datetime",
-    "WriteError", "library_version", "open", "write",
+    "ObservationList", "OpenError", "OutOfMemoryError", "Problem", "Record",
+    "RecordIndexError", "Selection",
+    "Series", "SeriesError", "TimeRangeError", "Trigger", "days_to_datetime",
+    "WriteError", "library_version", "open", "timeline", "write",
 ]

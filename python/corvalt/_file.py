@@ -9,7 +9,7 @@ import errno
 import os
 import stat
 import weakref
-from typing import (BinaryIO, Iterator, List, NamedTuple, Optional, Sequence, Tuple, Union,
+from typing import (Any, BinaryIO, Iterator, List, NamedTuple, Optional, Sequence, Tuple, Union,
                     overload)
 
 from . import _reader
@@ -243,6 +243,17 @@ class File:
         """The file's observations in file order: ``observations[i]`` is
         the tool's observation ``i``."""
         return ObservationList(self)
+
+    def timeline(self, channels: Any = None, value_types: Any = None, *, phases: Any = None,
+                 quantities: Any = None, characteristics: Any = None,
+                 flat: bool = False) -> Any:
+        """The timeline of every observation of the file, as ``corvalt
+        export FILE --timeline`` writes it: see ``corvalt.timeline``."""
+        from . import _timeline
+
+        selection = _timeline.Selection(channels, phases, quantities, value_types,
+                                        characteristics)
+        return _timeline.file_timeline(self, selection, flat)
 
     def observation_at_record(self, record_index: int) -> Observation:
         """The observation whose record is ``records[record_index]``.

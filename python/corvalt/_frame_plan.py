@@ -169,11 +169,14 @@ class Run:
         self.names = names  # each channel's name in the frame
 
 
-def _runs(observation: "Observation", definitions: List[Optional[int]], counts: List[int]
-          ) -> List[Run]:
+def _runs(observation: "Observation", definitions: List[Optional[int]], counts: List[int],
+          labels: Optional[Sequence[str]] = None) -> Tuple[List[Run], bool]:
     """The observation's channels as runs of one template, each channel
-    named uniquely in the frame."""
+    named in the frame by its name or, when given, by its label among the
+    observation's channels; and whether two channels share a name (so that
+    their labels must name them)."""
     runs: List[Run] = []
+    shared = False
     taken: set = set()
     index, total = 0, len(definitions)
     while index < total:
@@ -185,12 +188,12 @@ def _runs(observation: "Observation", definitions: List[Optional[int]], counts: 
         template = channel_template(observation, index, definition, count)
         names = []
         for channel in range(index, end):
-            name = unique(template.name, taken, channel)
-            taken.add(name)
-            names.append(name)
+            shared = shared or template.name in taken
+            taken.add(template.name)
+            names.append(labels[channel] if labels is not None else template.name)
         runs.append(Run(template, index, end, names))
         index = end
-    return runs
+    return runs, shared
 
 
 def _requests(runs: List[Run]) -> Tuple[Tuple[np.ndarray, np.ndarray],
@@ -224,8 +227,8 @@ class FramePlan:
     base. Its per-column lists are made only when asked for."""
 
     def __init__(self, observation: "Observation", definitions: List[Optional[int]],
-                 counts: List[int]) -> None:
-        self.runs = _runs(observation, definitions, counts)
+                 counts: List[int], labels: Optional[Sequence[str]] = None) -> None:
+        self.runs, self.shared_names = _runs(observation, definitions, counts, labels)
         self.channel_count = len(definitions)
         #: (channel, series) of every value column, channel by channel; and
         #: of the time series of the channels that have one.
@@ -324,9 +327,22 @@ def frame_plan(observation: "Observation") -> FramePlan:
     link = observation._link
     definitions, counts = link.reader.channel_shapes()
     if None in definitions:
-        return FramePlan(observation, definitions, counts)
+        plan = FramePlan(observation, definitions, counts)
+        if plan.shared_names:
+            plan = FramePlan(observation, definitions, counts, link.reader.channel_labels())
+        return plan
     key = (link.reader.data_source, tuple(definitions), tuple(counts))
-    plan = link.file._frame_plans.get(key)
+    plans = link.file._frame_plans
+    plan = plans.get(key)
     if plan is None:
-        plan = link.file._frame_plans[key] = FramePlan(observation, definitions, counts)
+        plan = plans[key] = FramePlan(observation, definitions, counts)
+    if plan.shared_names:
+        # Channels that share a name are told apart as the tool does, by
+        # group or index ("Va HD h2"), which the instances hold: the plan
+        # goes with the labels.
+        labels = tuple(link.reader.channel_labels())
+        labelled = plans.get((key, labels))
+        if labelled is None:
+            labelled = plans[(key, labels)] = FramePlan(observation, definitions, counts, labels)
+        plan = labelled
     return plan

@@ -39,14 +39,15 @@ def series_label(series: "Series") -> str:
 class ColumnMetadata(Mapping):
     """frame.attrs["columns"]: for each column, a dict of what its bare
     numbers need to be read (channel, channel_index, series_index, units,
-    units_id, phase, phase_id, quantity_measured, quantity_type, value_type,
-    characteristic)."""
+    units_id, units_symbol, phase, phase_id, quantity_measured,
+    quantity_type, value_type, characteristic, group_id)."""
 
-    def __init__(self, columns: Any) -> None:
+    def __init__(self, columns: Any, groups: List[Optional[int]]) -> None:
         # The frame's columns (a plan or ListedColumns): each column's
         # metadata is merged when it is looked up, as most frames are used
-        # without it.
+        # without it. The channels' groups, which their instances hold.
         self._columns = columns
+        self._groups = groups
         self._positions: Optional[Dict[Key, int]] = None
         self._merged: Dict[Key, Dict[str, Any]] = {}
 
@@ -57,6 +58,8 @@ class ColumnMetadata(Mapping):
                 self._positions = {k: i for i, k in enumerate(self._columns.keys())}
             template, channel_index, position = self._columns.source(self._positions[key])
             found = self._merged[key] = template.metadata(channel_index, position)
+            found["group_id"] = (self._groups[channel_index]
+                                 if channel_index < len(self._groups) else None)
         return found
 
     def __iter__(self) -> Iterator[Key]:
@@ -72,8 +75,10 @@ class ColumnMetadata(Mapping):
 def column_metadata(channel: "Channel", series: "Series") -> Dict[str, Any]:
     """What a column's bare numbers need to be read: units, phase and the
     rest, by name, with the raw values."""
-    return merged_metadata(channel_metadata(channel, channel.index), channel.index,
-                           series.index, series._description().names)
+    found = merged_metadata(channel_metadata(channel, channel.index), channel.index,
+                            series.index, series._description().names)
+    found["group_id"] = channel.group_id
+    return found
 
 
 def _values_or_skip(series: "Series", skip_missing: bool) -> Optional[np.ndarray]:
@@ -299,34 +304,58 @@ def wide_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
                     f"{rows} rows; read it with form='long'")
             frame[key] = values if len(values) else np.full(rows, np.nan)
         columns = _joined([columns, untimed.columns])
-    frame.attrs["columns"] = ColumnMetadata(columns)
+    frame.attrs["columns"] = ColumnMetadata(columns, link.reader.channel_groups())
     frame.attrs["observation"] = observation.name
     return frame
 
 
-LONG_COLUMNS = ["channel", "channel_name", "series", "value_type", "sample", "value"]
+LONG_COLUMNS = ["time", "channel", "channel_name", "series", "value_type", "sample", "value"]
+
+
+def _channel_times(channel: "Channel", skip_missing: bool) -> Optional[np.ndarray]:
+    """The channel's absolute times, or None when it has no time series (or,
+    with skip_missing, one that cannot be decoded)."""
+    time_series = channel.time_series
+    if time_series is None:
+        return None
+    raw = _values_or_skip(time_series, skip_missing)
+    return None if raw is None else time_series.times_of(raw)
 
 
 def long_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFrame":
-    """One row per value; the text columns are categorical."""
+    """One row per value of every value series: its time (from its
+    channel's time series; NaT where the channel has none, or not one time
+    per value), channel, series, value type by label ("AVG"), sample
+    number and value. The time series themselves are the time column, not
+    rows. The text columns are categorical."""
     pd = pandas_module()
     chunks: List[np.ndarray] = []
+    stamps: List[np.ndarray] = []
     channels: List[int] = []
     series_indices: List[int] = []
     names: List[str] = []
     value_types: List[str] = []
     for channel in observation.channels:
+        times: Optional[np.ndarray] = None
+        timed = False
         for series in channel.series:
+            if series.is_time:
+                continue
             values = _values_or_skip(series, skip_missing)
             if values is None:
                 continue
+            if not timed:
+                times, timed = _channel_times(channel, skip_missing), True
             chunks.append(values)
+            stamps.append(times if times is not None and len(times) == len(values)
+                          else np.full(len(values), np.datetime64("NaT", "ns")))
             channels.append(channel.index)
             series_indices.append(series.index)
             names.append(channel.name)
-            value_types.append(str(series.value_type.raw))
+            value_types.append(series_label(series))
     if not chunks:
-        return pd.DataFrame(columns=LONG_COLUMNS)
+        return pd.DataFrame({"time": pd.Series([], dtype="datetime64[ns]"),
+                             **{name: [] for name in LONG_COLUMNS[1:]}}, columns=LONG_COLUMNS)
     lengths = np.fromiter((len(c) for c in chunks), dtype=np.int64, count=len(chunks))
     starts = np.cumsum(lengths) - lengths
     total = int(lengths.sum())
@@ -336,6 +365,7 @@ def long_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
         return pd.Categorical.from_codes(np.repeat(codes, lengths), categories=categories)
 
     return pd.DataFrame({
+        "time": np.concatenate(stamps).astype("datetime64[ns]", copy=False),
         "channel": np.repeat(np.asarray(channels, dtype=np.int64), lengths),
         "channel_name": categorical(names),
         "series": np.repeat(np.asarray(series_indices, dtype=np.int64), lengths),

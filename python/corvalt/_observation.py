@@ -13,7 +13,7 @@ import numpy as np
 
 from . import _times
 from ._names import Identifier, identifier
-from ._reader import Closed, Undecodable
+from ._reader import Closed, Undecodable, unit_symbol
 from .errors import ChannelError, ClosedError, ObservationError, SeriesError
 
 if TYPE_CHECKING:  # pragma: no cover
@@ -464,6 +464,7 @@ class _SeriesDefinition:
             self.label = self.value_type.label
         #: The description by name, as DataFrame column metadata holds it.
         self.names = {"units": str(self.units), "units_id": self.units.raw,
+                      "units_symbol": unit_symbol(self.units.raw),
                       "value_type": str(self.value_type),
                       "characteristic": str(self.characteristic)}
 

@@ -293,6 +293,27 @@ class ObservationReader:
         nothing counts as the empty set."""
         return self._call(self._native.values_distinct, channels, series)
 
+    def channel_labels(self) -> List[str]:
+        """The label of every channel, as the tool's column headers name
+        it ("Va", "Va HD h2", "Va #3")."""
+        return self._call(self._native.channel_labels)
+
+    def channel_groups(self) -> List[Optional[int]]:
+        """Each channel's group id, None where it stores none."""
+        return self._call(self._native.channel_groups)
+
+    def time_bounds(self, channels: List[int]) -> Optional[Tuple[int, int]]:
+        """The first and last time of the channels on a timeline, in
+        nanoseconds after day 0, from their time series alone; None when
+        none has a time."""
+        return self._call(self._native.time_bounds, channels)
+
+    def column_keys(self, channels: np.ndarray, series: np.ndarray
+                    ) -> List[Tuple[str, str, str]]:
+        """(channel label, value type label, flat name "Va AVG [V]") of the
+        series (channels[i], series[i]), from their descriptions."""
+        return self._call(self._native.column_keys, channels, series)
+
     def values(self, channel: int, index: int) -> np.ndarray:
         """The decoded values in a float64 array that the caller owns
         (empty when the series stores none). Raises Undecodable when values
@@ -300,6 +321,25 @@ class ObservationReader:
         caller names what was used) after release or close. The native
         call itself, set per instance, for it is the hot path of reading."""
         raise NotImplementedError  # replaced in __init__
+
+
+def unit_symbol(units: int) -> str:
+    """The symbol of a units identifier ("V", "Hz", "%"); empty when the
+    units have none."""
+    return _native.unit_symbol(units)
+
+
+def timeline(parts: List[Tuple[ObservationReader, np.ndarray, np.ndarray]]) -> tuple:
+    """The tool's timeline of the series (channels[i], series[i]) of each
+    part's observation: (columns [((channel label, value type label, flat
+    name), part, channel, series of its first appearance)], the rows'
+    times in nanoseconds after day 0, each cell's row, column and value,
+    the count of values without a time, the count left out as repeats)."""
+    natives = [(reader._native, channels, series) for reader, channels, series in parts]
+    try:
+        return _native.timeline(natives)
+    except _native.UseAfterClose as error:
+        raise ClosedError(f"a timeline cannot be read: {error}") from None
 
 
 Source = Any

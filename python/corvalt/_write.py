@@ -99,7 +99,8 @@ def _frame_item(frame: Any, name: Optional[str]) -> tuple:
         first = metas[0]
         time_position, ordered = _in_place(series, metas, offsets is not None)
         described.append((names[key], first.get("phase_id", 0), first.get("quantity_type"),
-                          first.get("quantity_measured"), offsets, time_position, ordered))
+                          first.get("quantity_measured"), offsets, time_position, ordered,
+                          first.get("group_id")))
     title = name if name is not None else frame.attrs.get("observation", "")
     return (str(title), day, seconds, described)
 

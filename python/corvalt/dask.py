@@ -2,16 +2,17 @@
 
     import corvalt.dask
 
-    trends = corvalt.dask.read_trends(sorted(glob.glob("archive/*.pqd")),
+    trends = corvalt.dask.read_trends(glob.glob("archive/*.pqd"),
                                       channels=["Va", "Vb"], value_types=["AVG"])
-    daily = trends.resample("1D").mean().compute()
+    daily = trends.resample("1D").mean().compute()   # known divisions
+    one_day = trends.loc["2022-09-21"].compute()
     events = corvalt.dask.event_index(paths).compute()
 
 Every task opens its own file, so the same graph runs on the threaded
 scheduler, on processes and on a ``dask.distributed`` cluster. The
 columns and their types (the DataFrame's metadata) come from the files'
-channel and series descriptions alone; no value is read until the graph
-runs. Needs dask[dataframe] and pandas.
+channel and series descriptions and the time series alone; no value
+series is read until the graph runs. Needs dask[dataframe] and pandas.
 """
 
 from __future__ import annotations
@@ -22,9 +23,9 @@ from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple
 
 import numpy as np
 
-from . import _file
-from ._frames import pandas_module, series_label
-from ._times import DEFAULT_EPOCH
+from . import _file, _timeline
+from ._frames import pandas_module
+from ._times import DEFAULT_EPOCH, epoch_ns
 from .errors import SeriesError
 
 PathLike = _file.PathLike
@@ -55,49 +56,46 @@ def _dask_dataframe() -> Any:
     return dask, dd
 
 
-def _column_name(channel: Any, label: str) -> str:
-    return f"{channel}/{label}"
+TREND_KINDS = ("trend",)
 
 
-def _wanted(label: str, series: Any, value_types: Optional[Sequence[str]]) -> bool:
-    if value_types is None:
-        return True
-    return any(v in (label, str(series.value_type), str(series.value_type.raw))
-               for v in value_types)
+def _selection(channels: Optional[Sequence[str]], value_types: Optional[Sequence[str]]
+               ) -> _timeline.Selection:
+    return _timeline.Selection(channels=channels, value_types=value_types)
 
 
-def _trend_columns(f: "_file.File", channels: Optional[Sequence[str]],
-                   value_types: Optional[Sequence[str]]) -> List[Tuple[str, Any, int, int]]:
-    """(column name, observation, channel index, series index) of every
-    value series of the file's trend observations that the selection
-    keeps; descriptions only, no values."""
-    found = []
-    for observation in f.observations:
-        if observation.kind != "trend":
-            continue
-        for channel in observation.channels:
-            if channels is not None and channel.name not in channels:
+def describe_trend_file(path: PathLike, channels: Optional[Sequence[str]] = None,
+                        value_types: Optional[Sequence[str]] = None,
+                        epoch: datetime.datetime = DEFAULT_EPOCH
+                        ) -> Tuple[List[str], Optional[int], Optional[int]]:
+    """What read_trends needs of one file before any value is read: the
+    column names ("Va AVG [V]") of the trend series the selection keeps,
+    in file order, from their descriptions; and the first and last time
+    their channels' time series hold (nanoseconds since 1970, None when
+    they hold none)."""
+    with _file.open(path, epoch=epoch) as f:
+        parts = _timeline.selected_parts([f], _selection(channels, value_types), TREND_KINDS)
+        names = [key[2] for key in _timeline.column_keys(parts)]
+        first: Optional[int] = None
+        last: Optional[int] = None
+        for observation, picked, _ in parts:
+            bounds = observation._link.reader.time_bounds(sorted(set(picked.tolist())))
+            if bounds is None:
                 continue
-            for series in channel.series:
-                if series.is_time:
-                    continue
-                label = series_label(series)
-                if _wanted(label, series, value_types):
-                    found.append((_column_name(channel.name, label), observation,
-                                  channel.index, series.index))
-    return found
+            first = bounds[0] if first is None else min(first, bounds[0])
+            last = bounds[1] if last is None else max(last, bounds[1])
+        base = epoch_ns(epoch)
+        if first is None or last is None:
+            return names, None, None
+        return names, first + base, last + base
 
 
 def describe_trend_columns(path: PathLike, channels: Optional[Sequence[str]] = None,
                            value_types: Optional[Sequence[str]] = None,
                            epoch: datetime.datetime = DEFAULT_EPOCH) -> List[str]:
-    """The column names ("Va/AVG") that read_trends gives for one file, in
-    file order, from the channel and series descriptions alone."""
-    with _file.open(path, epoch=epoch) as f:
-        names: Dict[str, None] = {}
-        for name, *_ in _trend_columns(f, channels, value_types):
-            names.setdefault(name)
-        return list(names)
+    """The column names ("Va AVG [V]") that read_trends gives for one file,
+    in file order, from the channel and series descriptions alone."""
+    return describe_trend_file(path, channels, value_types, epoch)[0]
 
 
 def read_trend_file(path: PathLike, columns: Sequence[str],
@@ -106,60 +104,15 @@ def read_trend_file(path: PathLike, columns: Sequence[str],
                     epoch: datetime.datetime = DEFAULT_EPOCH) -> Any:
     """One file's trend values as a pandas DataFrame with the given
     columns (NaN where the file has none), indexed by time in ascending
-    order. The values of a column that several observations hold are
-    joined; a time that repeats keeps its first value. Series whose values
-    cannot be decoded are left out (their column holds NaN there)."""
-    pd = pandas_module()
-    pieces: Dict[str, List[Tuple[np.ndarray, np.ndarray]]] = {name: [] for name in columns}
+    order: the file's timeline (corvalt.timeline) of its trend
+    observations, so a time that repeats in a column keeps its first
+    value. Series whose values cannot be decoded are left out (their
+    column holds NaN there)."""
     with _file.open(path, epoch=epoch) as f:
-        for name, observation, channel_index, series_index in _trend_columns(
-                f, channels, value_types):
-            if name not in pieces:
-                continue
-            channel = observation.channels[channel_index]
-            try:
-                values = channel.series[series_index].values()
-                if len(values) == 0:
-                    continue
-                times = channel.times()
-            except SeriesError:
-                continue
-            if len(times) != len(values):
-                continue
-            pieces[name].append((times, values))
-    series = {}
-    for name, parts in pieces.items():
-        if not parts:
-            continue
-        times = np.concatenate([t for t, _ in parts])
-        values = np.concatenate([v for _, v in parts])
-        order = np.argsort(times, kind="stable")
-        times, values = times[order], values[order]
-        first = np.ones(len(times), dtype=bool)
-        first[1:] = times[1:] != times[:-1]
-        series[name] = (times[first], values[first])
-    return _assemble(pd, columns, series)
-
-
-def _assemble(pd: Any, columns: Sequence[str],
-              series: Dict[str, Tuple[np.ndarray, np.ndarray]]) -> Any:
-    bases = [times for times, _ in series.values()]
-    if bases and all(b.shape == bases[0].shape and np.array_equal(b, bases[0]) for b in bases):
-        index = pd.DatetimeIndex(bases[0], name="time")
-    elif bases:
-        index = pd.DatetimeIndex(np.unique(np.concatenate(bases)), name="time")
-    else:
-        index = pd.DatetimeIndex([], dtype="datetime64[ns]", name="time")
-    block = np.full((len(index), len(columns)), np.nan)
-    for position, name in enumerate(columns):
-        if name not in series:
-            continue
-        times, values = series[name]
-        if len(times) == len(index) and np.array_equal(times, index.values):
-            block[:, position] = values
-        else:
-            block[np.searchsorted(index.values, times), position] = values
-    return pd.DataFrame(block, index=index, columns=list(columns))
+        parts = _timeline.selected_parts([f], _selection(channels, value_types), TREND_KINDS)
+        frame = _timeline.timeline_frame(parts, epoch, columns=columns)
+    frame.attrs.clear()
+    return frame
 
 
 def _meta(columns: Sequence[str]) -> Any:
@@ -168,34 +121,57 @@ def _meta(columns: Sequence[str]) -> Any:
                         index=pd.DatetimeIndex([], dtype="datetime64[ns]", name="time"))
 
 
+def _divisions(bounds: Sequence[Tuple[Optional[int], Optional[int]]]) -> Optional[tuple]:
+    """The divisions of partitions with these first and last times, in
+    order: each partition's first time, then the last one's last time;
+    None (unknown) when a partition has no time or two overlap."""
+    pd = pandas_module()
+    if any(first is None for first, _ in bounds):
+        return None
+    for (_, last), (first, _) in zip(bounds, bounds[1:]):
+        if last >= first:  # type: ignore[operator]
+            return None
+    edges = [first for first, _ in bounds] + [bounds[-1][1]]
+    return tuple(pd.Timestamp(edge, unit="ns") for edge in edges)
+
+
 def read_trends(paths: Iterable[PathLike], channels: Optional[Sequence[str]] = None,
                 value_types: Optional[Sequence[str]] = None, *,
                 epoch: datetime.datetime = DEFAULT_EPOCH) -> Any:
     """The trend values of many files as one Dask DataFrame, one partition
-    per file in the order given, indexed by time.
+    per file, indexed by time.
 
-    Columns are named "channel/VALUE_TYPE" ("Va/AVG"), the union over all
-    files of the trend series that the selection keeps: ``channels`` by
-    channel name, ``value_types`` by label ("MIN", "AVG", "MAX"),
-    dictionary name or GUID text; None keeps all. The column list is taken
-    from the descriptions of every file, computed as Dask tasks, without
-    reading values. Each partition is read_trend_file of its file.
+    The files are sorted by their first time, and the divisions are known
+    (each file's first time, then the last file's last) when no two files
+    overlap in time, so resample, loc by time and joins on the index work
+    without reading values; files that overlap, or hold no time, leave the
+    divisions unknown. Columns are the timeline's flat names ("Va AVG
+    [V]"), the union over all files of the trend series that the selection
+    keeps, chosen as corvalt.timeline chooses them: ``channels`` by name,
+    label, glob or index, ``value_types`` by label ("MIN", "AVG", "MAX"),
+    dictionary name or GUID text; None keeps all. Columns and times come
+    from the descriptions and time series of every file, computed as Dask
+    tasks; no value series is read. Each partition is read_trend_file of
+    its file.
     """
     dask, dd = _dask_dataframe()
     paths = [os.fspath(p) for p in paths]
     if not paths:
         raise ValueError("read_trends needs at least one file")
     described = dask.compute(*[
-        dask.delayed(describe_trend_columns)(p, channels, value_types, epoch)
-        for p in paths])
+        dask.delayed(describe_trend_file)(p, channels, value_types, epoch) for p in paths])
+    order = sorted(range(len(paths)),
+                   key=lambda i: (described[i][1] is None, described[i][1] or 0, i))
     columns: Dict[str, None] = {}
-    for names in described:
-        for name in names:
+    for i in order:
+        for name in described[i][0]:
             columns.setdefault(name)
     column_list = list(columns)
-    parts = [dask.delayed(read_trend_file)(p, column_list, channels, value_types, epoch)
-             for p in paths]
-    return dd.from_delayed(parts, meta=_meta(column_list), verify_meta=False)
+    divisions = _divisions([described[i][1:] for i in order])
+    parts = [dask.delayed(read_trend_file)(paths[i], column_list, channels, value_types, epoch)
+             for i in order]
+    return dd.from_delayed(parts, meta=_meta(column_list), divisions=divisions,
+                           verify_meta=False)
 
 
 def read_event_file(path: PathLike, epoch: datetime.datetime = DEFAULT_EPOCH) -> Any:

@@ -18,8 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/column_names.h"
 #include "model/event.h"
+#include "model/observation_timeline.h"
 #include "python/native/native_file.h"
+#include "python/native/native_timeline.h"
 #include "python/native/native_writer.h"
 #include "reader/series_outcome_text.h"
 #include "tags/identifier_name.h"
@@ -558,6 +561,17 @@ py::tuple ValuesDistinct(NativeObservation& observation,
                         noted.Worst());
 }
 
+// values[i], or None where stored[i] is false.
+py::list IntsOrNone(const std::vector<int>& values,
+                    const std::vector<bool>& stored) {
+  py::list listed(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    listed[i] =
+        stored[i] ? py::object(py::int_(values[i])) : py::object(py::none());
+  }
+  return listed;
+}
+
 // Each channel's definition index (None when it has none) and series
 // count, in one call: what the frames key their column plans by.
 py::tuple ChannelShapes(NativeObservation& observation) {
@@ -576,15 +590,139 @@ py::tuple ChannelShapes(NativeObservation& observation) {
       counts.push_back(reader.SeriesCount(channel));
     }
   }
-  py::list listedDefinitions(definitions.size());
   py::list listedCounts(counts.size());
-  for (size_t i = 0; i < counts.size(); ++i) {
-    listedDefinitions[i] = hasDefinition[i]
-                               ? py::object(py::int_(definitions[i]))
-                               : py::object(py::none());
-    listedCounts[i] = counts[i];
+  for (size_t i = 0; i < counts.size(); ++i) listedCounts[i] = counts[i];
+  return py::make_tuple(IntsOrNone(definitions, hasDefinition), listedCounts);
+}
+
+// The lists of a batch as vectors.
+std::vector<int> IndexVector(const Indices& indices) {
+  const int* data = indices.data();
+  return std::vector<int>(data, data + indices.size());
+}
+
+py::list ChannelLabels(NativeObservation& observation) {
+  std::vector<std::string> labels;
+  {
+    Hold hold(observation.File().Lock());
+    labels = model::ChannelLabels(LiveReader(observation));
   }
-  return py::make_tuple(listedDefinitions, listedCounts);
+  py::list listed;
+  for (const std::string& label : labels) listed.append(Text(label));
+  return listed;
+}
+
+// Each channel's group id, None where it stores none.
+py::list ChannelGroups(NativeObservation& observation) {
+  std::vector<int> groups;
+  std::vector<bool> stored;
+  {
+    Hold hold(observation.File().Lock());
+    reader::ObservationReader& reader = LiveReader(observation);
+    const int count = reader.ChannelCount();
+    for (int c = 0; c < count; ++c) {
+      int group = 0;
+      stored.push_back(reader.ChannelGroupId(c, group));
+      groups.push_back(group);
+    }
+  }
+  return IntsOrNone(groups, stored);
+}
+
+py::tuple KeyTuple(const ColumnKey& key) {
+  return py::make_tuple(Text(key.channel), Text(key.valueType), Text(key.name));
+}
+
+py::list ColumnKeysOf(NativeObservation& observation, const Indices& channels,
+                      const Indices& series) {
+  CheckedCount(channels, series);
+  std::vector<ColumnKey> keys;
+  {
+    Hold hold(observation.File().Lock());
+    keys = ColumnKeys(LiveReader(observation), IndexVector(channels),
+                      IndexVector(series));
+  }
+  py::list listed;
+  for (const ColumnKey& key : keys) listed.append(KeyTuple(key));
+  return listed;
+}
+
+// The first and last time of the channels on a timeline, in nanoseconds
+// after day 0, from their time series; None when none has a time.
+py::object TimeBounds(NativeObservation& observation, const Indices& indices) {
+  const std::vector<int> channels = IndexVector(indices);
+  bool any = false;
+  int64_t first = 0, last = 0;
+  {
+    py::gil_scoped_release unlocked;
+    Hold hold(observation.File().Lock());
+    model::Timeline unused;
+    model::ObservationTimeline placer(LiveReader(observation), unused);
+    for (int channel : channels) {
+      int64_t low, high;
+      if (!placer.Bounds(channel, &low, &high)) continue;
+      first = any ? std::min(first, low) : low;
+      last = any ? std::max(last, high) : high;
+      any = true;
+    }
+  }
+  return any ? py::object(py::make_tuple(first, last)) : py::object(py::none());
+}
+
+template <typename T>
+py::array_t<T> ArrayOf(std::vector<T> values) {
+  auto* owned = new std::vector<T>(std::move(values));
+  py::capsule owner(owned,
+                    [](void* p) { delete static_cast<std::vector<T>*>(p); });
+  return py::array_t<T>({py::ssize_t(owned->size())}, {py::ssize_t(sizeof(T))},
+                        owned->data(), owner);
+}
+
+// The timeline of parts [(observation, channels, series), ...]: (columns
+// [(channel label, value type label, name, part, channel, series)], the
+// rows' times in nanoseconds after day 0, each cell's row, column and
+// value, the values without a time, the values left out as repeats).
+py::tuple Timeline(const py::list& parts) {
+  NativeTimeline timeline;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    const py::tuple part = parts[p].cast<py::tuple>();
+    NativeObservation& observation = part[0].cast<NativeObservation&>();
+    const Indices channels = part[1].cast<Indices>();
+    const Indices series = part[2].cast<Indices>();
+    CheckedCount(channels, series);
+    py::gil_scoped_release unlocked;
+    Hold hold(observation.File().Lock());
+    timeline.Add(LiveReader(observation), int(p), IndexVector(channels),
+                 IndexVector(series));
+  }
+  model::Timeline& merged = timeline.Merged();
+  std::vector<int64_t> times, rows, columns;
+  std::vector<double> values;
+  {
+    py::gil_scoped_release unlocked;
+    merged.Finish();
+    const std::vector<model::Timeline::Cell>& cells = merged.Cells();
+    times.reserve(merged.RowCount());
+    rows.reserve(cells.size());
+    columns.reserve(cells.size());
+    values.reserve(cells.size());
+    for (const model::Timeline::Cell& cell : cells) {
+      if (times.empty() || times.back() != cell.time)
+        times.push_back(cell.time);
+      rows.push_back(int64_t(times.size()) - 1);
+      columns.push_back(cell.column);
+      values.push_back(cell.value);
+    }
+  }
+  py::list listed;
+  for (const NativeTimeline::Column& column : timeline.Columns()) {
+    listed.append(py::make_tuple(KeyTuple(column.key), column.part,
+                                 column.channel, column.series));
+  }
+  return py::make_tuple(listed, ArrayOf(std::move(times)),
+                        ArrayOf(std::move(rows)), ArrayOf(std::move(columns)),
+                        ArrayOf(std::move(values)), merged.Unplaced(),
+                        merged.Repeated());
 }
 
 }  // namespace
@@ -626,6 +764,13 @@ PYBIND11_MODULE(_corvalt_native, module) {
       "identifier_name", &Identifier, py::arg("family"), py::arg("value"),
       "The dictionary name of an identifier value of a family, or None.");
   module.attr("outcome_reasons") = OutcomeReasons();
+  module.def(
+      "unit_symbol",
+      [](int units) { return py::str(corvalt::UnitsSymbol(units)); },
+      py::arg("units"),
+      "The symbol of a units identifier (\"V\", \"Hz\"); empty when none.");
+  module.def("timeline", &Timeline, py::arg("parts"),
+             "The timeline of [(observation, channels, series), ...].");
   module.def("open_path", &OpenPath, py::arg("path"),
              "Walks the file at path; no trace is written.");
   module.def("open_memory", &OpenMemory, py::arg("image"),
@@ -661,7 +806,12 @@ PYBIND11_MODULE(_corvalt_native, module) {
            py::arg("rows"))
       .def("values_distinct", &ValuesDistinct, py::arg("channels"),
            py::arg("series"))
-      .def("channel_shapes", &ChannelShapes);
+      .def("channel_shapes", &ChannelShapes)
+      .def("channel_labels", &ChannelLabels)
+      .def("channel_groups", &ChannelGroups)
+      .def("time_bounds", &TimeBounds, py::arg("channels"))
+      .def("column_keys", &ColumnKeysOf, py::arg("channels"),
+           py::arg("series"));
 
   AddWriter(module);
 }

@@ -123,6 +123,7 @@ writer::NewChannel FrameChannel(const py::handle& described, TimeBase* base) {
   c.quantityType = GuidIdentifier(t[2], tagQuantityTypeID, "ID_QT_")
                        .value_or(ID_QT_WAVEFORM);
   c.quantityMeasured = IntIdentifier(t[3], tagQuantityMeasuredID, "ID_QM_");
+  if (t.size() > 7 && !t[7].is_none()) c.groupId = t[7].cast<int32_t>();
   for (const py::handle& s : py::cast<py::list>(t[6])) {
     c.series.push_back(FrameSeries(s));
   }

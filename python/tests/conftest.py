@@ -47,6 +47,23 @@ def generated(tmp_path_factory):
     return directory
 
 
+def program(variable):
+    """The path of a program of this build that ctest names in variable."""
+    path = os.environ.get(variable)
+    if not path:
+        pytest.skip(f"{variable} is not set (ctest sets it)")
+    return path
+
+
+@pytest.fixture(scope="session")
+def month(tmp_path_factory):
+    """Thirty daily trend files, as the tool's make_trend_days writes them
+    (channels "Va RMS" and "Vb RMS", min, avg and max every ten minutes)."""
+    directory = tmp_path_factory.mktemp("month")
+    subprocess.run([program("CORVALT_MAKE_TREND_DAYS"), str(directory), "30"], check=True)
+    return sorted(str(p) for p in directory.glob("day-*.pqd"))
+
+
 @pytest.fixture(scope="session")
 def manifest(generated):
     """What each generated file stores, as make_fixtures describes it."""

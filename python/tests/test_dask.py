@@ -28,10 +28,10 @@ def sequential(paths, channels=None, value_types=None):
         with corvalt.open(path) as f:
             trend = f.observations[0]
             frame = trend.to_dataframe()
-            frame.columns = [f"{c}/{v}" for c, v in frame.columns]
+            frame.columns = [f"{c} {v} [V]" for c, v in frame.columns]
             keep = [c for c in frame.columns
-                    if (channels is None or c.split("/")[0] in channels)
-                    and (value_types is None or c.split("/")[1] in value_types)]
+                    if (channels is None or c.split()[0] in channels)
+                    and (value_types is None or c.split()[1] in value_types)]
             frames.append(frame[keep])
     return pd.concat(frames)
 
@@ -54,7 +54,8 @@ def test_trends_on_worker_processes_equal_the_sequential_read(archive, cluster):
     low, mean, high = labels(archive)
     frame = cdask.read_trends(archive, value_types=[mean, high])
     assert frame.npartitions == len(archive)
-    assert list(frame.columns) == [f"Va/{mean}", f"Va/{high}", f"Vb/{mean}", f"Vb/{high}"]
+    assert list(frame.columns) == [f"Va {mean} [V]", f"Va {high} [V]", f"Vb {mean} [V]",
+                                   f"Vb {high} [V]"]
     workers = cluster.run(lambda: __import__("os").getpid())
     assert len(set(workers.values())) == 2
     computed = cluster.compute(frame).result()
@@ -74,17 +75,46 @@ def test_event_index_across_files_on_the_cluster(archive, cluster):
         assert row["start"] == event.start_time and row["trigger"] == event.trigger.time64
 
 
-def test_metadata_is_known_without_reading_values(archive, monkeypatch):
-    def no_values(series):
+def test_metadata_and_divisions_are_known_without_reading_values(archive, monkeypatch):
+    def no_values(*args):
         raise AssertionError("values were read")
 
-    monkeypatch.setattr(corvalt.Series, "values", no_values)
+    # The partitions' values come through the timeline; the columns and
+    # divisions from descriptions and time series.
+    monkeypatch.setattr(corvalt._reader, "timeline", no_values)
     with dask.config.set(scheduler="sync"):
         frame = cdask.read_trends(archive, channels=["Vb"])
-        assert list(frame.columns) == [f"Vb/{label}" for label in labels(archive)]
+        assert list(frame.columns) == [f"Vb {label} [V]" for label in labels(archive)]
         assert (frame.dtypes == np.float64).all()
+        assert frame.known_divisions and len(frame.divisions) == len(archive) + 1
         with pytest.raises(AssertionError, match="values were read"):
             frame.compute()
+
+
+def test_a_month_given_out_of_order_resamples_by_day(month):
+    shuffled = month[1::2] + month[::2]
+    with dask.config.set(scheduler="sync"):
+        frame = cdask.read_trends(shuffled, channels=["Va RMS"], value_types=["AVG"])
+        assert frame.known_divisions
+        assert frame.divisions[0] == pd.Timestamp("2022-09-21")
+        assert frame.divisions[-1] == pd.Timestamp("2022-10-20 23:50")
+        daily = frame.resample("1D").mean().compute()
+        one_day = frame.loc["2022-09-23"].compute()
+        joined = frame.join(cdask.read_trends(month, channels=["Vb RMS"],
+                                              value_types=["AVG"])).compute()
+    assert len(daily) == 30
+    # A day's ten-minute averages: 230 + day / 8 + k / 1024 for k < 144.
+    expected = [230 + day / 8 + 143 / 2048 for day in range(30)]
+    np.testing.assert_allclose(daily["Va RMS AVG [V]"].to_numpy(), expected, rtol=0, atol=1e-9)
+    assert len(one_day) == 144 and one_day.index[0] == pd.Timestamp("2022-09-23")
+    assert list(joined.columns) == ["Va RMS AVG [V]", "Vb RMS AVG [V]"] and len(joined) == 30 * 144
+    np.testing.assert_array_equal(joined["Vb RMS AVG [V]"] - joined["Va RMS AVG [V]"], 1.0)
+
+
+def test_overlapping_files_leave_the_divisions_unknown(archive):
+    frame = cdask.read_trends([archive[0], archive[0]])
+    assert not frame.known_divisions
+    assert len(frame.compute()) == 2 * 144
 
 
 def test_selection_by_channel(archive):
@@ -98,7 +128,7 @@ def test_files_without_a_column_give_nan_there(archive, generated):
     with dask.config.set(scheduler="sync"):
         frame = cdask.read_trends([archive[0], generated / "rich.pqd"]).compute()
     assert len(frame) == 144 and not frame.isna().any().any()
-    assert cdask.read_trend_file(generated / "rich.pqd", ["Va/x"]).shape == (0, 1)
+    assert cdask.read_trend_file(generated / "rich.pqd", ["Va x"]).shape == (0, 1)
 
 
 def test_an_empty_archive_is_refused():

@@ -22,18 +22,42 @@ def test_dataframe_holds_every_value_of_every_series(generated):
         for observation in f.observations:
             frame = observation.to_dataframe("long")
             assert list(frame.columns) == [
-                "channel", "channel_name", "series", "value_type", "sample", "value"]
+                "time", "channel", "channel_name", "series", "value_type", "sample", "value"]
+            assert str(frame["time"].dtype) == "datetime64[ns]"
             expected_rows = 0
             for channel in observation.channels:
                 for series in channel.series:
-                    values = series.values()
                     rows = frame[(frame.channel == channel.index) & (frame.series == series.index)]
+                    if series.is_time:
+                        assert len(rows) == 0  # the times are the time column
+                        continue
+                    values = series.values()
                     assert list(rows["sample"]) == list(range(len(values)))
                     assert set(rows["channel_name"]) == {channel.name}
-                    assert set(rows["value_type"]) == {series.value_type}
+                    assert set(rows["value_type"]) == {series.label}
                     np.testing.assert_array_equal(rows["value"].to_numpy(), values)
+                    if channel.time_series is not None and len(channel.times()) == len(values):
+                        np.testing.assert_array_equal(rows["time"].to_numpy(), channel.times())
+                    else:
+                        assert rows["time"].isna().all()
                     expected_rows += len(values)
             assert len(frame) == expected_rows
+
+
+def test_long_frames_filter_by_value_type_and_time(generated):
+    pd = pytest.importorskip("pandas")
+    with corvalt.open(generated / "day-00.pqd") as f:
+        trend = f.observations[0]
+        long = trend.to_dataframe("long")
+        wide = trend.to_dataframe()
+    label = wide.columns[1][1]
+    picked = long[(long.value_type == label) & (long.channel_name == wide.columns[1][0])]
+    assert len(picked) == len(wide)
+    np.testing.assert_array_equal(picked["time"].to_numpy(), wide.index.values)
+    np.testing.assert_array_equal(picked["value"].to_numpy(), wide.iloc[:, 1].to_numpy())
+    later = long[long.time >= wide.index[-1]]
+    assert set(later["sample"]) == {len(wide) - 1}
+    assert isinstance(long.value_type.dtype, pd.CategoricalDtype)
 
 
 def test_undecodable_series_raise_unless_skipped(generated):
@@ -111,7 +135,11 @@ def test_untimed_channel_of_another_length_is_refused_in_the_wide_frame(generate
                                  r"so it has no place in the frame's 3 rows; read it with "
                                  r"form='long'$"):
             observation.to_dataframe()
-        assert len(observation.to_dataframe("long")) == 3 + 3 + 2
+        # The long form holds both: the timed values at their times, the
+        # untimed ones at NaT (the time series are its time column).
+        long = observation.to_dataframe("long")
+        assert len(long) == 3 + 2
+        assert long["time"].isna().tolist() == [False] * 3 + [True] * 2
 
 
 def test_untimed_channels_alone_count_samples_with_nan_for_none_stored(generated):
@@ -326,3 +354,29 @@ def test_a_plans_column_codes_are_those_of_its_keys(request):
                 assert (names, labels) == (expected[0], expected[1]), path.name
                 np.testing.assert_array_equal(channel_codes, expected[2])
                 np.testing.assert_array_equal(label_codes, expected[3])
+
+
+def test_channels_that_share_a_name_are_labelled_as_the_tool_labels_them(generated):
+    pytest.importorskip("pandas")
+    with corvalt.open(generated / "shared_name.pqd") as f:
+        observation = f.observations[0]
+        name = observation.channels[0].name
+        frame = observation.to_dataframe()
+    channels = [channel for channel, _ in frame.columns]
+    assert len(channels) == 400
+    assert channels[0] == name + " #0" and channels[399] == name + " #399"
+    assert frame.attrs["columns"][frame.columns[5]]["group_id"] is None
+
+
+def test_wide_frames_and_the_timeline_name_columns_alike(real_recording):
+    pytest.importorskip("pandas")
+    timeline = corvalt.timeline([real_recording])
+    wide = set()
+    groups = {}
+    with corvalt.open(real_recording) as f:
+        for observation in f.observations:
+            frame = observation.to_dataframe()
+            wide.update(frame.columns)
+            groups.update({key: meta["group_id"] for key, meta in frame.attrs["columns"].items()})
+    assert ("Va HD h2", "AVG") in wide and groups[("Va HD h2", "AVG")] == 2
+    assert set(timeline.columns) <= wide

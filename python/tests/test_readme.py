@@ -3,6 +3,7 @@ shaped like real recordings (series that store nothing included)."""
 
 import contextlib
 import io
+import pathlib
 import re
 
 import pytest
@@ -13,6 +14,13 @@ from conftest import REPO_DIR
 def readme_blocks():
     text = (REPO_DIR / "README.md").read_text()
     return re.findall(r"```python\n(.*?)```", text, re.DOTALL)
+
+
+def readme_block(holding):
+    """The README's Python example that holds the text."""
+    found = [block for block in readme_blocks() if holding in block]
+    assert len(found) == 1, holding
+    return found[0]
 
 
 @pytest.mark.parametrize("which", ["sample", "real_recording"])
@@ -29,7 +37,7 @@ def test_the_reading_loop_runs(request, which):
 
 def test_the_archive_example_runs(generated, tmp_path, monkeypatch):
     pytest.importorskip("distributed")
-    example = readme_blocks()[1]
+    example = readme_block("read_trends(")
     monkeypatch.chdir(tmp_path)
     (tmp_path / "archive").mkdir()
     for day in generated.glob("day-*.pqd"):
@@ -39,6 +47,19 @@ def test_the_archive_example_runs(generated, tmp_path, monkeypatch):
     exec(compile(code, "README.md", "exec"), scope)
     assert len(list((tmp_path / "archive-trends").glob("*.csv"))) == 12
     assert set(scope["events"]["name"]) == {"sag"}
+    assert len(scope["daily"]) == 12
+
+
+def test_the_timeline_example_prints_what_it_says(month):
+    example = readme_block("corvalt.timeline(")
+    directory = str(pathlib.Path(month[0]).parent)
+    code = example.replace('"/tmp/month/*.pqd"', repr(directory + "/*.pqd"))
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        exec(compile(code, "README.md", "exec"), {})
+    printed = out.getvalue().splitlines()
+    said = [line.split("# ")[1] for line in code.splitlines() if "print(" in line]
+    assert printed == said
 
 
 def test_the_writing_example_runs(sample, tmp_path):

@@ -135,3 +135,14 @@ def test_failures_raise_and_leave_no_file(sample, tmp_path):
     with pytest.raises(ValueError):
         corvalt.write(tmp_path / "x.pqd", obs)
     assert os.listdir(tmp_path) == []
+
+
+def test_a_frames_channel_groups_are_written_back(generated, tmp_path):
+    with corvalt.open(generated / "rich.pqd") as f:
+        frame = f.observations[0].to_dataframe()
+        want = [channel.group_id for channel in f.observations[0].channels]
+    assert want == [-3, 40000]  # a signed and an unsigned group
+    written = tmp_path / "groups.pqd"
+    corvalt.write(written, frame)
+    with corvalt.open(written) as g:
+        assert [channel.group_id for channel in g.observations[0].channels] == want
