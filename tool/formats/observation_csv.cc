@@ -92,9 +92,7 @@ void WriteObservationCsv(const std::vector<ChannelData>& channels,
       const double v = (*column.values)[r];
       switch (column.kind) {
         case Column::Kind::kNumber:
-          cell.clear();
-          AppendDouble(cell, v);
-          csv.Cell(cell);
+          csv.Number(v);
           break;
         case Column::Kind::kSecondsAsTime:
           csv.Cell(FormatTimestampPlus(view.start, v, epoch));
