@@ -6,6 +6,8 @@
 // on every channel and series, every array freed and every observation
 // released; the reader also reports the file's integrity, and the handle
 // is closed, reused and destroyed. Both reads must see the same file.
+// The memory image also goes through the analysis of events and
+// compliance.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +19,8 @@
 #include <memory>
 #include <string>
 
+#include "analysis/compliance.h"
+#include "analysis/event_listing.h"
 #include "api/corvalt.h"
 #include "reader/file_reader.h"
 #include "testing/host_reader.h"
@@ -102,6 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         corvalt::reader::FileReader::OpenMemory(data, int32_t(size));
     memory.opened = file->Walked() ? 1 : 0;
     memory.report = corvalt::testfile::ReadThroughReader(*file, Options());
+    // What the analysis makes of the same file: events and compliance
+    // must take any input too.
+    corvalt::analysis::FileEvents(*file, "fuzz", {});
+    corvalt::analysis::ComplianceInput compliance;
+    compliance.AddFile(*file, "fuzz");
+    corvalt::analysis::CheckCompliance(compliance, 230.0, 0);
   }
   pqdif_handle h = pqdif_create();
   if (h == nullptr) return 0;

@@ -3,6 +3,8 @@
 // place them at the level they describe.
 #include "model/event.h"
 
+#include <map>
+
 #include "base/coding.h"
 #include "elements/collection.h"
 #include "elements/element_search.h"
@@ -49,26 +51,41 @@ int CountOf(const CPQDIF_E_Collection* parent, const GUID& list) {
   return items != nullptr ? items->GetCount() : 0;
 }
 
-TriggerChannel Resolve(reader::ObservationReader& obs, int definition) {
-  TriggerChannel trigger;
-  trigger.definition = definition;
-  const int channels = obs.ChannelCount();
-  for (int c = 0; c < channels; ++c) {
-    int index = 0;
-    if (obs.ChannelDefinitionIndex(c, index) && index == definition) {
-      trigger.channel = c;
-      break;
+// Resolves trigger indices, each channel definition read once however
+// many triggers name it, so that the work stays within the size of the
+// file.
+class TriggerResolver {
+ public:
+  explicit TriggerResolver(reader::ObservationReader& obs) : obs_(obs) {
+    const int channels = obs.ChannelCount();
+    for (int c = 0; c < channels; ++c) {
+      int index = 0;
+      if (obs.ChannelDefinitionIndex(c, index)) firstChannel_.emplace(index, c);
     }
   }
-  ChannelDefinition defn;
-  if (ReadChannelDefinitionAt(obs.DataSourceBody(), definition, &defn)) {
-    trigger.resolved = true;
-    trigger.name = defn.name;
-    trigger.phase = defn.phase;
-    trigger.quantityMeasured = defn.quantityMeasured;
+
+  TriggerChannel Resolve(int definition) {
+    auto known = resolved_.find(definition);
+    if (known != resolved_.end()) return known->second;
+    TriggerChannel trigger;
+    trigger.definition = definition;
+    auto channel = firstChannel_.find(definition);
+    if (channel != firstChannel_.end()) trigger.channel = channel->second;
+    ChannelDefinition defn;
+    if (ReadChannelDefinitionAt(obs_.DataSourceBody(), definition, &defn)) {
+      trigger.resolved = true;
+      trigger.name = defn.name;
+      trigger.phase = defn.phase;
+      trigger.quantityMeasured = defn.quantityMeasured;
+    }
+    return resolved_.emplace(definition, trigger).first->second;
   }
-  return trigger;
-}
+
+ private:
+  reader::ObservationReader& obs_;
+  std::map<int, int> firstChannel_;  // emplace keeps the first
+  std::map<int, TriggerChannel> resolved_;
+};
 
 }  // namespace
 
@@ -105,10 +122,12 @@ EventModel ReadEvent(reader::ObservationReader& obs) {
   if (triggers != nullptr &&
       triggers->GetPhysicalType() == ID_PHYS_TYPE_UNS_INTEGER4) {
     event.hasTriggerChannels = true;
+    TriggerResolver resolver(obs);
     for (int i = 0; i < triggers->Count(); ++i) {
       const uint8_t* value = triggers->ValueAddress(i);
       if (value == nullptr) break;
-      event.triggers.push_back(Resolve(obs, AsSigned32(DecodeFixed32(value))));
+      event.triggers.push_back(
+          resolver.Resolve(AsSigned32(DecodeFixed32(value))));
     }
   }
   Collect(root, -1, -1, &event.characteristics);

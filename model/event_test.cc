@@ -14,7 +14,7 @@ namespace corvalt {
 namespace model {
 namespace {
 
-constexpr GUID kSag = GuidLiteral("dd56ef6e-7edd-11d2-b30a-00609789d193");
+constexpr GUID kSag = ID_DISTURB_1159_SHORTDUR_MOMENT_SAG;
 
 testfile::FileLayout EventFile() {
   testfile::DataSource source;

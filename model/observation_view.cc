@@ -152,6 +152,14 @@ bool ReadSeriesValues(ObservationReader* obs, int channel, int series,
   return true;
 }
 
+bool ReadSeriesValues(ObservationReader* obs, int channel, int series,
+                      std::vector<double>* values, SeriesOutcome* outcome) {
+  ValueArray shared;
+  if (!ReadSeriesValues(obs, channel, series, &shared, outcome)) return false;
+  values->assign(shared.begin(), shared.end());
+  return true;
+}
+
 std::string FullChannelName(ObservationReader* obs, int channel) {
   reader::ChannelInfo info;
   obs->Channel(channel, info);

@@ -94,6 +94,11 @@ SeriesView ReadSeries(ObservationReader* obs, int channel, int series,
 bool ReadSeriesValues(ObservationReader* obs, int channel, int series,
                       ValueArray* values, SeriesOutcome* outcome = nullptr);
 
+// The same values copied into a vector, for callers that change them.
+bool ReadSeriesValues(ObservationReader* obs, int channel, int series,
+                      std::vector<double>* values,
+                      SeriesOutcome* outcome = nullptr);
+
 // The channel's name in full (ChannelView holds it cut for display).
 std::string FullChannelName(ObservationReader* obs, int channel);
 

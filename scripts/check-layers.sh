@@ -32,5 +32,15 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
     done < <(grep -n '^#include "' "$file" || true)
   done
 done
+# The front ends take what a file means from the model: only the dump and
+# check's byte-level walk read element trees themselves.
+while IFS= read -r hit; do
+  case "${hit%%:*}" in
+    tool/commands/dump_command.cc | tool/body_verifier.cc | tool/file_check.cc) continue ;;
+    *_test.cc) continue ;;
+  esac
+  echo "$hit: front ends may not include elements/" >&2
+  status=1
+done < <(grep -rn '^#include "elements/' tool python/native || true)
 [ "$status" -eq 0 ] && echo "check-layers: ${layers[*]} include downwards only"
 exit "$status"

@@ -298,6 +298,46 @@ constexpr GUID ID_QT_WAVEFORM = MakeGuid(0x67F6AF80, 0xF753, 0x11CF, 0x9D, 0x89,
 constexpr GUID ID_SERIES_VALUE_TYPE_VAL = MakeGuid(
     0x67F6AF97, 0xF753, 0x11CF, 0x9D, 0x89, 0x00, 0x80, 0xC7, 0x2E, 0x70, 0xA3);
 
+// GUID identifiers that the analysis compares against or reports: the
+// quantity characteristics of the quantities EN 50160 limits, the average
+// value type, and the IEEE 1159 categories of dips, swells and
+// interruptions.
+constexpr GUID ID_QC_RMS = GuidLiteral("a6b31ae5-b451-11d1-ae17-0060083a2628");
+constexpr GUID ID_QC_HRMS = GuidLiteral("a6b31adc-b451-11d1-ae17-0060083a2628");
+constexpr GUID ID_QC_FREQUENCY =
+    GuidLiteral("07ef68af-9ff5-11d2-b30b-006008b37183");
+constexpr GUID ID_QC_TOTAL_THD =
+    GuidLiteral("a6b31aec-b451-11d1-ae17-0060083a2628");
+constexpr GUID ID_QC_S2S1 = GuidLiteral("a6b31ae8-b451-11d1-ae17-0060083a2628");
+constexpr GUID ID_QC_SPECTRA_HGROUP =
+    GuidLiteral("53be6ba8-0789-455b-9a95-da128683dda7");
+constexpr GUID ID_QC_FLKR_PLT =
+    GuidLiteral("515bf321-71ca-11d4-a4b3-444553540000");
+constexpr GUID ID_SERIES_VALUE_TYPE_AVG =
+    GuidLiteral("67f6af9a-f753-11cf-9d89-0080c72e70a3");
+constexpr GUID ID_DISTURB_1159_SHORTDUR_INSTANT_SAG =
+    GuidLiteral("dd56ef6a-7edd-11d2-b30a-00609789d193");
+constexpr GUID ID_DISTURB_1159_SHORTDUR_INSTANT_SWELL =
+    GuidLiteral("dd56ef6b-7edd-11d2-b30a-00609789d193");
+constexpr GUID ID_DISTURB_1159_SHORTDUR_MOMENT_INTERRUPT =
+    GuidLiteral("dd56ef6d-7edd-11d2-b30a-00609789d193");
+constexpr GUID ID_DISTURB_1159_SHORTDUR_MOMENT_SAG =
+    GuidLiteral("dd56ef6e-7edd-11d2-b30a-00609789d193");
+constexpr GUID ID_DISTURB_1159_SHORTDUR_MOMENT_SWELL =
+    GuidLiteral("dd56ef6f-7edd-11d2-b30a-00609789d193");
+constexpr GUID ID_DISTURB_1159_SHORTDUR_TEMP_INTERRUPT =
+    GuidLiteral("dd56ef71-7edd-11d2-b30a-00609789d193");
+constexpr GUID ID_DISTURB_1159_SHORTDUR_TEMP_SAG =
+    GuidLiteral("dd56ef72-7edd-11d2-b30a-00609789d193");
+constexpr GUID ID_DISTURB_1159_SHORTDUR_TEMP_SWELL =
+    GuidLiteral("dd56ef73-7edd-11d2-b30a-00609789d193");
+constexpr GUID ID_DISTURB_1159_LONGDUR_INTERRUPT =
+    GuidLiteral("dd56ef74-7edd-11d2-b30a-00609789d193");
+constexpr GUID ID_DISTURB_1159_LONGDUR_SAG =
+    GuidLiteral("dd56ef75-7edd-11d2-b30a-00609789d193");
+constexpr GUID ID_DISTURB_1159_LONGDUR_SWELL =
+    GuidLiteral("dd56ef76-7edd-11d2-b30a-00609789d193");
+
 // Integer identifiers, grouped by the tag whose values they are.
 
 // Values of tagCompressionStyleID.

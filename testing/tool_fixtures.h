@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/field_identifiers.h"
 #include "testing/file_builder.h"
 
 namespace corvalt {
@@ -19,16 +20,14 @@ namespace tool {
 namespace fixtures {
 
 // Identifier values as the field writes them.
-constexpr GUID kValueLog = GuidLiteral("67f6af82-f753-11cf-9d89-0080c72e70a3");
-constexpr GUID kTimeValue = GuidLiteral("c690e862-f755-11cf-9d89-0080c72e70a3");
-constexpr GUID kMin = GuidLiteral("67f6af98-f753-11cf-9d89-0080c72e70a3");
-constexpr GUID kMax = GuidLiteral("67f6af99-f753-11cf-9d89-0080c72e70a3");
-constexpr GUID kAvg = GuidLiteral("67f6af9a-f753-11cf-9d89-0080c72e70a3");
-constexpr GUID kRms = GuidLiteral("a6b31ae5-b451-11d1-ae17-0060083a2628");
-constexpr GUID kInstantaneous =
-    GuidLiteral("a6b31add-b451-11d1-ae17-0060083a2628");
-constexpr GUID kHarmonicGroup =
-    GuidLiteral("53be6ba8-0789-455b-9a95-da128683dda7");
+using testfile::kAvg;
+using testfile::kHarmonicGroup;
+using testfile::kInstantaneous;
+using testfile::kMax;
+using testfile::kMin;
+using testfile::kRms;
+using testfile::kTimeValue;
+using testfile::kValueLog;
 // ID_DISTURB_1159_SHORTDUR_INSTANT_SAG
 constexpr GUID kSag = GuidLiteral("dd56ef6a-7edd-11d2-b30a-00609789d193");
 

@@ -1,4 +1,4 @@
-// The README's checked C host (examples/checked_host.c): nothing of the
+// The documented checked C host (examples/checked_host.c): nothing of the
 // library on standard output, every series named, a memory image read as
 // the file, the reason of a failed open and the loss of a cut file.
 #include <gtest/gtest.h>
@@ -95,17 +95,17 @@ TEST(CheckedHost, WarnsThatACutFileReadIncomplete) {
   }
 }
 
-// The README shows parts of the host as they are in examples/, and what it
-// prints for a cut copy of the sample.
-TEST(CheckedHost, TheReadmeShowsItAsItIs) {
-  const std::string readme =
-      ReadWholeFile(std::string(CORVALT_SOURCE_DIR) + "/README.md");
+// The C interface's page shows parts of the host as they are in examples/,
+// and what it prints for a cut copy of the sample.
+TEST(CheckedHost, TheDocsShowItAsItIs) {
+  const std::string page =
+      ReadWholeFile(std::string(CORVALT_SOURCE_DIR) + "/docs/c-interface.md");
   const std::string host = ReadWholeFile(std::string(CORVALT_SOURCE_DIR) +
                                          "/examples/checked_host.c");
-  const size_t start = readme.find("\n### A host that checks what it read\n");
+  const size_t start = page.find("\n## A host that checks what it read\n");
   ASSERT_NE(start, std::string::npos);
   const std::string section =
-      readme.substr(start, readme.find("\n### ", start + 1) - start);
+      page.substr(start, page.find("\n## ", start + 1) - start);
   int blocks = 0;
   for (size_t at = section.find("```c\n"); at != std::string::npos;
        at = section.find("```c\n", at + 1)) {

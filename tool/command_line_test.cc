@@ -62,7 +62,8 @@ TEST(CommandLine, UsageErrorsExitWithStatus2) {
 }
 
 TEST(CommandLine, HelpOnEverySubcommandExitsWith0) {
-  for (const char* command : {"info", "show", "export", "dump", "check"}) {
+  for (const char* command :
+       {"info", "show", "export", "events", "summary", "dump", "check"}) {
     const RunResult run = RunTool({command, "--help"});
     EXPECT_EQ(run.status, 0) << command;
     EXPECT_NE(run.out.find("FILE"), std::string::npos) << command;
@@ -163,7 +164,8 @@ TEST(CommandLine, UsageErrorsAreOneLineWithThePrefix) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err,
             "corvalt: unknown subcommand \"frobnicate\"; the subcommands are "
-            "info, show, export, dump, check, convert, rewrite\n");
+            "info, show, export, events, summary, dump, check, convert, "
+            "rewrite\n");
   const std::vector<std::vector<std::string>> kCases = {
       {},
       {"info"},

@@ -60,8 +60,29 @@ void AddSelectionOptions(CLI::App* command,
   }
 }
 
-constexpr const char* kSubcommands[] = {"info",  "show",    "export", "dump",
-                                        "check", "convert", "rewrite"};
+// A command over several files with one output: events and summary.
+CLI::App* AddArchiveCommand(CLI::App* app, const char* name,
+                            const char* description, const char* nominalHelp,
+                            corvalt::tool::ArchiveOptions* options) {
+  CLI::App* command = app->add_subcommand(name, description);
+  command->add_option("FILE", options->files, "The PQDIF files")->required();
+  command
+      ->add_option_function<double>(
+          "--nominal", [options](double volts) { options->nominal = volts; },
+          nominalHelp)
+      ->check(CLI::PositiveNumber);
+  command
+      ->add_option("--format", options->format, "text (default), csv or json")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  command->add_option("-o,--output", options->output,
+                      "Write to this file instead of standard output");
+  AddEpochOption(command, &options->epoch);
+  return command;
+}
+
+constexpr const char* kSubcommands[] = {"info",   "show",    "export",
+                                        "events", "summary", "dump",
+                                        "check",  "convert", "rewrite"};
 
 // The --compression option of the subcommands that write PQDIF files.
 void AddCompressionOption(CLI::App* command, std::string* compression) {
@@ -150,6 +171,22 @@ int main(int argc, char** argv) {
   exportCommand->add_flag("--binary", exportOptions.binaryData,
                           "COMTRADE data in binary (default: ASCII)");
   AddEpochOption(exportCommand, &exportOptions.epoch);
+
+  corvalt::tool::EventsOptions events;
+  CLI::App* eventsCommand = AddArchiveCommand(
+      &app, "events",
+      "List the dips, swells and interruptions of the files, sorted by "
+      "time: stored characteristics and those the waveforms show",
+      "The nominal voltage (V) that residuals are measured against where "
+      "the file stores no base or nominal quantity",
+      &events);
+  corvalt::tool::SummaryOptions summary;
+  CLI::App* summaryCommand = AddArchiveCommand(
+      &app, "summary",
+      "Check the ten-minute values of the files against EN 50160, week by "
+      "calendar week",
+      "The nominal supply voltage (V); needed unless the files store one",
+      &summary);
 
   corvalt::tool::DumpOptions dump;
   std::vector<std::string> dumpFiles;
@@ -259,6 +296,14 @@ int main(int argc, char** argv) {
     if (*exportCommand) {
       file = ExportSubject(exportOptions.inputs);
       return corvalt::tool::RunExport(exportOptions, std::cout);
+    }
+    if (*eventsCommand) {
+      if (events.files.size() == 1) file = events.files[0];
+      return corvalt::tool::RunEvents(events, std::cout);
+    }
+    if (*summaryCommand) {
+      if (summary.files.size() == 1) file = summary.files[0];
+      return corvalt::tool::RunSummary(summary, std::cout);
     }
     if (*dumpCommand) {
       file = dumpFiles.size() == 1 ? dumpFiles[0] : std::string();

@@ -1,8 +1,9 @@
 // The bundled sample: its generator writes exactly the committed file, and
-// the C host example of the README runs on it.
+// the C host example runs on it as the docs show it.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "testing/file_builder.h"
 #include "testing/tool_runner.h"
@@ -50,6 +51,33 @@ TEST(HostExample, WalksTheSampleAndReadsItsSeries) {
       << run.out;
   EXPECT_NE(run.out.find("observation \"RMS voltage, 1 minute\""),
             std::string::npos);
+}
+
+// The C interface's page shows the whole host as it is in examples/, and
+// the README's tour shows lines it prints.
+TEST(HostExample, TheDocsShowItAsItIs) {
+  const std::string source = std::string(CORVALT_SOURCE_DIR);
+  const std::string host = ReadWholeFile(source + "/examples/host_example.c");
+  const std::string page = ReadWholeFile(source + "/docs/c-interface.md");
+  const size_t begin = page.find("```c\n") + 5;
+  ASSERT_NE(begin, std::string::npos + 5);
+  const std::string shown = page.substr(begin, page.find("```", begin) - begin);
+  ASSERT_NE(shown.find("int main("), std::string::npos);
+  EXPECT_EQ(host.substr(host.find("*/\n") + 3), shown);
+
+  const std::string readme = ReadWholeFile(source + "/README.md");
+  const std::string command = "./host_example examples/sample.pqd | grep ";
+  const size_t ran = readme.find(command);
+  ASSERT_NE(ran, std::string::npos);
+  const size_t output = readme.find("```\n", readme.find("```\n", ran) + 4);
+  ASSERT_NE(output, std::string::npos);
+  const std::vector<std::string> lines = Lines(
+      readme.substr(output + 4, readme.find("```", output + 4) - output - 4));
+  ASSERT_GE(lines.size(), 3u);
+  const RunResult run = RunProgram(CORVALT_HOST_EXAMPLE_PATH, {kSample});
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(HasLine(run.out, line)) << line;
+  }
 }
 
 TEST(HostExample, FailsOnAMissingFile) {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "elements/timestamp.h"
+#include "base/timestamp.h"
 #include "tool/time_format.h"
 
 namespace corvalt {

@@ -58,6 +58,16 @@ and ``File.timeline()`` give one row per time and a column per (channel,
 value type), the rows and values of ``corvalt export --timeline``; gaps
 are NaN. ``flat=True`` names the columns as the tool does ("Va AVG [V]").
 
+Events and compliance of many files, as the tool's ``events`` and
+``summary`` give them (DataFrames with the same columns and rows):
+``corvalt.events(paths, nominal=None)`` lists the dips, swells and
+interruptions, stored or computed from the waveforms, with residuals,
+durations and the ITIC and SEMI F47 verdicts;
+``corvalt.compliance(paths, nominal)`` checks the stored ten-minute values
+against EN 50160 week by week. An observation's ``characteristics``,
+``trigger_channels`` (Channel objects) and a series' ``base_quantity`` and
+``nominal_quantity`` say what the file stores of an event.
+
 Many files: ``corvalt.dask.read_trends(paths, channels=..., value_types=...)``
 builds a Dask DataFrame with one partition per file, sorted by time with
 known divisions (``resample("1D")`` works);
@@ -74,9 +84,10 @@ Errors are subclasses of ``CorvaltError``: ``OpenError``,
 output.
 """
 
+from ._analysis import compliance, events
 from ._file import File, ObservationList, Problem, Record, open
 from ._names import Identifier
-from ._observation import Channel, Observation, Series, Trigger
+from ._observation import Channel, Characteristic, Observation, Series, Trigger
 from ._reader import library_version
 from ._timeline import Selection, timeline
 from ._times import DEFAULT_EPOCH, TimeRangeError, days_to_datetime
@@ -94,7 +105,7 @@ from .errors import (
 )
 
 __all__ = [
-    "Channel", "ChannelError", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
+    "Channel", "ChannelError", "Characteristic", "compliance", "events", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
     "File", "Identifier", "Observation", "ObservationError",
     "ObservationList", "OpenError", "OutOfMemoryError", "Problem", "Record",
     "RecordIndexError", "Selection",

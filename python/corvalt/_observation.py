@@ -7,7 +7,7 @@ import datetime
 import functools
 import operator
 import weakref
-from typing import TYPE_CHECKING, Any, List, Optional, Tuple, Union
+from typing import TYPE_CHECKING, Any, List, NamedTuple, Optional, Tuple, Union
 
 import numpy as np
 
@@ -32,6 +32,19 @@ TRIGGER_PERIODIC = 2
 VALUE_TYPE_VAL = "67f6af97-f753-11cf-9d89-0080c72e70a3"
 QUANTITY_TYPE_WAVEFORM = "67f6af80-f753-11cf-9d89-0080c72e70a3"
 QUANTITY_TYPE_VALUELOG = "67f6af82-f753-11cf-9d89-0080c72e70a3"
+
+
+class Characteristic(NamedTuple):
+    """One characteristic of an event as the file stores it: where
+    (``channel`` and ``series`` indices, None at the observation's or the
+    channel's own level), its ``tag`` name ("tagCharactMagnitude",
+    "tagCharactDuration", "tagCharactDisturbDirection" ...) and its
+    ``value`` (a float, GUID text, text, or a list of them)."""
+
+    channel: Optional[int]
+    series: Optional[int]
+    tag: str
+    value: Any
 
 
 class Trigger:
@@ -197,29 +210,52 @@ class Observation:
             self._trigger = None if found is None else Trigger(*found, self._link.file.epoch)
         return self._trigger
 
-    def _characteristics(self) -> tuple:
+    def _event(self) -> tuple:
         if self._stored_characteristics is None:
-            self._stored_characteristics = self._link.reader.characteristics()
+            self._stored_characteristics = self._link.reader.event()
         return self._stored_characteristics
+
+    def _top_level_number(self, tag: str) -> Optional[float]:
+        for c in self.characteristics:
+            if c.tag == tag and c.channel is None and isinstance(c.value, float):
+                return c.value
+        return None
 
     @property
     def disturbance_category(self) -> Optional[Identifier]:
         """The event's disturbance category (an Identifier:
         ID_DISTURB_1159_SHORTDUR_INSTANT_SAG ...), or None when the
         observation stores none."""
-        category = self._characteristics()[0]
+        category = self._event()[0]
         return None if category is None else identifier("disturbance_category", category)
 
     @property
+    def characteristics(self) -> Tuple[Characteristic, ...]:
+        """Every characteristic stored with the event (magnitude, duration,
+        direction ...), at the observation's, a channel's or a series'
+        level, in stored order."""
+        return tuple(Characteristic(*c) for c in self._event()[1])
+
+    @property
     def magnitude(self) -> Optional[float]:
-        """The event's stored magnitude, or None when it stores none."""
-        return self._characteristics()[1]
+        """The event's magnitude stored at the observation's level, or None
+        when it stores none there (see ``characteristics``)."""
+        return self._top_level_number("tagCharactMagnitude")
 
     @property
     def duration(self) -> Optional[float]:
-        """The event's stored duration in seconds, or None when it stores
-        none."""
-        return self._characteristics()[2]
+        """The event's duration in seconds stored at the observation's
+        level, or None when it stores none there."""
+        return self._top_level_number("tagCharactDuration")
+
+    @property
+    def trigger_channels(self) -> Tuple["Channel", ...]:
+        """The channels that triggered the observation: each stored trigger
+        index names a channel definition, resolved to the observation's
+        first channel on it (indices no channel uses are left out)."""
+        channels = self.channels
+        return tuple(channels[c] for _, c, _, _, _ in self._event()[2]
+                     if c is not None and 0 <= c < len(channels))
 
     @property
     def channels(self) -> Tuple["Channel", ...]:
@@ -449,11 +485,12 @@ class Channel:
 class _SeriesDefinition:
     """What the series definition says, read once."""
 
-    __slots__ = ("units", "characteristic", "value_type", "value_type_name", "names",
-                 "label", "is_time")
+    __slots__ = ("units", "units_symbol", "characteristic", "value_type",
+                 "value_type_name", "names", "label", "is_time")
 
     def __init__(self, info: Any) -> None:
         self.units = identifier("units", info.units)
+        self.units_symbol = unit_symbol(info.units)
         self.characteristic = identifier("characteristic", info.characteristic)
         self.value_type = identifier("value_type", info.value_type)
         self.value_type_name = info.value_type_name
@@ -518,6 +555,8 @@ class Series:
         return self._stored
 
     units = _described("units", "The quantity units (an Identifier: ID_QU_VOLTS ...).")
+    units_symbol = _described(
+        "units_symbol", 'The units\' symbol ("V", "A", "Hz", "%", "s"), "" when they have none.')
     characteristic = _described(
         "characteristic", "The quantity characteristic (an Identifier of GUID text).")
     value_type = _described(
@@ -539,6 +578,18 @@ class Series:
         'definition\'s value type name text in upper case when it has one ("min" gives '
         '"MIN"); else the value type\'s GUID text.')
     is_time = _described("is_time", "True for a series in seconds or timestamp units.")
+
+    @property
+    def base_quantity(self) -> Optional[float]:
+        """The series instance's stored base quantity (the reference of
+        its event's residual), or None when it stores none."""
+        return self._link.reader.series_quantities(self.channel_index, self.index)[0]
+
+    @property
+    def nominal_quantity(self) -> Optional[float]:
+        """The series definition's stored nominal quantity, or None when it
+        stores none."""
+        return self._link.reader.series_quantities(self.channel_index, self.index)[1]
 
     def values(self) -> np.ndarray:
         """The decoded values as a new float64 array that the caller owns;

@@ -137,6 +137,22 @@ class FileReader:
     def close(self) -> None:
         self._native.close()
 
+    def _file_call(self, method: Callable[..., Any], *args: Any) -> Any:
+        try:
+            return method(*args)
+        except _native.UseAfterClose as error:
+            raise _closed(error, lambda: repr(self.name)) from None
+
+    def events(self, name: str, nominal: Optional[float],
+               waveforms: bool = True) -> List[tuple]:
+        """The file's event rows as the library's analysis lists them (see
+        corvalt.events)."""
+        return self._file_call(self._native.events, name, nominal, waveforms)
+
+    def compliance_input(self, name: str) -> tuple:
+        """The file's ten-minute values for the EN 50160 checks."""
+        return self._file_call(self._native.compliance_input, name)
+
 
 class ObservationReader:
     """The library's side of one observation. ``describe``, when set, is a
@@ -183,10 +199,16 @@ class ObservationReader:
         """The number of series instances of the channel (0 when none)."""
         return self._call(self._native.series_count, channel)
 
-    def characteristics(self) -> tuple:
-        """(disturbance category GUID text, magnitude, duration), each None
-        when the observation does not store it."""
-        return self._call(self._native.characteristics)
+    def event(self) -> tuple:
+        """(disturbance category GUID text or None, [(channel, series, tag
+        name, value)], [(definition, channel, resolved, name, phase)]): the
+        event as the library's domain model reads it."""
+        return self._call(self._native.event)
+
+    def series_quantities(self, channel: int, index: int) -> tuple:
+        """(base quantity, nominal quantity) of a series, each None when
+        not stored as a number."""
+        return self._call(self._native.series_quantities, channel, index)
 
     def series_counts(self) -> List[int]:
         """The number of series instances of each channel."""

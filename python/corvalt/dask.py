@@ -7,6 +7,8 @@
     daily = trends.resample("1D").mean().compute()   # known divisions
     one_day = trends.loc["2022-09-21"].compute()
     events = corvalt.dask.event_index(paths).compute()
+    dips = corvalt.dask.events(paths, nominal=230).compute()
+    weeks = corvalt.dask.compliance(paths, nominal=230).compute()
 
 Every task opens its own file, so the same graph runs on the threaded
 scheduler, on processes and on a ``dask.distributed`` cluster. The
@@ -23,7 +25,7 @@ from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple
 
 import numpy as np
 
-from . import _file, _timeline
+from . import _analysis, _file, _timeline
 from ._frames import pandas_module
 from ._times import DEFAULT_EPOCH, epoch_ns
 from .errors import SeriesError
@@ -226,3 +228,32 @@ def event_index(paths: Iterable[PathLike], *,
                          for name, kind in EVENT_COLUMNS.items()})
     parts = [dask.delayed(read_event_file)(p, epoch) for p in paths]
     return dd.from_delayed(parts, meta=meta, verify_meta=False)
+
+
+def events(paths: Iterable[PathLike], nominal: Optional[float] = None, *,
+           epoch: datetime.datetime = DEFAULT_EPOCH) -> Any:
+    """The dips, swells and interruptions of many files as one Dask
+    DataFrame with the columns of corvalt.events, one partition per file
+    (each sorted by time); each task lists its file's events as
+    corvalt.events([path], nominal) does."""
+    dask, dd = _dask_dataframe()
+    paths = [os.fspath(p) for p in paths]
+    if not paths:
+        raise ValueError("events needs at least one file")
+    meta = _analysis.events([], nominal, epoch=epoch)
+    parts = [dask.delayed(_analysis.events)([p], nominal, epoch=epoch) for p in paths]
+    return dd.from_delayed(parts, meta=meta, verify_meta=False)
+
+
+def compliance(paths: Iterable[PathLike], nominal: Optional[float], *,
+               epoch: datetime.datetime = DEFAULT_EPOCH) -> Any:
+    """The EN 50160 checks of many files as a Dask Delayed whose result is
+    corvalt.compliance(paths, nominal)'s DataFrame: each file's ten-minute
+    values are gathered in a task of its own, then checked together week
+    by week."""
+    dask, _ = _dask_dataframe()
+    paths = [os.fspath(p) for p in paths]
+    if not paths:
+        raise ValueError("compliance needs at least one file")
+    inputs = [dask.delayed(_analysis.compliance_input)(p, epoch) for p in paths]
+    return dask.delayed(_analysis.check_compliance)(inputs, nominal, epoch)

@@ -1,4 +1,4 @@
-"""Draws the README's pictures from the bundled sample:
+"""Draws the pictures of docs/python.md from the bundled sample:
 
     PYTHONPATH=build/python /usr/bin/python3 python/docs/make_pictures.py
 

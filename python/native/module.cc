@@ -4,6 +4,7 @@
 // filled.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,11 +20,12 @@
 #include <vector>
 
 #include "model/column_names.h"
-#include "model/event.h"
 #include "model/observation_timeline.h"
+#include "python/native/analysis_calls.h"
 #include "python/native/native_file.h"
 #include "python/native/native_timeline.h"
 #include "python/native/native_writer.h"
+#include "python/native/text.h"
 #include "reader/series_outcome_text.h"
 #include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
@@ -49,21 +51,6 @@ reader::ObservationReader& LiveReader(NativeObservation& observation) {
                                                  : "it was released"};
   }
   return *reader;
-}
-
-// Stored texts are byte strings: UTF-8 when they are, else Latin-1, which
-// takes every byte. A C host sees them up to the first NUL; so does Python.
-py::str Text(const std::string& raw) {
-  const size_t end = raw.find('\0');
-  const size_t length = end == std::string::npos ? raw.size() : end;
-  PyObject* text =
-      PyUnicode_DecodeUTF8(raw.data(), Py_ssize_t(length), "strict");
-  if (text == nullptr) {
-    PyErr_Clear();
-    text = PyUnicode_DecodeLatin1(raw.data(), Py_ssize_t(length), nullptr);
-    if (text == nullptr) throw py::error_already_set();
-  }
-  return py::reinterpret_steal<py::str>(text);
 }
 
 py::str GuidText(const GUID& guid) { return py::str(FormatGuid(guid)); }
@@ -220,32 +207,6 @@ py::object Channel(NativeObservation& observation, int channel, bool withName) {
       info.seriesCount, info.phaseId, GuidText(info.quantityType),
       info.quantityMeasured, optional(hasFrequency, frequency),
       optional(hasGroup, group), optional(hasDefinition, definition));
-}
-
-// The number of a characteristic stored at the observation's top level;
-// None when absent or not a number.
-py::object TopLevelNumber(const model::EventModel& event, const GUID& tag) {
-  const model::Characteristic* found = event.Find(tag);
-  double number = 0.0;
-  if (found == nullptr || found->channel >= 0 || found->value.vector ||
-      !found->value.Number(&number)) {
-    return py::none();
-  }
-  return py::float_(number);
-}
-
-// (disturbance category text or None, magnitude or None, duration or
-// None) as the observation body stores them at its top level.
-py::tuple Characteristics(NativeObservation& observation) {
-  model::EventModel event;
-  {
-    Hold hold(observation.File().Lock());
-    event = model::ReadEvent(LiveReader(observation));
-  }
-  py::object category =
-      event.hasCategory ? py::object(GuidText(event.category)) : py::none();
-  return py::make_tuple(category, TopLevelNumber(event, tagCharactMagnitude),
-                        TopLevelNumber(event, tagCharactDuration));
 }
 
 int SeriesCount(NativeObservation& observation, int channel) {
@@ -764,6 +725,9 @@ PYBIND11_MODULE(_corvalt_native, module) {
       "identifier_name", &Identifier, py::arg("family"), py::arg("value"),
       "The dictionary name of an identifier value of a family, or None.");
   module.attr("outcome_reasons") = OutcomeReasons();
+  module.def("check_compliance", &CheckComplianceOf, py::arg("inputs"),
+             py::arg("nominal"), py::arg("epoch_shift"),
+             "The EN 50160 checks over the compliance inputs of many files.");
   module.def(
       "unit_symbol",
       [](int units) { return py::str(corvalt::UnitsSymbol(units)); },
@@ -783,6 +747,9 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("records", &Records)
       .def("integrity", &Integrity)
       .def("request", &Request, py::arg("record"))
+      .def("events", &FileEventRows, py::arg("name"), py::arg("nominal"),
+           py::arg("waveforms") = true)
+      .def("compliance_input", &FileComplianceInput, py::arg("name"))
       .def("close", &Close);
 
   py::class_<NativeObservation, std::shared_ptr<NativeObservation>>(
@@ -795,7 +762,9 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("series_count", &SeriesCount, py::arg("channel"))
       .def("channel_and_series", &ChannelAndSeries, py::arg("channel"))
       .def("series_counts", &SeriesCounts)
-      .def("characteristics", &Characteristics)
+      .def("event", &ObservationEvent)
+      .def("series_quantities", &SeriesQuantities, py::arg("channel"),
+           py::arg("series"))
       .def("series_definition", &SeriesDefinition, py::arg("channel"),
            py::arg("series"))
       .def("series_encoding", &SeriesEncoding, py::arg("channel"),

@@ -61,6 +61,8 @@ class NativeFile : public std::enable_shared_from_this<NativeFile> {
   // reader; idempotent. REQUIRES: the lock is held.
   void Close();
   int LiveCount() const { return int(live_.size()); }
+  // The reader; null once closed. REQUIRES: the lock is held.
+  reader::FileReader* Reader() { return reader_.get(); }
 
   std::recursive_mutex& Lock() { return lock_; }
 

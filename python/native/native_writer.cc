@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "elements/collection.h"
 #include "python/native/native_file.h"
 #include "tags/tag_ids.h"
 #include "writer/file_writer.h"
 #include "writer/identifier_lookup.h"
 #include "writer/new_observation.h"
 #include "writer/observation_sequence.h"
+#include "writer/tree.h"
 #include "writer/tree_copy.h"
 
 namespace py = pybind11;
@@ -33,7 +33,7 @@ namespace corvalt {
 namespace python {
 namespace {
 
-using Tree = std::unique_ptr<CPQDIF_E_Collection>;
+using writer::Tree;
 
 struct WriteFailure {
   std::string why;

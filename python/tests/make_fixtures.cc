@@ -15,6 +15,8 @@
 #include "testing/file_builder.h"
 #include "testing/file_damage.h"
 #include "testing/hostile_inputs.h"
+#include "testing/trend_files.h"
+#include "testing/waveforms.h"
 
 namespace corvalt {
 namespace {
@@ -626,6 +628,36 @@ bool WriteHostile(const std::string& dir) {
   return ok;
 }
 
+// Events with planted answers: a stored sag with its base quantity and a
+// waveform beside it, and a three-phase dip that only the waveforms show;
+// and a week of ten-minute values exactly at EN 50160's boundaries.
+bool WriteEventsAndWeek(const std::string& dir) {
+  tf::WaveformEvent stored;
+  tf::WaveChannel van;
+  van.name = "VAN";
+  van.wave.rms = 63510.39;
+  van.wave.seconds = 0.8;
+  van.wave.planted = {{0.1, 0.6, 47.7}};
+  stored.channels = {van};
+  stored.baseQuantity = 63510.39;
+  stored.magnitude = 30318.31;
+  stored.duration = 0.5;
+  stored.triggers = std::vector<uint32_t>{0};
+  stored.category = ID_DISTURB_1159_SHORTDUR_MOMENT_SAG;
+  tf::WaveformEvent computed;
+  computed.start = TIMESTAMPPQDIF{44825, 7200.0};
+  tf::Wave wave;
+  wave.frequency = 60.0;
+  wave.rate = 7680.0;
+  computed.channels =
+      tf::ThreePhases(wave, {{{0.2, 0.3, 70.0}}, {{0.2, 0.4, 40.0}}});
+  return tf::WriteFile(tf::WaveformEventFile(stored),
+                       dir + "/event_stored.pqd") &&
+         tf::WriteFile(tf::WaveformEventFile(computed),
+                       dir + "/event_computed.pqd") &&
+         tf::WriteFile(tf::TrendLayout(tf::BoundaryWeek()), dir + "/week.pqd");
+}
+
 }  // namespace
 }  // namespace corvalt
 
@@ -652,6 +684,7 @@ int main(int argc, char** argv) {
   ok = WriteBrokenChain(dir) && ok;
   ok = WriteCutBody(dir) && ok;
   ok = WriteHostile(dir) && ok;
+  ok = WriteEventsAndWeek(dir) && ok;
   std::ofstream out(dir + "/fixtures.json");
   out << manifest;
   ok = bool(out) && ok;

@@ -5,6 +5,7 @@
 #ifndef CORVALT_TOOL_COMMANDS_H_
 #define CORVALT_TOOL_COMMANDS_H_
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,6 +45,19 @@ struct ExportOptions {
   Epoch epoch = Epoch::k18991230;
 };
 int RunExport(const ExportOptions& options, std::ostream& out);
+
+// `events` and `summary`: several files, one output.
+struct ArchiveOptions {
+  std::vector<std::string> files;
+  std::string format = "text";  // text, csv or json
+  std::optional<double> nominal;
+  std::string output;  // standard output when empty or "-"
+  Epoch epoch = Epoch::k18991230;
+};
+using EventsOptions = ArchiveOptions;
+using SummaryOptions = ArchiveOptions;
+int RunEvents(const EventsOptions& options, std::ostream& out);
+int RunSummary(const SummaryOptions& options, std::ostream& out);
 
 struct DumpOptions {
   std::string file;

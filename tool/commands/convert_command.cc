@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "elements/collection.h"
 #include "tags/tag_ids.h"
 #include "tool/commands/commands.h"
 #include "tool/formats/comtrade_codes.h"
@@ -16,6 +15,7 @@
 #include "tool/tool_error.h"
 #include "writer/identifier_lookup.h"
 #include "writer/new_observation.h"
+#include "writer/tree.h"
 
 namespace corvalt {
 namespace tool {

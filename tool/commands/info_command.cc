@@ -1,6 +1,7 @@
 // corvalt info: one line per record, then one line per observation.
 #include <iostream>
 
+#include "analysis/event_listing.h"
 #include "model/data_source.h"
 #include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
@@ -9,6 +10,7 @@
 #include "tool/formats/json_stream.h"
 #include "tool/pqdif_file.h"
 #include "tool/tool_error.h"
+#include "tool/views/event_text.h"
 #include "tool/views/loss_report.h"
 #include "tool/views/observation_data.h"
 #include "tool/views/observation_summary.h"
@@ -26,6 +28,8 @@ struct ObservationLine {
   std::string error;
   ObservationView view;
   std::string holds;
+  // The disturbance its characteristics store, when they store one.
+  std::optional<analysis::EventRow> event;
 };
 
 ObservationLine DescribeObservation(PqdifFile& file, int number) {
@@ -36,6 +40,12 @@ ObservationLine DescribeObservation(PqdifFile& file, int number) {
     ObservationReader* obs = file.Observation(number);
     line.view = ReadObservation(obs);
     line.holds = SummarizeObservation(obs);
+    // What the characteristics say; the waveforms are not decoded here.
+    analysis::EventOptions stored;
+    stored.waveforms = false;
+    std::vector<analysis::EventRow> rows =
+        analysis::ObservationEvents(*obs, file.Path(), number, stored);
+    if (!rows.empty()) line.event = rows.front();
   } catch (const ToolError& e) {
     line.error = e.what();
   }
@@ -85,6 +95,13 @@ Json ObservationItem(const ObservationLine& o, Epoch epoch) {
   if (o.view.triggerRead) {
     item["time_triggered"] = FormatTimestamp(o.view.triggered, epoch);
   }
+  if (o.event) {
+    item["category"] = CategoryName(*o.event) ? Json(*CategoryName(*o.event))
+                                              : Json(nullptr);
+    item["residual_percent"] = o.event->residualPercent
+                                   ? JsonNumber(*o.event->residualPercent)
+                                   : Json(nullptr);
+  }
   return item;
 }
 
@@ -112,8 +129,8 @@ void WriteText(PqdifFile& file, Epoch epoch, std::ostream& out) {
   }
   out << "observations: " << file.ObservationCount() << '\n';
   if (file.ObservationCount() == 0) return;
-  TextTable observations(
-      {">index", ">record", "name", "start", ">channels", "trigger", "holds"});
+  TextTable observations({">index", ">record", "name", "start", ">channels",
+                          "category", ">residual", "trigger", "holds"});
   for (int n = 0; n < file.ObservationCount(); ++n) {
     const ObservationLine o = DescribeObservation(file, n);
     if (!o.error.empty()) {
@@ -124,7 +141,12 @@ void WriteText(PqdifFile& file, Epoch epoch, std::ostream& out) {
     observations.AddRow(
         {std::to_string(n), std::to_string(o.record), o.view.name,
          o.view.infoRead ? FormatTimestamp(o.view.start, epoch) : "-",
-         std::to_string(o.view.channelCount), TriggerName(o.view), o.holds});
+         std::to_string(o.view.channelCount),
+         o.event ? CategoryShort(*o.event) : "-",
+         o.event && o.event->residualPercent
+             ? Rounded(o.event->residualPercent, 1) + " %"
+             : "-",
+         TriggerName(o.view), o.holds});
   }
   observations.Write(out, 2);
 }

@@ -57,19 +57,20 @@ TEST(InfoCommand, ListsEveryRecordThenEveryObservation) {
   EXPECT_EQ(Words(lines[8]), (std::vector<std::string>{"record", "name",
                                                        "vendor", "equipment"}));
   EXPECT_EQ(lines[10], "observations: 2");
-  EXPECT_EQ(Words(lines[11]),
-            (std::vector<std::string>{"index", "record", "name", "start",
-                                      "channels", "trigger", "holds"}));
-  EXPECT_EQ(Words(lines[12]),
-            (std::vector<std::string>{
-                "0", "3", "Voltage", "sag", "on", "phase", "A",
-                "2024-03-14T09:26:53.120000", "6", "ID_TRIGGER_METH_CHANNEL",
-                "waveform", "6", "ch,", "6400", "S/s,", "0.06", "s"}));
-  EXPECT_EQ(Words(lines[13]),
-            (std::vector<std::string>{
-                "1", "4", "RMS", "voltage,", "1", "minute",
-                "2024-03-14T09:00:00.000000", "3", "ID_TRIGGER_METH_PERIODIC",
-                "waveform", "3", "ch,", "0.01667", "S/s,", "3600", "s"}));
+  EXPECT_EQ(
+      Words(lines[11]),
+      (std::vector<std::string>{"index", "record", "name", "start", "channels",
+                                "category", "residual", "trigger", "holds"}));
+  EXPECT_EQ(Words(lines[12]), (std::vector<std::string>{
+                                  "0", "3", "Voltage", "sag", "on", "phase",
+                                  "A", "2024-03-14T09:26:53.120000", "6", "-",
+                                  "-", "ID_TRIGGER_METH_CHANNEL", "waveform",
+                                  "6", "ch,", "6400", "S/s,", "0.06", "s"}));
+  EXPECT_EQ(Words(lines[13]), (std::vector<std::string>{
+                                  "1", "4", "RMS", "voltage,", "1", "minute",
+                                  "2024-03-14T09:00:00.000000", "3", "-", "-",
+                                  "ID_TRIGGER_METH_PERIODIC", "waveform", "3",
+                                  "ch,", "0.01667", "S/s,", "3600", "s"}));
 }
 
 TEST(InfoCommand, EpochOptionCountsDaysFrom1900) {

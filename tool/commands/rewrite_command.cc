@@ -4,7 +4,6 @@
 // written, so that a damaged one is known, and reported, first.
 #include <algorithm>
 
-#include "elements/collection.h"
 #include "reader/integrity.h"
 #include "tags/tag_ids.h"
 #include "tool/commands/commands.h"
@@ -15,6 +14,7 @@
 #include "tool/tool_error.h"
 #include "tool/views/loss_report.h"
 #include "writer/observation_subset.h"
+#include "writer/tree.h"
 
 namespace corvalt {
 namespace tool {

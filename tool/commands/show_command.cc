@@ -1,6 +1,7 @@
 // corvalt show: an observation's channels and, for each, its series.
 #include <iostream>
 
+#include "analysis/event_listing.h"
 #include "model/event.h"
 #include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
@@ -10,6 +11,7 @@
 #include "tool/observation_number.h"
 #include "tool/pqdif_file.h"
 #include "tool/tool_error.h"
+#include "tool/views/event_text.h"
 #include "tool/views/loss_report.h"
 #include "tool/views/observation_data.h"
 #include "tool/views/series_labels.h"
@@ -197,6 +199,26 @@ void AddEventJson(const model::EventModel& event,
   (*doc)["characteristics"] = items;
 }
 
+// The disturbance as the events command lists it: its residual as a
+// percentage of its reference, its duration and the curves' verdicts.
+void WriteEventRows(const std::vector<analysis::EventRow>& rows,
+                    std::ostream& out) {
+  for (const analysis::EventRow& row : rows) {
+    out << "  residual: ";
+    if (row.residualPercent) {
+      out << Rounded(row.residualPercent, 1) << " % of "
+          << FormatDouble(*row.reference) << " ("
+          << ReferenceSourceText(row).value_or("") << " reference)";
+    } else {
+      out << "- (no reference)";
+    }
+    out << ", duration " << Rounded(row.durationS, 3) << " s ("
+        << analysis::EventSourceName(row.source) << "); ITIC "
+        << IticText(row).value_or("-") << ", SEMI F47 "
+        << SemiText(row).value_or("-") << '\n';
+  }
+}
+
 }  // namespace
 
 int RunShow(const ShowOptions& options, std::ostream& out) {
@@ -224,6 +246,12 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
       items.push_back(ChannelWithSeriesJson(obs, data, options.epoch));
     }
     AddEventJson(model::ReadEvent(*obs), labels, options.epoch, &doc);
+    Json events = Json::array();
+    for (const analysis::EventRow& row :
+         analysis::ObservationEvents(*obs, file.Path(), number, {})) {
+      events.push_back(EventRowJson(row, options.epoch));
+    }
+    doc["events"] = events;
     doc["channels"] = items;
     WriteJsonDocument(out, doc);
   } else {
@@ -244,6 +272,8 @@ int RunShow(const ShowOptions& options, std::ostream& out) {
     }
     out << '\n';
     WriteEventText(model::ReadEvent(*obs), labels, options.epoch, out);
+    WriteEventRows(analysis::ObservationEvents(*obs, file.Path(), number, {}),
+                   out);
     out << "  channels: " << view.channelCount << '\n';
     for (const ChannelData& data : channels) {
       WriteChannelText(obs, data, options.epoch, out);

@@ -180,6 +180,30 @@ TEST(ShowCommand, ShowsTheDisturbanceItsTriggerAndItsCharacteristics) {
             "230");
 }
 
+TEST(ShowCommand, ShowsTheResidualAsAPercentageOfItsReference) {
+  // The fixture stores magnitude 0.62 (per unit) and base quantity 230.
+  testfile::TempFile file("field-event.pqd");
+  ASSERT_TRUE(testfile::WriteFile(fixtures::WaveformEventFile(), file.path()));
+  const RunResult run = RunTool({"show", file.path(), "0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(HasLine(run.out,
+                      "  residual: 62.0 % of 230 (stored reference), duration "
+                      "0.045 s (stored); ITIC outside, SEMI F47 pass"))
+      << run.out;
+  const nlohmann::json doc =
+      nlohmann::json::parse(RunTool({"show", file.path(), "0", "--json"}).out);
+  EXPECT_EQ(doc["trigger_channel_names"], nlohmann::json::array({"Vb"}));
+  ASSERT_EQ(doc["events"].size(), 1u);
+  EXPECT_EQ(doc["events"][0]["residual_percent"], 62.0);
+  EXPECT_EQ(doc["events"][0]["reference_source"], "stored");
+  EXPECT_EQ(doc["events"][0]["channels"], nlohmann::json::array({"Vb"}));
+  EXPECT_EQ(doc["channels"][0]["series"][0]["units_symbol"], "s");
+  EXPECT_EQ(doc["channels"][0]["series"][1]["units_symbol"], "V");
+  const RunResult info = RunTool({"info", file.path()});
+  EXPECT_NE(info.out.find("shortdur_instant_sag    62.0 %"), std::string::npos)
+      << info.out;
+}
+
 }  // namespace
 }  // namespace tool
 }  // namespace corvalt

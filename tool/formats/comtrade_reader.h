@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/timestamp.h"
+#include "base/timestamp.h"
 #include "tool/time_format.h"
 
 namespace corvalt {

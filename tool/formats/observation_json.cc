@@ -66,6 +66,7 @@ Json SeriesJson(const SeriesView& s) {
   if (!s.described) return item;
   item["units"] = s.units;
   item["units_name"] = IntIdentifierName(tagQuantityUnitsID, s.units);
+  item["units_symbol"] = UnitsSymbol(s.units);
   item["value_type"] = FormatGuid(s.valueType);
   item["value_type_name"] = GuidIdentifierName(s.valueType);
   item["value_type_text"] = s.valueTypeName;

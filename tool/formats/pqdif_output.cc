@@ -1,7 +1,7 @@
 #include "tool/formats/pqdif_output.h"
 
-#include "elements/collection.h"
 #include "tool/tool_error.h"
+#include "writer/tree.h"
 
 namespace corvalt {
 namespace tool {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/timestamp.h"
+#include "base/timestamp.h"
 #include "tool/time_format.h"
 
 namespace corvalt {

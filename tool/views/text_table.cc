@@ -15,6 +15,15 @@ namespace {
 // Bytes of rows held in memory before the rest goes to the spool.
 constexpr size_t kHeldRowBytes = size_t(1) << 20;
 
+// Characters on a terminal: UTF-8 continuation bytes take no column.
+size_t Columns(const std::string& text) {
+  size_t columns = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++columns;
+  }
+  return columns;
+}
+
 }  // namespace
 
 TextTable::TextTable(const std::vector<std::string>& header) {
@@ -22,7 +31,7 @@ TextTable::TextTable(const std::vector<std::string>& header) {
     const bool right = !name.empty() && name[0] == '>';
     right_.push_back(right);
     header_.push_back(right ? name.substr(1) : name);
-    width_.push_back(header_.back().size());
+    width_.push_back(Columns(header_.back()));
   }
 }
 
@@ -31,7 +40,7 @@ void TextTable::AddRow(const std::vector<std::string>& cells) {
   size_t bytes = 0;
   for (size_t c = 0; c < row.size() && c < cells.size(); ++c) {
     row[c] = model::CutText(cells[c]);
-    width_[c] = std::max(width_[c], row[c].size());
+    width_[c] = std::max(width_[c], Columns(row[c]));
     bytes += row[c].size();
   }
   if (spool_ == nullptr && heldBytes_ + bytes <= kHeldRowBytes) {
@@ -71,7 +80,7 @@ void TextTable::WriteRow(std::ostream& out, int indent,
   std::string line(size_t(indent), ' ');
   for (size_t c = 0; c < row.size(); ++c) {
     if (c > 0) line += "  ";
-    const std::string pad(width_[c] - row[c].size(), ' ');
+    const std::string pad(width_[c] - Columns(row[c]), ' ');
     line += right_[c] ? pad + row[c] : row[c] + pad;
   }
   line.erase(line.find_last_not_of(' ') + 1);

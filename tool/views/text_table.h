@@ -1,5 +1,6 @@
 // Columns of text for the tool's listings: every column as wide as its
-// widest cell, numbers aligned to the right. Rows are kept in memory up to
+// widest cell (in characters, a UTF-8 "±" one column), numbers aligned to
+// the right. Rows are kept in memory up to
 // a small size and spooled to a temporary file past it, so that a listing
 // of a million records costs its output on disk, not in memory; a cell
 // longer than kDisplayTextLimit is cut (CutText).

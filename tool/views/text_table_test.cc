@@ -1,5 +1,6 @@
-// The listings' columns: widths, alignment, cut cells, and rows spooled
-// past what is held in memory coming out exactly as held ones would.
+// The listings' columns: widths in characters, alignment, cut cells, and
+// rows spooled past what is held in memory coming out exactly as held ones
+// would.
 #include "tool/views/text_table.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,22 @@ TEST(TextTable, AlignsColumnsAndCutsLongCells) {
   table.Write(out, 2);
   EXPECT_EQ(out.str(), "   n  name\n   7  short\n  12  " +
                            std::string(256, 'x') + "... (300 bytes)\n");
+}
+
+TEST(TextTable, AlignsColumnsByCharactersNotBytes) {
+  TextTable table({"criterion", ">share"});
+  table.AddRow(
+      {"within \xc2\xb1"
+       "10 %",
+       "95.0"});
+  table.AddRow({"<= 8 %", "100.0"});
+  std::ostringstream out;
+  table.Write(out, 2);
+  EXPECT_EQ(out.str(),
+            "  criterion     share\n"
+            "  within \xc2\xb1"
+            "10 %   95.0\n"
+            "  <= 8 %        100.0\n");
 }
 
 TEST(TextTable, SpooledRowsComeOutInOrderAndAligned) {

@@ -1,0 +1,157 @@
+// corvalt summary: the EN 50160 checks of the ten-minute values that the
+// files store, week by calendar week, as text, CSV or JSON. The checks
+// come from the analysis layer; this file only writes them.
+#include <iostream>
+
+#include "analysis/compliance.h"
+#include "tool/commands/commands.h"
+#include "tool/formats/csv_writer.h"
+#include "tool/formats/json_output.h"
+#include "tool/number_format.h"
+#include "tool/output_target.h"
+#include "tool/pqdif_file.h"
+#include "tool/tool_error.h"
+#include "tool/views/loss_report.h"
+#include "tool/views/text_table.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+using analysis::ComplianceReport;
+using analysis::ComplianceRow;
+
+const char* const kColumns[] = {
+    "week",           "quantity",  "phase", "criterion", "required_percent",
+    "within_percent", "intervals", "pass"};
+
+// The date of the week's Monday.
+std::string WeekText(int64_t week, Epoch epoch) {
+  return FormatDaySeconds(week, 0.0, epoch).substr(0, 10);
+}
+
+std::string DaysText(double days, Epoch epoch) {
+  const double day = std::floor(days);
+  return FormatDaySeconds(int64_t(day), (days - day) * 86400.0, epoch);
+}
+
+Json PhaseJson(const std::string& phase) {
+  return phase.empty() ? Json(nullptr) : Json(phase);
+}
+
+Json ReportJson(const ComplianceReport& report, Epoch epoch) {
+  Json period;
+  period["start"] = DaysText(report.start, epoch);
+  period["end"] = DaysText(report.end, epoch);
+  period["nominal_voltage"] = JsonNumber(report.nominalVoltage);
+  period["nominal_frequency"] = JsonNumber(report.nominalFrequency);
+  Json flagged = Json::array();
+  for (const analysis::FlaggedSeries& f : report.flagged) {
+    flagged.push_back({{"file", f.file},
+                       {"observation", f.observation},
+                       {"quantity", analysis::QuantityName(f.key.quantity)},
+                       {"phase", PhaseJson(f.key.phase)},
+                       {"interval_s", JsonNumber(f.intervalS)}});
+  }
+  period["longer_intervals"] = flagged;
+  Json rows = Json::array();
+  for (const ComplianceRow& row : report.rows) {
+    rows.push_back({{"week", WeekText(row.week, epoch)},
+                    {"quantity", analysis::QuantityName(row.quantity)},
+                    {"phase", PhaseJson(row.phase)},
+                    {"criterion", row.criterion},
+                    {"required_percent", JsonNumber(row.requiredPercent)},
+                    {"within_percent", JsonNumber(row.withinPercent)},
+                    {"intervals", row.intervals},
+                    {"pass", row.pass}});
+  }
+  Json doc;
+  doc["period"] = period;
+  doc["rows"] = rows;
+  doc["missing"] = report.missing;
+  return doc;
+}
+
+void WriteCsv(const ComplianceReport& report, Epoch epoch, std::ostream& out) {
+  CsvWriter csv(out);
+  for (const char* column : kColumns) csv.Cell(column);
+  csv.EndRow();
+  for (const ComplianceRow& row : report.rows) {
+    csv.Cell(WeekText(row.week, epoch));
+    csv.Cell(analysis::QuantityName(row.quantity));
+    csv.Cell(row.phase);
+    csv.Cell(row.criterion);
+    csv.Cell(FormatDouble(row.requiredPercent));
+    csv.Cell(FormatDouble(row.withinPercent));
+    csv.Cell(std::to_string(row.intervals));
+    csv.Cell(row.pass ? "true" : "false");
+    csv.EndRow();
+  }
+}
+
+std::string OneDecimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+void WriteText(const ComplianceReport& report, Epoch epoch, std::ostream& out) {
+  out << "period: " << DaysText(report.start, epoch) << " to "
+      << DaysText(report.end, epoch) << " (nominal "
+      << FormatDouble(report.nominalVoltage) << " V, "
+      << FormatDouble(report.nominalFrequency) << " Hz)\n";
+  TextTable table({"week", "quantity", "phase", "criterion", ">required %",
+                   ">within %", ">intervals", "pass"});
+  for (const ComplianceRow& row : report.rows) {
+    table.AddRow(
+        {WeekText(row.week, epoch), analysis::QuantityName(row.quantity),
+         row.phase.empty() ? "-" : row.phase, row.criterion,
+         OneDecimal(row.requiredPercent), OneDecimal(row.withinPercent),
+         std::to_string(row.intervals), row.pass ? "yes" : "NO"});
+  }
+  table.Write(out, 2);
+  std::string missing;
+  for (const std::string& name : report.missing) {
+    missing += (missing.empty() ? "" : ", ") + name;
+  }
+  out << "missing: " << (missing.empty() ? "-" : missing) << '\n';
+  for (const analysis::FlaggedSeries& f : report.flagged) {
+    out << "longer than ten minutes: " << f.file << " observation "
+        << f.observation << " " << analysis::QuantityName(f.key.quantity)
+        << (f.key.phase.empty() ? "" : " " + f.key.phase) << " every "
+        << FormatDouble(f.intervalS) << " s\n";
+  }
+}
+
+}  // namespace
+
+int RunSummary(const SummaryOptions& options, std::ostream& out) {
+  analysis::ComplianceInput input;
+  int status = 0;
+  for (const std::string& path : options.files) {
+    InFile(path, [&] {
+      PqdifFile file(path);
+      input.AddFile(file.Reader(), file.Path());
+      status |= ReportLoss(file);
+    });
+  }
+  const ComplianceReport report = analysis::CheckCompliance(
+      input, options.nominal, options.epoch == Epoch::k19000101 ? 2 : 0);
+  if (!report.hasNominal) {
+    throw UsageError(
+        "summary needs --nominal V: the files store no nominal voltage");
+  }
+  OutputTarget target(options.output, out);
+  if (options.format == "json") {
+    WriteJsonDocument(target.Stream(), ReportJson(report, options.epoch));
+  } else if (options.format == "csv") {
+    WriteCsv(report, options.epoch, target.Stream());
+  } else {
+    WriteText(report, options.epoch, target.Stream());
+  }
+  target.Finish();
+  return status;
+}
+
+}  // namespace tool
+}  // namespace corvalt
