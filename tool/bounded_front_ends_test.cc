@@ -1,4 +1,5 @@
-// Every command of the tool on every hostile input class, at a scale the
+// Every command of the tool that reads a file (info, show, export in each
+// format, check, events, summary) on every hostile input class, at a scale the
 // CI affords, under an address-space limit at the bound of a full read:
 // 256 MiB plus 64 times the file's size. Each run ends by itself (status 0,
 // or 1 for what the file lost), stays within the bound in peak memory and
@@ -45,6 +46,8 @@ const std::vector<std::vector<std::string>> kCommands = {
     {"export", "--timeline", "FILE"},
     {"check", "FILE"},
     {"check", "--json", "FILE"},
+    {"events", "FILE"},
+    {"summary", "--nominal", "230", "FILE"},
 };
 
 std::vector<std::string> Filled(const std::vector<std::string>& command,
