@@ -86,8 +86,9 @@ std::vector<VoltageChannel> ReadVoltageChannels(
             ? view.frequency
             : EstimateFrequency(values.data(), values.size(),
                                 SamplingRate(times.data(), times.size()));
-    const std::vector<RmsPoint> rms =
+    v.rms =
         HalfCycleRms(times.data(), values.data(), times.size(), v.frequency);
+    const std::vector<RmsPoint>& rms = v.rms;
     if (rms.empty()) continue;
     v.storedReference = StoredReference(obs, c, valueSeries);
     if (v.storedReference) {

@@ -30,6 +30,8 @@ struct VoltageChannel {
   std::optional<double> storedReference;
   double reference = 0.0;
   ReferenceSource referenceSource = ReferenceSource::kNone;
+  // Its Urms(1/2), which the events are found in (and plots draw).
+  std::vector<RmsPoint> rms;
   std::vector<VoltageEvent> events;
 };
 

@@ -165,15 +165,24 @@ std::vector<std::string> FileLosses(const Integrity& integrity) {
   return losses;
 }
 
+std::vector<std::string> LossList(const FileReader& file,
+                                  const Integrity& integrity) {
+  std::vector<std::string> losses;
+  for (const RecordLoss& loss : RecordLosses(file, integrity)) {
+    losses.push_back("record " + std::to_string(loss.record) + ": " +
+                     loss.text);
+  }
+  for (const std::string& loss : FileLosses(integrity)) {
+    losses.push_back(loss);
+  }
+  return losses;
+}
+
 std::string LossLine(const FileReader& file, const Integrity& integrity) {
   std::string text;
-  auto add = [&text](const std::string& loss) {
+  for (const std::string& loss : LossList(file, integrity)) {
     text += (text.empty() ? "" : "; ") + loss;
-  };
-  for (const RecordLoss& loss : RecordLosses(file, integrity)) {
-    add("record " + std::to_string(loss.record) + ": " + loss.text);
   }
-  for (const std::string& loss : FileLosses(integrity)) add(loss);
   return text;
 }
 

@@ -35,8 +35,11 @@ std::vector<RecordLoss> RecordLosses(const FileReader& file,
 std::vector<std::string> FileLosses(const Integrity& integrity);
 
 // The records' losses ("record 4: the body cannot be read") and then the
-// file's, in one line with "; " between them; empty when nothing was lost
-// beyond a broken chain.
+// file's, one text each; empty when nothing was lost beyond a broken chain.
+std::vector<std::string> LossList(const FileReader& file,
+                                  const Integrity& integrity);
+
+// The same in one line with "; " between them.
 std::string LossLine(const FileReader& file, const Integrity& integrity);
 
 }  // namespace reader

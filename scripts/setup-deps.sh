@@ -13,6 +13,7 @@ PACKAGES=(
   python3 python3-numpy python3-pytest python3-pandas python3-matplotlib
   python3-dask python3-distributed pybind11-dev python3-pybind11 python3-dev
   dpkg-dev python3-pip python3-setuptools python3-wheel python3-venv
+  chromium fonts-dejavu-core  # the report page's tests open it headless
 )
 
 missing=()

@@ -51,6 +51,11 @@ inline std::string ReadWholeFile(const std::string& path) {
   return text.str();
 }
 
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  const std::string text = ReadWholeFile(path);
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 // Runs program with args; standard input is empty.
 inline RunResult RunProgram(const std::string& program,
                             const std::vector<std::string>& args) {

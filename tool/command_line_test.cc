@@ -165,7 +165,7 @@ TEST(CommandLine, UsageErrorsAreOneLineWithThePrefix) {
   EXPECT_EQ(unknown.err,
             "corvalt: unknown subcommand \"frobnicate\"; the subcommands are "
             "info, show, export, events, summary, dump, check, convert, "
-            "rewrite\n");
+            "rewrite, report\n");
   const std::vector<std::vector<std::string>> kCases = {
       {},
       {"info"},

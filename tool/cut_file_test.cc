@@ -24,11 +24,6 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // The generated file with several data sources, settings and observations,
 // every body after the container compressed.
 std::vector<uint8_t> GeneratedCompressedFile() {
@@ -120,8 +115,8 @@ struct Source {
 
 void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
 
-std::vector<uint8_t> SampleBytes() { return FileBytes(kSample); }
-std::vector<uint8_t> RecordingBytes() { return FileBytes(kRecording); }
+std::vector<uint8_t> SampleBytes() { return ReadFileBytes(kSample); }
+std::vector<uint8_t> RecordingBytes() { return ReadFileBytes(kRecording); }
 
 const Source kSources[] = {
     {"Sample", SampleBytes, true},

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,17 +61,22 @@ void AddSelectionOptions(CLI::App* command,
   }
 }
 
+// The --nominal option of the subcommands that judge voltages.
+void AddNominalOption(CLI::App* command, std::optional<double>* nominal,
+                      const char* help) {
+  command
+      ->add_option_function<double>(
+          "--nominal", [nominal](double volts) { *nominal = volts; }, help)
+      ->check(CLI::PositiveNumber);
+}
+
 // A command over several files with one output: events and summary.
 CLI::App* AddArchiveCommand(CLI::App* app, const char* name,
                             const char* description, const char* nominalHelp,
                             corvalt::tool::ArchiveOptions* options) {
   CLI::App* command = app->add_subcommand(name, description);
   command->add_option("FILE", options->files, "The PQDIF files")->required();
-  command
-      ->add_option_function<double>(
-          "--nominal", [options](double volts) { options->nominal = volts; },
-          nominalHelp)
-      ->check(CLI::PositiveNumber);
+  AddNominalOption(command, &options->nominal, nominalHelp);
   command
       ->add_option("--format", options->format, "text (default), csv or json")
       ->check(CLI::IsMember({"text", "csv", "json"}));
@@ -80,9 +86,9 @@ CLI::App* AddArchiveCommand(CLI::App* app, const char* name,
   return command;
 }
 
-constexpr const char* kSubcommands[] = {"info",   "show",    "export",
-                                        "events", "summary", "dump",
-                                        "check",  "convert", "rewrite"};
+constexpr const char* kSubcommands[] = {"info",    "show",  "export", "events",
+                                        "summary", "dump",  "check",  "convert",
+                                        "rewrite", "report"};
 
 // The --compression option of the subcommands that write PQDIF files.
 void AddCompressionOption(CLI::App* command, std::string* compression) {
@@ -243,6 +249,21 @@ int main(int argc, char** argv) {
       "Keep the readable records of a damaged file (default: leave it out)");
   AddEpochOption(rewriteCommand, &rewrite.epoch);
 
+  corvalt::tool::ReportOptions report;
+  CLI::App* reportCommand = app.add_subcommand(
+      "report",
+      "Write one self-contained HTML page of the files: meter, period and "
+      "integrity, events, trends and the EN 50160 summary");
+  reportCommand->add_option("FILE", report.files, "The PQDIF files")
+      ->required();
+  reportCommand->add_option(
+      "-o,--output", report.output,
+      "The page to write (standard output when not given)");
+  AddNominalOption(reportCommand, &report.nominal,
+                   "Nominal voltage in volts: the events' reference where the "
+                   "files store none, and the EN 50160 summary");
+  AddEpochOption(reportCommand, &report.epoch);
+
   std::string unknown;
   if (UnknownSubcommand(argc, argv, &unknown)) {
     std::string list;
@@ -320,6 +341,10 @@ int main(int argc, char** argv) {
     if (*rewriteCommand) {
       file = rewrite.inputs.size() == 1 ? rewrite.inputs[0] : std::string();
       return corvalt::tool::RunRewrite(rewrite, std::cout);
+    }
+    if (*reportCommand) {
+      file = report.files.size() == 1 ? report.files[0] : std::string();
+      return corvalt::tool::RunReport(report, std::cout);
     }
     file = checkFiles.size() == 1 ? checkFiles[0] : std::string();
     return RunForEachFile(checkFiles, check.json, std::cout,

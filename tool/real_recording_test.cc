@@ -163,6 +163,27 @@ TEST_F(RealRecording, HostExampleReadsIt) {
       << run.out;
 }
 
+TEST_F(RealRecording, ReportNamesItsMeterAndPlotsItsTrendsBySpectrumApart) {
+  testfile::TempFile page("real-report.html");
+  const RunResult run = RunTool({"report", kRecording, "-o", page.path()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string html = ReadWholeFile(page.path());
+  EXPECT_NE(html.find("<td data-field=\"meter\">CPDIS_11KV_OSS0037_412693DX"
+                      "</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<td data-field=\"equipment\">ID_EQUIP_PML_VIP</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<td data-field=\"to\">2022-09-21T23:59:30.000000</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("integrity complete"), std::string::npos);
+  EXPECT_NE(html.find("<figcaption>current RMS [A]</figcaption>"),
+            std::string::npos);
+  // The harmonic spectra (63 channels by group each) are named, not drawn.
+  EXPECT_NE(html.find("Va HD (63 channels by group, a spectrum)"),
+            std::string::npos);
+  EXPECT_LT(html.size(), 2u * 1000 * 1000);
+}
+
 }  // namespace
 }  // namespace tool
 }  // namespace corvalt

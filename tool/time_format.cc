@@ -124,5 +124,9 @@ std::string FormatFractionalDays(double days, Epoch epoch) {
   return FormatDaySeconds(int64_t(whole), (days - whole) * 86400.0, epoch);
 }
 
+double UnixSeconds(double days, Epoch epoch) {
+  return (days + double(EpochOffsetDays(epoch))) * 86400.0;
+}
+
 }  // namespace tool
 }  // namespace corvalt

@@ -45,6 +45,11 @@ std::string FormatNanos(int64_t nanos, Epoch epoch);
 // Fractional days since the epoch, as the C interface reports times.
 std::string FormatFractionalDays(double days, Epoch epoch);
 
+// Seconds since 1970-01-01 of the stored clock for fractional days since
+// the epoch (as the C interface reports times), for plots that show times
+// as they were stored.
+double UnixSeconds(double days, Epoch epoch);
+
 }  // namespace tool
 }  // namespace corvalt
 

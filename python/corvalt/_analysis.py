@@ -60,23 +60,35 @@ def _paths(paths: Iterable[PathLike]) -> List[str]:
     return [os.fsdecode(os.fspath(p)) for p in paths]
 
 
+def _row_dict(path: str, epoch: datetime.datetime, row: tuple) -> Dict[str, Any]:
+    (observation, day, seconds, offset, category, channels, phases, worst,
+     residual, reference, reference_source, magnitude, duration, source,
+     computed_residual, computed_duration, itic, semi) = row
+    ns = _times.stored_to_ns(day, seconds + offset, epoch)
+    return {
+        "file": path, "observation": observation,
+        "time": _times.ns_to_datetime64(ns),
+        "category": category, "channels": list(channels), "phases": list(phases),
+        "worst_phase": worst, "residual_percent": residual, "reference": reference,
+        "reference_source": reference_source, "magnitude": magnitude,
+        "duration_s": duration, "source": source,
+        "computed_residual_percent": computed_residual,
+        "computed_duration_s": computed_duration, "itic": itic, "semi_f47": semi,
+        # Where the event begins, for plots: stored day and seconds.
+        "_stored_time": (day, seconds + offset),
+    }
+
+
 def _event_rows(f: "_file.File", path: str, nominal: Optional[float]) -> List[Dict[str, Any]]:
-    rows = []
-    for (observation, day, seconds, offset, category, channels, phases, worst,
-         residual, reference, reference_source, magnitude, duration, source,
-         computed_residual, computed_duration, itic, semi) in f._reader.events(path, nominal):
-        ns = _times.stored_to_ns(day, seconds + offset, f.epoch)
-        rows.append({
-            "file": path, "observation": observation,
-            "time": _times.ns_to_datetime64(ns),
-            "category": category, "channels": list(channels), "phases": list(phases),
-            "worst_phase": worst, "residual_percent": residual, "reference": reference,
-            "reference_source": reference_source, "magnitude": magnitude,
-            "duration_s": duration, "source": source,
-            "computed_residual_percent": computed_residual,
-            "computed_duration_s": computed_duration, "itic": itic, "semi_f47": semi,
-        })
-    return rows
+    return [_row_dict(path, f.epoch, row) for row in f._reader.events(path, nominal)]
+
+
+def observation_event_rows(observation: Any, nominal: Optional[float]) -> List[Dict[str, Any]]:
+    """The rows of one observation, as events() gives them for its file."""
+    link = observation._link
+    path = str(link.file.path)
+    return [_row_dict(path, link.file.epoch, row)
+            for row in link.reader.event_rows(path, link.number, nominal)]
 
 
 def _frame(rows: List[Dict[str, Any]], columns: Dict[str, Any]) -> Any:

@@ -302,14 +302,32 @@ class Observation:
             return _frames.long_frame(self, skip_missing)
         raise ValueError(f"form must be 'wide' or 'long', not {form!r}")
 
-    def plot(self, ax: Any = None, **options: Any) -> Any:
-        """Draws the observation with matplotlib and returns the figure: a
-        waveform event as a voltage panel and a current panel against time,
-        a trend as each channel's min/avg/max band. ``ax``: an Axes to draw
-        a trend on (waveforms always make their own figure)."""
+    def plot(self, ax: Any = None, *, channels: Any = None,
+             window: Optional[Tuple[Any, Any]] = None, envelope: bool = True,
+             nominal: Optional[float] = None, **options: Any) -> Any:
+        """Draws the observation with matplotlib and returns the figure,
+        each phase in its conductor colour and units on both axes.
+
+        A waveform event: one panel per voltage channel, the currents
+        together and, with ``envelope``, the voltages' half-cycle RMS
+        (Urms(1/2)) with the residual and the dip and swell thresholds as
+        levels, against time in ms from the trigger; the trigger is marked,
+        each disturbance's duration shaded, and its residual and duration
+        (as ``corvalt.events`` finds them; ``nominal`` as there) are in the
+        title; zoomed to the disturbances with a few cycles either side
+        when there are any. A trend: each
+        channel's average inside its min..max band, broken where no values
+        were recorded for longer than 1.5 intervals.
+
+        ``channels``: indices, names or globs of names ("V*") to draw.
+        ``window``: (t0, t1), seconds on a waveform's axis (from the
+        trigger) or absolute times (datetime, datetime64, ISO text); None
+        leaves an edge open. ``ax``: an Axes to draw a trend on (waveforms
+        always make their own figure)."""
         from . import _plot
 
-        return _plot.plot_observation(self, ax=ax, **options)
+        return _plot.plot_observation(self, ax=ax, channels=channels, window=window,
+                                      envelope=envelope, nominal=nominal, **options)
 
 
 class _Unread:
@@ -477,6 +495,15 @@ class Channel:
         from . import _frames
 
         return _frames.channel_series(self, value_type)
+
+    def plot(self, ax: Any = None, *, window: Optional[Tuple[Any, Any]] = None,
+             envelope: bool = True, nominal: Optional[float] = None,
+             **options: Any) -> Any:
+        """Draws this channel alone, as Observation.plot draws it, and
+        returns the figure."""
+        observation = self._link.file.observations[self._link.number]
+        return observation.plot(ax=ax, channels=[self.index], window=window,
+                                envelope=envelope, nominal=nominal, **options)
 
     def __repr__(self) -> str:
         return f"<corvalt.Channel {self.index} {self.name!r} {self.phase.label}>"

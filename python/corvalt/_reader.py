@@ -76,6 +76,12 @@ def identifier_name(family: str, value: object) -> Optional[str]:
     return _native.identifier_name(family, value)
 
 
+def units_symbol(units: int) -> str:
+    """The symbol values in the units (a tagQuantityUnitsID value) are
+    written with ("V", "A", "Hz", "%"), or "" where the units have none."""
+    return _native.units_symbol(units)
+
+
 def _closed(error: Exception, who: Callable[[], str]) -> ClosedError:
     return ClosedError(f"{who()} cannot be used: {error}")
 
@@ -204,6 +210,15 @@ class ObservationReader:
         name, value)], [(definition, channel, resolved, name, phase)]): the
         event as the library's domain model reads it."""
         return self._call(self._native.event)
+
+    def event_rows(self, name: str, number: int, nominal: Optional[float]) -> List[tuple]:
+        """The observation's event rows, as File.events gives a file's."""
+        return self._call(self._native.event_rows, name, number, nominal)
+
+    def envelopes(self, nominal: Optional[float]) -> List[tuple]:
+        """[(channel, times, rms)]: each voltage waveform's Urms(1/2), times
+        in seconds from the observation's start."""
+        return self._call(self._native.envelopes, nominal)
 
     def series_quantities(self, channel: int, index: int) -> tuple:
         """(base quantity, nominal quantity) of a series, each None when

@@ -9,6 +9,7 @@
 
 #include "analysis/compliance.h"
 #include "analysis/event_listing.h"
+#include "analysis/voltage_channels.h"
 #include "model/event.h"
 #include "python/native/text.h"
 #include "tags/identifier_name.h"
@@ -114,6 +115,44 @@ py::list FileEventRows(NativeFile& file, const std::string& name,
   }
   py::list list;
   for (const analysis::EventRow& row : rows) list.append(RowTuple(row));
+  return list;
+}
+
+py::list ObservationEventRows(NativeObservation& observation,
+                              const std::string& name, int number,
+                              std::optional<double> nominal) {
+  std::vector<analysis::EventRow> rows;
+  {
+    Hold hold(observation.File().Lock());
+    analysis::EventOptions options;
+    options.nominal = nominal;
+    rows =
+        analysis::ObservationEvents(LiveOf(observation), name, number, options);
+  }
+  py::list list;
+  for (const analysis::EventRow& row : rows) list.append(RowTuple(row));
+  return list;
+}
+
+py::list ObservationEnvelopes(NativeObservation& observation,
+                              std::optional<double> nominal) {
+  std::vector<analysis::VoltageChannel> channels;
+  {
+    Hold hold(observation.File().Lock());
+    channels = analysis::ReadVoltageChannels(LiveOf(observation), nominal);
+  }
+  py::list list;
+  for (const analysis::VoltageChannel& v : channels) {
+    py::array_t<double> times(py::ssize_t(v.rms.size()));
+    py::array_t<double> rms(py::ssize_t(v.rms.size()));
+    double* t = times.mutable_data();
+    double* r = rms.mutable_data();
+    for (size_t i = 0; i < v.rms.size(); ++i) {
+      t[i] = v.rms[i].time;
+      r[i] = v.rms[i].rms;
+    }
+    list.append(py::make_tuple(v.channel, times, rms));
+  }
   return list;
 }
 

@@ -45,6 +45,18 @@ pybind11::tuple CheckComplianceOf(const pybind11::list& inputs,
 // of them.
 pybind11::tuple ObservationEvent(NativeObservation& observation);
 
+// The event rows of one observation (number `number` of file `name`), as
+// FileEventRows gives them.
+pybind11::list ObservationEventRows(NativeObservation& observation,
+                                    const std::string& name, int number,
+                                    std::optional<double> nominal);
+
+// Each voltage waveform channel's Urms(1/2), the envelope its events are
+// found in: [(channel, times, rms)], times in seconds from the start of
+// the observation as NumPy arrays.
+pybind11::list ObservationEnvelopes(NativeObservation& observation,
+                                    std::optional<double> nominal);
+
 // (base quantity or None, nominal quantity or None) of a series.
 pybind11::tuple SeriesQuantities(NativeObservation& observation, int channel,
                                  int series);

@@ -724,6 +724,10 @@ PYBIND11_MODULE(_corvalt_native, module) {
   module.def(
       "identifier_name", &Identifier, py::arg("family"), py::arg("value"),
       "The dictionary name of an identifier value of a family, or None.");
+  module.def(
+      "units_symbol", [](int units) { return corvalt::UnitsSymbol(units); },
+      py::arg("units"),
+      "The symbol values in the units are written with (\"V\"), or \"\".");
   module.attr("outcome_reasons") = OutcomeReasons();
   module.def("check_compliance", &CheckComplianceOf, py::arg("inputs"),
              py::arg("nominal"), py::arg("epoch_shift"),
@@ -763,6 +767,9 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("channel_and_series", &ChannelAndSeries, py::arg("channel"))
       .def("series_counts", &SeriesCounts)
       .def("event", &ObservationEvent)
+      .def("event_rows", &ObservationEventRows, py::arg("name"),
+           py::arg("number"), py::arg("nominal"))
+      .def("envelopes", &ObservationEnvelopes, py::arg("nominal"))
       .def("series_quantities", &SeriesQuantities, py::arg("channel"),
            py::arg("series"))
       .def("series_definition", &SeriesDefinition, py::arg("channel"),

@@ -95,6 +95,18 @@ struct CheckOptions {
 };
 int RunCheck(const CheckOptions& options, std::ostream& out);
 
+struct ReportOptions {
+  std::vector<std::string> files;
+  std::string output;  // the page; standard output when empty or "-"
+  // Volts: the events' reference where the files store none, and the
+  // EN 50160 summary's nominal.
+  std::optional<double> nominal;
+  Epoch epoch = Epoch::k18991230;
+};
+// Returns 1 when a file was damaged or could not be read (the page says
+// so), else 0.
+int RunReport(const ReportOptions& options, std::ostream& out);
+
 }  // namespace tool
 }  // namespace corvalt
 

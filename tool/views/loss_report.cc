@@ -8,12 +8,26 @@
 namespace corvalt {
 namespace tool {
 
+std::vector<std::string> Losses(const PqdifFile& file,
+                                const reader::Integrity& integrity) {
+  std::vector<std::string> losses;
+  if (!integrity.ChainComplete() && !file.Warning().empty()) {
+    losses.push_back(file.Warning());
+  }
+  for (std::string& loss : reader::LossList(file.Reader(), integrity)) {
+    losses.push_back(std::move(loss));
+  }
+  return losses;
+}
+
 std::string LossText(const PqdifFile& file,
                      const reader::Integrity& integrity) {
-  std::string text = integrity.ChainComplete() ? "" : file.Warning();
-  const std::string losses = reader::LossLine(file.Reader(), integrity);
-  if (!text.empty() && !losses.empty()) text += "; ";
-  return text + losses;
+  std::string text;
+  for (const std::string& loss : Losses(file, integrity)) {
+    if (!text.empty()) text += "; ";
+    text += loss;
+  }
+  return text;
 }
 
 int ReportLoss(const PqdifFile& file) {

@@ -6,6 +6,7 @@
 #define CORVALT_TOOL_LOSS_REPORT_H_
 
 #include <string>
+#include <vector>
 
 #include "reader/integrity.h"
 
@@ -14,8 +15,13 @@ namespace tool {
 
 class PqdifFile;
 
-// The losses, "; " between them, in record order after the broken chain;
-// empty when nothing was lost.
+// Each loss as the warning names it, in record order after the broken
+// chain ("record 4: the body runs past the end of the file ..."); empty
+// when nothing was lost.
+std::vector<std::string> Losses(const PqdifFile& file,
+                                const reader::Integrity& integrity);
+
+// The losses, "; " between them; empty when nothing was lost.
 std::string LossText(const PqdifFile& file, const reader::Integrity& integrity);
 
 // Prints the losses of what was read so far as one warning line and

@@ -1,0 +1,65 @@
+// corvalt report end to end: what it writes where, and the files it
+// cannot read.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "testing/file_builder.h"
+#include "testing/tool_runner.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+TEST(ReportCommand, AFileThatIsNoPqdifIsNamedOnThePageAndInTheStatus) {
+  testfile::TempFile junk("junk.pqd");
+  testfile::TempFile page("junk.html");
+  ASSERT_TRUE(testfile::WriteBytes(junk.path(), {'n', 'o', 't', ' ', 'p'}));
+  const RunResult run =
+      RunTool({"report", junk.path(), kSample, "-o", page.path()});
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+  const std::string prefix = "corvalt: " + junk.path() + ": ";
+  ASSERT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;
+  const std::string cause =
+      run.err.substr(prefix.size(), run.err.size() - prefix.size() - 1);
+  const std::string html = ReadWholeFile(page.path());
+  EXPECT_NE(html.find("<li class=\"loss\">" + cause + "</li>"),
+            std::string::npos)
+      << cause;
+  // The sample is reported all the same.
+  EXPECT_NE(html.find("Feeder 7 substation monitor"), std::string::npos);
+  EXPECT_NE(html.find("<strong class=\"damaged-count\">1 damaged</strong>"),
+            std::string::npos);
+}
+
+TEST(ReportCommand, WritesToStandardOutputWithoutAnOutput) {
+  const RunResult run = RunTool({"report", kSample});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(run.out.find("</html>"), std::string::npos);
+}
+
+TEST(ReportCommand, AFailedWriteNamesTheSystemsReason) {
+  if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const RunResult run = RunTool({"report", kSample, "-o", "/dev/full"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot write /dev/full: No space left on device"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST(ReportCommand, NeedsAFileAndAPositiveNominal) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{
+           {"report"}, {"report", kSample, "--nominal", "-5"}}) {
+    const RunResult run = RunTool(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("corvalt: ", 0), 0u) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace tool
+}  // namespace corvalt
