@@ -1,6 +1,7 @@
 // Every command of the tool that reads a file (info, show, export in each
-// format, check, events, summary) on every hostile input class, at a scale the
-// CI affords, under an address-space limit at the bound of a full read:
+// format, check, events, summary, report) on every hostile input class, at a
+// scale the CI affords, under an address-space limit at the bound of a full
+// read:
 // 256 MiB plus 64 times the file's size. Each run ends by itself (status 0,
 // or 1 for what the file lost), stays within the bound in peak memory and
 // within 10 s of processor time plus 1 s per 100 MB written, and twice the
@@ -48,6 +49,7 @@ const std::vector<std::vector<std::string>> kCommands = {
     {"check", "--json", "FILE"},
     {"events", "FILE"},
     {"summary", "--nominal", "230", "FILE"},
+    {"report", "--nominal", "230", "FILE"},
 };
 
 std::vector<std::string> Filled(const std::vector<std::string>& command,
