@@ -101,8 +101,14 @@ CORVALT_EXPORT int pqdif_record_count(pqdif_handle h);
  * the failure can still be counted, described and requested.
  * Prints five or six fixed trace lines on standard output on every call
  * that reaches the walk (see pqdif_set_trace). pqdif_integrity tells what
- * a file that opened lost; pqdif_last_error why an open failed.
- * Required: h, path. */
+ * a file that opened lost; pqdif_last_error why an open failed. What one
+ * file may make the library decode is bounded by its size: compressed
+ * bodies inflate to at most 64 times the file's length in all (at least
+ * 64 MiB), a body past that reading as cut off, and the doubles its series
+ * decode to come to at most 48 bytes per byte of the file (at least
+ * 192 MiB) in all, each stored vector counted once however often it is
+ * asked for; a series past that gives no values (as one past its own
+ * bound does). Required: h, path. */
 CORVALT_EXPORT int pqdif_open(pqdif_handle h, const char* path);
 
 /* Opens a memory image of size bytes as pqdif_open opens a file, with the

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "api/corvalt.h"
 #include "observation/observation_record.h"
+#include "reader/file_reader.h"
 #include "storage/read_budget.h"
 #include "testing/host_reader.h"
 #include "testing/hostile_inputs.h"
@@ -47,6 +49,18 @@ const ClassCase kCases[] = {
      200, 99998},
     {HostileKind::kHugeIncrements, "series claiming 2^18 points each", 8,
      int64_t(1) << 18},
+    {HostileKind::kManyRecords, "observation records", 2000, 0},
+    {HostileKind::kLoopingChain, "records of a chain that loops back", 2000, 0},
+    {HostileKind::kSharedSeries, "series sharing one of 2^17 values", 100,
+     int64_t(1) << 17},
+    {HostileKind::kVectorAtAllowance,
+     "one vector of one-byte values just below the inflate floor", 1,
+     kMinInflatedBytes - (int64_t(1) << 20)},
+    {HostileKind::kSharedVector, "series linking to one vector of 2^20", 8,
+     int64_t(1) << 20},
+    {HostileKind::kManyDefinitions, "channel definitions, one per channel",
+     2000, 0},
+    {HostileKind::kManyEqualNames, "channels of one name", 2000, 0},
 };
 
 // The bound on a full host read of a file, in bytes of resident memory.
@@ -156,6 +170,28 @@ TEST(HostileClasses, IncrementCodedValuesStopAtTheFilesAllowance) {
   const tf::HostReport report = ReadFromMemory(bytes);
   EXPECT_EQ(report.seriesDecoded, 2);
   EXPECT_EQ(report.valuesDecoded, 2 * points);
+}
+
+// A few kilobytes inflating to 63 MiB of one-byte values would widen to
+// half a gigabyte of doubles: the file's allowance of decoded doubles
+// refuses the series, and the read says so.
+TEST(HostileClasses, AVectorWideningPastTheAllowanceGivesNoValues) {
+  const std::vector<uint8_t> bytes =
+      tf::BuildHostile(HostileKind::kVectorAtAllowance, 1,
+                       kMinInflatedBytes - (int64_t(1) << 20));
+  ASSERT_LT(int64_t(bytes.size()) * kDecodedValueBytesPerFileByte,
+            kMinDecodedValueBytes);
+  const tf::HostReport report = ReadFromMemory(bytes);
+  EXPECT_EQ(report.observations, 1);
+  EXPECT_EQ(report.seriesDecoded, 0);
+  std::unique_ptr<reader::FileReader> file =
+      reader::FileReader::OpenMemory(bytes.data(), int32_t(bytes.size()));
+  std::unique_ptr<reader::ObservationReader> obs =
+      file->RequestObservation(file->ObservationRecords().at(0));
+  ASSERT_NE(obs, nullptr);
+  EXPECT_EQ(obs->Values(0, 0).outcome, SeriesOutcome::kDroppedByLimit);
+  EXPECT_EQ(file->CheckIntegrity().refusedValues, 1);
+  EXPECT_FALSE(file->CheckIntegrity().Complete());
 }
 
 }  // namespace

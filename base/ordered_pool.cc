@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -120,9 +121,25 @@ void ForEachInOrder(int count, int threads,
   }
   OrderedRun run(count, threads, work);
   std::vector<std::thread> pool;
+  pool.reserve(size_t(threads));
+  // Threads the system refuses (a limit on memory or processes) leave the
+  // work to those it gave; with none, the calling thread works alone.
+  for (int t = 0; t < threads; ++t) {
+    try {
+      pool.emplace_back([&run] { run.Work(); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (pool.empty()) {
+    for (int i = 0; i < count; ++i) {
+      work(i);
+      deliver(i);
+    }
+    return;
+  }
   std::exception_ptr failure;
   try {
-    for (int t = 0; t < threads; ++t) pool.emplace_back([&run] { run.Work(); });
     for (int i = 0; i < count; ++i) {
       run.AwaitDone(i);
       deliver(i);

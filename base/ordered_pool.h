@@ -19,7 +19,8 @@ int AvailableCores();
 // thread for i = 0, 1, ... in order, each once work(i) has returned. At
 // most a few items per thread are worked on ahead of the next delivery, so
 // that results waiting for delivery stay few. With one thread (or one
-// item) everything runs on the calling thread, work(i) then deliver(i).
+// item), or when the system gives no thread, everything runs on the
+// calling thread, work(i) then deliver(i).
 //
 // An exception from work(i) is thrown from this call when item i's turn to
 // be delivered comes, as is one from deliver(i): items after it are not

@@ -21,13 +21,7 @@ using corvalt::testfile::HostileKind;
 
 // A scale of each hostile class small enough to fuzz quickly and large
 // enough to reach the limits that keep the class in bounds.
-struct SeedScale {
-  HostileKind kind;
-  int count;
-  int64_t bytes;
-};
-
-constexpr SeedScale kSeedScales[] = {
+const corvalt::testfile::HostileScale kSeedScales[] = {
     {HostileKind::kSharedBody, 4, int64_t(1) << 20},
     {HostileKind::kInflatingBodies, 3, int64_t(256) << 10},
     {HostileKind::kDescendingTags, 2000, 0},
@@ -37,6 +31,13 @@ constexpr SeedScale kSeedScales[] = {
     {HostileKind::kFailedLoads, 300, 0},
     {HostileKind::kLongNames, 40, 99998},
     {HostileKind::kHugeIncrements, 3, int64_t(1) << 19},
+    {HostileKind::kManyRecords, 300, 0},
+    {HostileKind::kLoopingChain, 300, 0},
+    {HostileKind::kSharedSeries, 200, int64_t(1) << 16},
+    {HostileKind::kVectorAtAllowance, 1, int64_t(1) << 20},
+    {HostileKind::kSharedVector, 8, int64_t(1) << 18},
+    {HostileKind::kManyDefinitions, 300, 0},
+    {HostileKind::kManyEqualNames, 300, 0},
 };
 
 bool WriteBytes(const std::vector<uint8_t>& bytes, const std::string& path) {
@@ -67,7 +68,7 @@ int WriteReadSeeds(const std::string& dir) {
   }
   for (const corvalt::testfile::HostileClass& c :
        corvalt::testfile::HostileClasses()) {
-    for (const SeedScale& scale : kSeedScales) {
+    for (const corvalt::testfile::HostileScale& scale : kSeedScales) {
       if (scale.kind != c.kind) continue;
       if (!WriteSeed(corvalt::testfile::BuildHostile(scale.kind, scale.count,
                                                      scale.bytes),

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <map>
 
+#include "model/display_text.h"
 #include "tags/identifier_name.h"
 #include "tags/tag_ids.h"
 #include "tags/units_table.h"
@@ -80,14 +81,17 @@ std::vector<std::string> ChannelLabels(
   return labels;
 }
 
-std::vector<std::string> ChannelLabels(reader::ObservationReader& observation) {
+std::vector<std::string> ChannelLabels(reader::ObservationReader& observation,
+                                       bool cutNames) {
   std::vector<ChannelNaming> channels;
   const int count = observation.ChannelCount();
   for (int c = 0; c < count; ++c) {
     ChannelNaming naming;
     naming.index = c;
     reader::ChannelInfo info;
-    if (observation.Channel(c, info)) naming.name = info.name;
+    if (observation.Channel(c, info)) {
+      naming.name = cutNames ? CutText(info.name) : info.name;
+    }
     naming.hasGroup = observation.ChannelGroupId(c, naming.group);
     const int seriesCount = observation.SeriesCount(c);
     for (int s = 0; s < seriesCount; ++s) {

@@ -33,7 +33,10 @@ std::vector<std::string> ChannelLabels(
     const std::vector<ChannelNaming>& channels);
 
 // The labels of the observation's channels, from their descriptions.
-std::vector<std::string> ChannelLabels(reader::ObservationReader& observation);
+// With cutNames, a name longer than a line is cut first (CutText), as the
+// tool's tables and headers show it.
+std::vector<std::string> ChannelLabels(reader::ObservationReader& observation,
+                                       bool cutNames = false);
 
 // The label of a value type: the dictionary's name without its family
 // prefix ("AVG", "MIN", "VAL"); for the generic VAL with a name of the

@@ -2,6 +2,11 @@
 // interface, in the order and with the defaults that the C interface uses.
 #include "model/observation_view.h"
 
+#include <map>
+#include <utility>
+
+#include "model/display_text.h"
+
 namespace corvalt {
 namespace model {
 
@@ -36,7 +41,8 @@ ChannelView ReadChannel(ObservationReader* obs, int channel) {
   if (obs->ChannelDefinitionIndex(channel, definition)) {
     view.definition = definition;
   }
-  view.name = info.name;
+  view.nameLength = info.name.size();
+  view.name = CutText(info.name);
   view.phase = info.phaseId;
   view.quantityType = info.quantityType;
   view.quantityMeasured = info.quantityMeasured;
@@ -81,13 +87,83 @@ SeriesView ReadSeries(ObservationReader* obs, int channel, int series,
   return view;
 }
 
+namespace {
+
+// The decoded values of the observation asked for last, by the series
+// whose decoding gave them.
+struct DecodedValues {
+  SeriesOutcome outcome = SeriesOutcome::kNoValuesStored;
+  bool decoded = false;
+  ValueArray values;
+};
+
+class ValueCache {
+ public:
+  // What was decoded for the series of obs, or null; forgets another
+  // observation's values first.
+  const DecodedValues* Find(ObservationReader* obs, int channel, int series) {
+    if (obs->Serial() != serial_) {
+      entries_.clear();
+      serial_ = obs->Serial();
+    }
+    auto it = entries_.find({channel, series});
+    return it != entries_.end() ? &it->second : nullptr;
+  }
+  const DecodedValues* Keep(int channel, int series, DecodedValues decoded) {
+    return &(entries_[{channel, series}] = std::move(decoded));
+  }
+
+ private:
+  uint64_t serial_ = 0;
+  std::map<std::pair<int, int>, DecodedValues> entries_;
+};
+
+DecodedValues Decode(ObservationReader* obs, int channel, int series) {
+  reader::SeriesValues data = obs->Values(channel, series);
+  DecodedValues decoded;
+  decoded.outcome = data.outcome;
+  decoded.decoded = data.values != nullptr;
+  if (decoded.decoded) {
+    decoded.values = ValueArray(std::move(data.values), size_t(data.count));
+  }
+  return decoded;
+}
+
+}  // namespace
+
+bool ReadSeriesValues(ObservationReader* obs, int channel, int series,
+                      ValueArray* values, SeriesOutcome* outcome) {
+  static ValueCache cache;
+  int keyChannel = 0, keySeries = 0;
+  DecodedValues uncached;
+  const DecodedValues* decoded = &uncached;
+  if (obs->SameValuesAs(channel, series, keyChannel, keySeries)) {
+    decoded = cache.Find(obs, keyChannel, keySeries);
+    if (decoded == nullptr) {
+      decoded =
+          cache.Keep(keyChannel, keySeries, Decode(obs, keyChannel, keySeries));
+    }
+  } else {
+    uncached = Decode(obs, channel, series);
+  }
+  if (outcome != nullptr) *outcome = decoded->outcome;
+  if (!decoded->decoded) return false;
+  *values = decoded->values;
+  return true;
+}
+
 bool ReadSeriesValues(ObservationReader* obs, int channel, int series,
                       std::vector<double>* values, SeriesOutcome* outcome) {
-  const reader::SeriesValues data = obs->Values(channel, series);
-  if (outcome != nullptr) *outcome = data.outcome;
-  if (data.values == nullptr) return false;
-  values->assign(data.values.get(), data.values.get() + data.count);
+  ValueArray shared;
+  if (!ReadSeriesValues(obs, channel, series, &shared, outcome)) return false;
+  values->assign(shared.begin(), shared.end());
   return true;
+}
+
+std::string FullChannelName(ObservationReader* obs, int channel) {
+  reader::ChannelInfo info;
+  obs->Channel(channel, info);
+  return info.name;
 }
 
 }  // namespace model

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/timestamp.h"
+#include "model/value_array.h"
 #include "reader/observation_reader.h"
 #include "tags/guid.h"
 
@@ -38,7 +39,8 @@ struct ChannelView {
   int seriesCount = 0;
   bool described = false;  // the channel resolves to a definition
   int definition = -1;     // its definition index, -1 when it has none
-  std::string name;
+  std::string name;        // cut for display (CutText)
+  size_t nameLength = 0;   // of the whole name
   int phase = 0;
   GUID quantityType{};
   int quantityMeasured = 0;
@@ -75,7 +77,7 @@ struct SeriesView {
   bool decoded = false;  // pqdif_observation_series_data succeeded
   // Why there are or are not values (kNoValuesStored until decoded).
   SeriesOutcome outcome = SeriesOutcome::kNoValuesStored;
-  std::vector<double> values;
+  ValueArray values;
 };
 
 ObservationView ReadObservation(ObservationReader* obs);
@@ -85,10 +87,20 @@ SeriesView ReadSeries(ObservationReader* obs, int channel, int series,
                       bool withValues);
 
 // The series' values, as pqdif_observation_series_data returns them;
-// false when it would fail. The outcome says why, when given.
+// false when it would fail. The outcome says why, when given. Values are
+// decoded once per observation: series that show the same values (a
+// shared series, a series asked for again) get the same array, which is
+// kept until values of another observation are asked for.
+bool ReadSeriesValues(ObservationReader* obs, int channel, int series,
+                      ValueArray* values, SeriesOutcome* outcome = nullptr);
+
+// The same values copied into a vector, for callers that change them.
 bool ReadSeriesValues(ObservationReader* obs, int channel, int series,
                       std::vector<double>* values,
                       SeriesOutcome* outcome = nullptr);
+
+// The channel's name in full (ChannelView holds it cut for display).
+std::string FullChannelName(ObservationReader* obs, int channel);
 
 }  // namespace model
 }  // namespace corvalt

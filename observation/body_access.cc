@@ -22,11 +22,12 @@ CPQDIF_E_Collection* GetOrAddCollection(CPQDIF_E_Collection* parent,
   if (parent == nullptr) return nullptr;
   CPQDIF_E_Collection* found = FindCollection(parent, tag);
   if (found != nullptr) return found;
-  // Held until the parent owns it, so a failing insertion frees it.
+  // Add owns it from the call on, also when the insertion cannot allocate.
   auto created = std::make_unique<CPQDIF_E_Collection>();
   created->SetTag(tag);
-  parent->Add(created.get());
-  return created.release();
+  CPQDIF_E_Collection* added = created.release();
+  parent->Add(added);
+  return added;
 }
 
 CPQDIF_E_Collection* CollectionAt(const CPQDIF_E_Collection* parent, int index,

@@ -141,6 +141,11 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
 
   // The series whose values GetSeriesData decodes for (channel, series).
   SeriesSource ResolveSeriesSource(int channel, int series);
+  // What GetSeriesData(channel, series) would do before it decodes: false
+  // when it fails first; else true with the series it goes on to decode,
+  // (channel, series) itself or the one it shares. Decodes nothing.
+  bool SeriesDataTarget(int channel, int series, int& targetChannel,
+                        int& targetSeries);
   // Why GetSeriesData gives no array for (channel, series): never kValues.
   // REQUIRES: the last GetSeriesData was for (channel, series), since a
   // series refused by the file's allowance is known only from it.

@@ -250,6 +250,21 @@ double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
                             parts.values, count);
 }
 
+bool CPQDIF_R_Observation::SeriesDataTarget(int channel, int series,
+                                            int& targetChannel,
+                                            int& targetSeries) {
+  if (dataSource == nullptr || channel < 0 || series < 0) return false;
+  int defnIdx = 0;
+  int storageMethod = ID_SERIES_METHOD_VALUES;
+  if (!DescribedSeries(channel, series, defnIdx, storageMethod)) return false;
+  const CPQDIF_E_Collection* instance = FactsSeriesInstance(channel, series);
+  if (instance == nullptr || instance->GetCount() == 0) return false;
+  const SeriesParts parts = ReadSeriesParts(*instance);
+  targetChannel = parts.Shares() ? parts.shareChannel : channel;
+  targetSeries = parts.Shares() ? parts.shareSeries : series;
+  return true;
+}
+
 SeriesSource CPQDIF_R_Observation::ResolveSeriesSource(int channel,
                                                        int series) {
   SeriesSource source;
@@ -306,10 +321,16 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
   const bool expands = !(storageMethod & ID_SERIES_METHOD_VALUES);
   // Past the file's allowance an increment-coded series is refused as one
   // past its own bound is: no values.
+  // Past the file's allowance of decoded doubles, any series is.
   refusedByBudget = false;
+  const int64_t storedAt = inner->BodyOffsetOf(values->Data());
   if (expands && total > 0 && readBudget != nullptr &&
-      !readBudget->TakeExpandedValues(
-          budgetRecord, inner->BodyOffsetOf(values->Data()), total)) {
+      !readBudget->TakeExpandedValues(budgetRecord, storedAt, total)) {
+    refusedByBudget = true;
+    total = 0;
+  }
+  if (total > 0 && readBudget != nullptr &&
+      !readBudget->TakeDecodedValues(budgetRecord, storedAt, total)) {
     refusedByBudget = true;
     total = 0;
   }

@@ -13,9 +13,11 @@ namespace reader {
 
 bool Integrity::Complete() const {
   return ChainComplete() && headersPastEnd.empty() && bodiesPastEnd.empty() &&
-         incompleteInflates.empty() && parseLosses.empty() &&
-         refusedBodies.empty() && unreadableBodies.empty() &&
-         refusedExpansions == 0 && !decodedCapReached;
+         impossibleSizes.empty() && signatureAfterChain < 0 &&
+         checksumMismatches.empty() && incompleteInflates.empty() &&
+         parseLosses.empty() && refusedBodies.empty() &&
+         unreadableBodies.empty() && refusedExpansions == 0 &&
+         refusedValues == 0 && !decodedCapReached;
 }
 
 Integrity IntegrityOf(CPQDIF_PC_FlatFile& walked, int walkCode) {
@@ -33,6 +35,9 @@ Integrity IntegrityOf(CPQDIF_PC_FlatFile& walked, int walkCode) {
         int64_t(position) +
         std::max<int64_t>(header.headerSize, kRecordHeaderSize);
     const int64_t bodyAt = int64_t(position) + header.headerSize;
+    if (header.bodySize < 0 || header.headerSize < kRecordHeaderSize) {
+      integrity.impossibleSizes.push_back(i);
+    }
     if (headerEnd > length) {
       integrity.headersPastEnd.push_back(i);
     } else if (header.bodySize > 0 && bodyAt >= 0 &&
@@ -40,7 +45,9 @@ Integrity IntegrityOf(CPQDIF_PC_FlatFile& walked, int walkCode) {
       integrity.bodiesPastEnd.push_back(i);
     }
   }
+  integrity.signatureAfterChain = walked.SignatureAfterChain();
   integrity.refusedExpansions = walked.Budget().Stops().expansionsRefused;
+  integrity.refusedValues = walked.Budget().Stops().valuesRefused;
   integrity.decodedCapReached = walked.Budget().Stops().capReached;
   for (const BodyLoad& load : walked.LossyBodyLoads()) {
     if (load.refused) {
@@ -54,6 +61,9 @@ Integrity IntegrityOf(CPQDIF_PC_FlatFile& walked, int walkCode) {
     if (load.droppedVectors > 0 || load.stoppedBlocks > 0) {
       integrity.parseLosses.push_back(
           {load.record, load.droppedVectors, load.stoppedBlocks});
+    }
+    if (load.checksumMismatch) {
+      integrity.checksumMismatches.push_back(load.record);
     }
   }
   return integrity;

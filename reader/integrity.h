@@ -1,7 +1,9 @@
 // How complete a file was as the reader read it: whether the record chain
-// was walked to its end, and every record whose header or body lies past
-// the end of the file, whose compressed body did not inflate to its end,
-// whose body the budget refused, or whose body lost part in parsing.
+// was walked to its end (and no record signature lies past the end of the
+// records it listed), and every record whose header or body lies past the
+// end of the file, whose stated sizes cannot hold a body, whose compressed
+// body did not inflate to its end, whose body the budget refused, whose
+// body lost part in parsing, or whose stored checksum does not match.
 // Bodies are read on demand, so the report grows as bodies are read.
 #ifndef CORVALT_READER_INTEGRITY_H_
 #define CORVALT_READER_INTEGRITY_H_
@@ -41,6 +43,14 @@ struct Integrity {
   // Listed records whose stated header, or body, runs past the end.
   std::vector<int> headersPastEnd;
   std::vector<int> bodiesPastEnd;
+  // Listed records whose stated body size is negative, or whose stated
+  // header size puts the body inside the header.
+  std::vector<int> impossibleSizes;
+  // Where a record signature lies after the end of the chain, which a
+  // link of 0 ended early; -1 when none does.
+  int64_t signatureAfterChain = -1;
+  // Bodies read so far whose stored checksum matches neither rule.
+  std::vector<int> checksumMismatches;
   // Bodies read so far that lost data on the way.
   std::vector<IncompleteInflate> incompleteInflates;
   std::vector<ParseLoss> parseLosses;
@@ -49,6 +59,8 @@ struct Integrity {
   // values, and whether the host's cap on decoded bytes was reached (loads
   // past it fail, a compressed body reaching it is cut there).
   int refusedExpansions = 0;
+  // Series refused past the file's allowance of decoded doubles.
+  int refusedValues = 0;
   bool decodedCapReached = false;
   std::vector<int> unreadableBodies;  // the body could not be read at all
 

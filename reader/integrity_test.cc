@@ -4,6 +4,7 @@
 #include "reader/integrity.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -139,6 +140,67 @@ TEST(Integrity, ABodyReadAgainAfterItsReleaseIsJudgedOnce) {
   const Integrity integrity = reader->CheckIntegrity();
   ASSERT_EQ(integrity.parseLosses.size(), 1u);
   EXPECT_EQ(integrity.parseLosses[0].droppedVectors, 1);
+}
+
+TEST(Integrity, ListsABodyWhoseStoredChecksumDoesNotMatch) {
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed);
+    tf::BuiltFile file = Sample(compressed);
+    tf::PutWord(file, file.recordOffsets[kObservation] + kHeaderChecksumOffset,
+                0x12345678);
+    const Integrity integrity = ReadAll(file.bytes);
+    EXPECT_EQ(integrity.checksumMismatches, std::vector<int>{kObservation});
+    EXPECT_TRUE(integrity.parseLosses.empty());
+    EXPECT_FALSE(integrity.Complete());
+  }
+}
+
+TEST(Integrity, TakesTheCrcOfTheDecodedBodyAndNoChecksumAsSound) {
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed);
+    tf::BuiltFile crc = Sample(compressed);
+    tf::BuiltFile none = Sample(compressed);
+    // The decoded body: the plain sample's stored one.
+    std::vector<uint8_t> decoded = tf::StoredBody(Sample(false), kObservation);
+    tf::PutWord(crc, crc.recordOffsets[kObservation] + kHeaderChecksumOffset,
+                uint32_t(crc32(0, decoded.data(), uInt(decoded.size()))));
+    tf::PutWord(none, none.recordOffsets[kObservation] + kHeaderChecksumOffset,
+                0);
+    EXPECT_TRUE(ReadAll(crc.bytes).Complete());
+    EXPECT_TRUE(ReadAll(none.bytes).Complete());
+  }
+}
+
+TEST(Integrity, ListsANegativeBodySize) {
+  tf::BuiltFile file = Sample(true);
+  tf::PutWord(file, file.recordOffsets[kObservation] + kHeaderBodySizeOffset,
+              0xffffffff);
+  const Integrity integrity = ReadAll(file.bytes);
+  EXPECT_EQ(integrity.impossibleSizes, std::vector<int>{kObservation});
+  EXPECT_FALSE(integrity.Complete());
+}
+
+TEST(Integrity, ARecordSignatureAfterTheChainsEndIsALoss) {
+  tf::BuiltFile file = Sample(true);
+  // Record 2 ends the chain early: the observation after it is lost.
+  tf::PutWord(file, file.recordOffsets[2] + kHeaderNextPositionOffset, 0);
+  const Integrity integrity = ReadAll(file.bytes);
+  EXPECT_EQ(integrity.signatureAfterChain, file.recordOffsets[kObservation]);
+  EXPECT_TRUE(integrity.ChainComplete());
+  EXPECT_FALSE(integrity.Complete());
+}
+
+TEST(Integrity, PaddingAfterTheChainIsNoLoss) {
+  tf::BuiltFile file = Sample(false);
+  // Padding, and a signature cut short by the end of the file.
+  file.bytes.resize(file.bytes.size() + 100000, 0);
+  file.bytes.insert(file.bytes.end(), kRecordSignature.bytes,
+                    kRecordSignature.bytes + 15);
+  EXPECT_TRUE(ReadAll(file.bytes).Complete());
+  // A whole signature across the scan's blocks is found.
+  file.bytes.push_back(kRecordSignature.bytes[15]);
+  EXPECT_EQ(ReadAll(file.bytes).signatureAfterChain,
+            int64_t(file.bytes.size()) - 16);
 }
 
 TEST(Integrity, TheRealRecordingIsComplete) {

@@ -10,6 +10,7 @@
 #include "reader/file_reader.h"
 #include "storage/flat_file_controller.h"
 #include "storage/inflate.h"
+#include "storage/record_header.h"
 #include "tags/tag_ids.h"
 
 namespace corvalt {
@@ -50,6 +51,16 @@ std::string BodyPastEnd(const FileReader& file, int index) {
          " of " + std::to_string(r.bodySize) + " bytes present)";
 }
 
+std::string ImpossibleSizes(const FileReader& file, int index) {
+  const RecordInfo r = RecordAt(file, index);
+  if (r.bodySize < 0) {
+    return "the body size " + std::to_string(r.bodySize) + " is negative";
+  }
+  return "the header size " + std::to_string(r.headerSize) +
+         " is smaller than the header (" + std::to_string(kRecordHeaderSize) +
+         " bytes)";
+}
+
 }  // namespace
 
 std::string WalkFailureText(const FileReader& file) {
@@ -84,6 +95,14 @@ std::vector<RecordLoss> RecordLosses(const FileReader& file,
   }
   for (int i : integrity.bodiesPastEnd) {
     losses[i].push_back(BodyPastEnd(file, i));
+  }
+  for (int i : integrity.impossibleSizes) {
+    losses[i].push_back(ImpossibleSizes(file, i));
+  }
+  for (int i : integrity.checksumMismatches) {
+    losses[i].push_back(
+        "the stored checksum matches neither the Adler-32 of the stored bytes "
+        "nor the CRC-32 of the decoded body");
   }
   for (int i : integrity.unreadableBodies) {
     losses[i].push_back("the body cannot be read");
@@ -123,11 +142,21 @@ std::vector<RecordLoss> RecordLosses(const FileReader& file,
 
 std::vector<std::string> FileLosses(const Integrity& integrity) {
   std::vector<std::string> losses;
+  if (integrity.signatureAfterChain >= 0) {
+    losses.push_back("a record signature at offset " +
+                     std::to_string(integrity.signatureAfterChain) +
+                     " lies after the end of the record chain");
+  }
   if (integrity.refusedExpansions > 0) {
     losses.push_back(Count(integrity.refusedExpansions,
                            "increment-coded series", "increment-coded series") +
                      " not expanded (the file's series would expand to more "
                      "values than the file allows)");
+  }
+  if (integrity.refusedValues > 0) {
+    losses.push_back(Count(integrity.refusedValues, "series", "series") +
+                     " not decoded (the file's values would take more memory "
+                     "than the file allows)");
   }
   if (integrity.decodedCapReached) {
     losses.push_back(std::string("the cap on decoded bytes (") +

@@ -87,6 +87,7 @@ TEST(IntegrityText, EachRecordsLossesInRecordOrder) {
                                     {tagOneSeriesInstance, 0},
                                     {tagSeriesValues, 0}});
   tf::PutWord(dropped, tf::LinkedItem(dropped, kSagRecord, entry), 0xffffffff);
+  tf::Reseal(dropped, kSagRecord);
 
   // The cut body runs past the end, and its parse stops short.
   const Texts cutTexts = TextsAfterReading(cut.bytes);

@@ -2,6 +2,8 @@
 // defaults that the C interface uses.
 #include "reader/observation_reader.h"
 
+#include <atomic>
+
 #include "elements/collection.h"
 #include "elements/element_search.h"
 #include "elements/vector.h"
@@ -14,10 +16,22 @@
 namespace corvalt {
 namespace reader {
 
+namespace {
+
+uint64_t NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 ObservationReader::ObservationReader(
     int record, std::unique_ptr<CPQDIF_R_Observation> observation,
     CPQDIF_PC_FlatFile* holder)
-    : record_(record), observation_(std::move(observation)), holder_(holder) {}
+    : record_(record),
+      serial_(NextSerial()),
+      observation_(std::move(observation)),
+      holder_(holder) {}
 
 // The observation goes first: nothing may look at the tree once it is
 // released.
@@ -165,6 +179,26 @@ SeriesValues ObservationReader::Values(int channel, int series) {
     result.outcome = observation_->ExplainMissingSeriesData(channel, series);
   }
   return result;
+}
+
+bool ObservationReader::SameValuesAs(int channel, int series, int& keyChannel,
+                                     int& keySeries) {
+  int c = 0, s = 0;
+  if (!observation_->SeriesDataTarget(channel, series, c, s)) return false;
+  if (c == channel && s == series) {
+    keyChannel = c;
+    keySeries = s;
+    return true;
+  }
+  // A share is followed once: the target's own decoding is the same only
+  // when the target decodes from its own values.
+  int tc = 0, ts = 0;
+  if (!observation_->SeriesDataTarget(c, s, tc, ts) || tc != c || ts != s) {
+    return false;
+  }
+  keyChannel = c;
+  keySeries = s;
+  return true;
 }
 
 }  // namespace reader

@@ -127,6 +127,15 @@ class ObservationReader {
   // The values exactly as pqdif_observation_series_data returns them, or
   // why there are none.
   SeriesValues Values(int channel, int series);
+  // Whether Values(channel, series) is exactly Values(key channel, key
+  // series) of another series, or of itself: true for a series decoded
+  // from its own values and for one sharing a series that decodes from
+  // its own (so that a caller decodes shared values once); false when it
+  // fails before decoding or follows a share that ends in nothing.
+  bool SameValuesAs(int channel, int series, int& keyChannel, int& keySeries);
+  // Unique among the observations of the process, so that what a caller
+  // keeps for one observation is never taken for another's.
+  uint64_t Serial() const { return serial_; }
 
  private:
   friend class FileReader;
@@ -137,6 +146,7 @@ class ObservationReader {
                     CPQDIF_PC_FlatFile* holder);
 
   int record_;
+  uint64_t serial_;
   std::unique_ptr<CPQDIF_R_Observation> observation_;
   CPQDIF_PC_FlatFile* holder_;
 };

@@ -9,6 +9,7 @@
 #include "storage/chunk_stream.h"
 #include "storage/flat_file_stream.h"
 #include "storage/record.h"
+#include "storage/record_header.h"
 #include "storage/storage_factory.h"
 #include "storage/stream_processor.h"
 #include "storage/walk_trace.h"
@@ -31,7 +32,7 @@ void Trace(WalkTrace* trace, int stage) {
 
 bool BodyLoad::Lossy() const {
   return refused || !read || (inflate.has_value() && !inflate->Complete()) ||
-         droppedVectors > 0 || stoppedBlocks > 0;
+         droppedVectors > 0 || stoppedBlocks > 0 || checksumMismatch;
 }
 
 CPQDIF_PC_FlatFile::~CPQDIF_PC_FlatFile() {
@@ -55,6 +56,7 @@ void CPQDIF_PC_FlatFile::StartOver(CPQDIF_StreamIO* newStream) {
   headerProcessor = NewStreamProcessor(ID_COMP_ALG_NONE);
   bodyProcessor = NewStreamProcessor(ID_COMP_ALG_NONE);
   compression = ContainerCompression();
+  signatureAfterChain = -1;
   lossyLoads.clear();
 }
 
@@ -100,6 +102,7 @@ int CPQDIF_PC_FlatFile::Walk(WalkTrace* trace) {
   int result = ReadFirstRecord(trace);
   Trace(trace, 437);
   if (result == kWalkOk) result = FollowChain();
+  if (result == kWalkOk) signatureAfterChain = FindSignature(ListedEnd());
   Trace(trace, 473);
   Trace(trace, 486);
   return result;
@@ -118,6 +121,7 @@ int CPQDIF_PC_FlatFile::ReadFirstRecord(WalkTrace* trace) {
   load.read = true;
   load.droppedVectors = record->DroppedVectors();
   load.stoppedBlocks = record->StoppedBlocks();
+  load.checksumMismatch = record->Checksum() == ChecksumVerdict::kMismatch;
   Note(load);
   int style = 0;
   int algorithm = 0;
@@ -159,6 +163,44 @@ int CPQDIF_PC_FlatFile::FollowChain() {
     record = next.get();
     List(next.release());
   }
+}
+
+int64_t CPQDIF_PC_FlatFile::ListedEnd() {
+  int64_t end = 0;
+  for (int i = 0; i < GetRecordCount(); ++i) {
+    const RecordHeader& header = GetRecord(i)->Header();
+    int32_t at = 0;
+    GetRecord(i)->GetPosition(at);
+    // 64-bit sums: stated sizes come from the file and may be anything.
+    const int64_t headerEnd =
+        int64_t(at) + std::max<int64_t>(header.headerSize, kRecordHeaderSize);
+    end = std::max(end, headerEnd);
+    if (header.headerSize >= 0 && header.bodySize > 0) {
+      end = std::max(end, int64_t(at) + header.headerSize + header.bodySize);
+    }
+  }
+  return end;
+}
+
+// Scanned in blocks that overlap by a signature less one byte, so that a
+// signature across two blocks is found; each block read once.
+int64_t CPQDIF_PC_FlatFile::FindSignature(int64_t from) {
+  constexpr int32_t kScanBlock = 1 << 16;
+  constexpr int32_t kSignature = int32_t(sizeof(GUID));
+  const uint8_t* signature = kRecordSignature.bytes;
+  stream->SetProcessor(headerProcessor);
+  for (int64_t at = from; at <= mediumLength - kSignature;
+       at += kScanBlock - (kSignature - 1)) {
+    int32_t n = 0;
+    const uint8_t* block =
+        stream->Seek(int32_t(at)) ? stream->ReadBlock(kScanBlock, n) : nullptr;
+    if (block == nullptr || n < kSignature) return -1;
+    const uint8_t* end = block + n;
+    const uint8_t* found =
+        std::search(block, end, signature, signature + kSignature);
+    if (found != end) return at + (found - block);
+  }
+  return -1;
 }
 
 void CPQDIF_PC_FlatFile::List(CPQDIF_R_General* record) {
@@ -242,6 +284,7 @@ bool CPQDIF_PC_FlatFile::ReadBodyNoted(int index, CPQDIF_R_General* record) {
   }
   load.droppedVectors = record->DroppedVectors();
   load.stoppedBlocks = record->StoppedBlocks();
+  load.checksumMismatch = record->Checksum() == ChecksumVerdict::kMismatch;
   if (!readBefore) {
     budget.TakeElementBytes(record->ElementBytes());
     Note(load);

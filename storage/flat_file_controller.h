@@ -47,6 +47,8 @@ struct BodyLoad {
   std::optional<InflateResult> inflate;
   int droppedVectors = 0;  // vectors the body parser dropped
   int stoppedBlocks = 0;   // collection blocks it stopped reading part way
+  // The stored checksum matches neither the stored nor the decoded bytes.
+  bool checksumMismatch = false;
 };
 
 class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
@@ -85,6 +87,9 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   int64_t MediumLength() const { return mediumLength; }
   // The container's compression settings as the walk read them.
   const ContainerCompression& Compression() const { return compression; }
+  // Where a record signature lies past the end of every listed record when
+  // the chain ended at a link of 0 (a link that ended it early), or -1.
+  int64_t SignatureAfterChain() const { return signatureAfterChain; }
   // Every first read of a body since the walk that lost data (Lossy), in
   // the order of reading; sound reads are not kept.
   const std::vector<BodyLoad>& LossyBodyLoads() const { return lossyLoads; }
@@ -111,6 +116,10 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   int Walk(WalkTrace* trace);
   int ReadFirstRecord(WalkTrace* trace);
   int FollowChain();
+  // The first record signature from `from` to the medium's end, or -1.
+  int64_t FindSignature(int64_t from);
+  // Where the listed records end: past the furthest header or body.
+  int64_t ListedEnd();
   // Appends a record to the list; the list owns it from then on.
   void List(CPQDIF_R_General* record);
   // Charges reading the record's body through `through` to the read
@@ -138,6 +147,7 @@ class CPQDIF_PC_FlatFile : public CPQDIF_PersistController {
   // asking again costs nothing (and notes nothing).
   std::vector<bool> refused;
   ContainerCompression compression;
+  int64_t signatureAfterChain = -1;
   std::vector<BodyLoad> lossyLoads;
 };
 

@@ -16,6 +16,9 @@ void ReadBudget::Start(int64_t length, int64_t cap) {
       std::max(kMinExpandedValues, kExpandedValuesPerFileByte * length);
   expanded = 0;
   expandedSources.clear();
+  decodedValueBytesLeft =
+      std::max(kMinDecodedValueBytes, kDecodedValueBytesPerFileByte * length);
+  decodedSources.clear();
   decodedCap = cap < 0 ? kNoCap : cap;
   decoded = 0;
   capBinding = false;
@@ -115,6 +118,15 @@ bool ReadBudget::TakeExpandedValues(int record, int64_t offset, int64_t n) {
   if (!Take(left, n, stops.expansionsRefused)) return false;
   expanded += std::max<int64_t>(0, n);
   if (offset >= 0) expandedSources.insert(source);
+  return true;
+}
+
+bool ReadBudget::TakeDecodedValues(int record, int64_t offset, int64_t n) {
+  const std::pair<int, int64_t> source(record, offset);
+  if (offset >= 0 && decodedSources.count(source) != 0) return true;
+  const int64_t bytes = std::max<int64_t>(0, n) * int64_t(sizeof(double));
+  if (!Take(decodedValueBytesLeft, bytes, stops.valuesRefused)) return false;
+  if (offset >= 0) decodedSources.insert(source);
   return true;
 }
 

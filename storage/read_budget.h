@@ -24,7 +24,8 @@ constexpr int64_t kBodyBytesAllowance = int64_t(1) << 20;
 // and at least 64 MiB. Real files inflate a few times overall (a day's
 // recording from a meter: 6 times, 43 times for its most compressed
 // record), while deflate reaches some 1000 times, so a few megabytes of
-// zeros would otherwise claim gigabytes.
+// zeros would otherwise claim gigabytes. What the inflated values widen to
+// is bounded apart (kDecodedValueBytesPerFileByte).
 constexpr int64_t kInflatedBytesPerFileByte = 64;
 constexpr int64_t kMinInflatedBytes = int64_t(64) << 20;
 
@@ -44,11 +45,22 @@ constexpr int64_t kMaxDeflateRatio = 1032;
 constexpr int64_t kExpandedValuesPerFileByte = 64;
 constexpr int64_t kMinExpandedValues = int64_t(1) << 20;
 
+// Bytes of doubles that series values may decode to, in all: 48 per byte
+// of the file and at least 192 MiB, three quarters of what a full read may
+// cost (256 MiB and 64 per byte), so that the values a front end holds of
+// an observation, with the body they came from, stay within that. Each
+// stored vector is charged once, like the expanded values above: a tiny
+// body of one-byte values inflating to the floor above would otherwise
+// widen to half a gigabyte of doubles.
+constexpr int64_t kDecodedValueBytesPerFileByte = 48;
+constexpr int64_t kMinDecodedValueBytes = int64_t(192) << 20;
+
 // What the budget refused, for the read's integrity report.
 struct BudgetStops {
   int bodiesRefused = 0;      // loads refused: stored bytes or the cap spent
   int bodiesCut = 0;          // compressed bodies cut at their allowance
   int expansionsRefused = 0;  // increment-coded series refused
+  int valuesRefused = 0;      // series whose doubles the file cannot afford
   bool capReached = false;    // the host's cap on decoded bytes was reached
 };
 
@@ -92,6 +104,12 @@ class ReadBudget {
   // every time.
   bool TakeExpandedValues(int record, int64_t offset, int64_t n);
 
+  // The doubles that the `n` values of the vector stored at `offset` in the
+  // decoded body of record `record` decode to; false (nothing taken) when
+  // the file's allowance lacks them. Charged once per stored vector, as
+  // TakeExpandedValues is.
+  bool TakeDecodedValues(int record, int64_t offset, int64_t n);
+
   const BudgetStops& Stops() const { return stops; }
 
  private:
@@ -109,6 +127,8 @@ class ReadBudget {
   // The stored vectors charged so far, as (record, offset in its body):
   // trees are freed and read again, so their addresses say nothing.
   std::set<std::pair<int, int64_t>> expandedSources;
+  int64_t decodedValueBytesLeft = 0;
+  std::set<std::pair<int, int64_t>> decodedSources;
   int64_t decodedCap = kNoCap;
   int64_t decoded = 0;
   // Whether the host's cap set the allowance last handed out.

@@ -85,6 +85,26 @@ TEST(ReadBudget, ExpandedValuesStopAtTheFilesAllowance) {
   EXPECT_FALSE(budget.TakeExpandedValues(3, vectors(4), 1));
 }
 
+TEST(ReadBudget, DecodedDoublesStopAtTheFilesAllowance) {
+  for (const int64_t file : {int64_t(1000), int64_t(16) << 20}) {
+    SCOPED_TRACE(file);
+    ReadBudget budget;
+    budget.Start(file, ReadBudget::kNoCap);
+    const int64_t values =
+        std::max(kMinDecodedValueBytes, kDecodedValueBytesPerFileByte * file) /
+        8;
+    EXPECT_TRUE(budget.TakeDecodedValues(2, 0, values - 1));
+    // Asked again, and shared: no charge.
+    EXPECT_TRUE(budget.TakeDecodedValues(2, 0, values - 1));
+    EXPECT_FALSE(budget.TakeDecodedValues(2, 64, 2));
+    EXPECT_TRUE(budget.TakeDecodedValues(2, 64, 1));
+    EXPECT_EQ(budget.Stops().valuesRefused, 1);
+    // Values outside a stored body are charged every time.
+    EXPECT_FALSE(budget.TakeDecodedValues(2, -1, 1));
+    EXPECT_EQ(budget.Stops().valuesRefused, 2);
+  }
+}
+
 TEST(ReadBudget, AStoredVectorIsNamedByItsRecordAndItsOffset) {
   ReadBudget budget;
   budget.Start(kFile, ReadBudget::kNoCap);

@@ -13,6 +13,7 @@
 #include "elements/collection.h"
 #include "elements/element_factory.h"
 #include "elements/element_search.h"
+#include "storage/record_checksum.h"
 #include "storage/spare_block.h"
 #include "storage/storage_factory.h"
 #include "storage/stream_io.h"
@@ -61,6 +62,7 @@ bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO* s) {
   root->SetOwner(this);
   root->SetTag(header.tag);
   modified = true;
+  checksum = ChecksumVerdict::kNotChecked;
   int32_t bodyAt = BodyPosition(position, header.headerSize);
   if (bodyAt < 0 || !s->Seek(bodyAt)) return false;
   int32_t n = 0;
@@ -68,6 +70,15 @@ bool CPQDIF_R_General::ReadBody(CPQDIF_StreamIO* s) {
   // An unreadable or empty body leaves the root empty; a body that stops
   // parsing part way keeps what was built.
   if (block == nullptr || n <= 0) return true;
+  int32_t storedSize = 0;
+  const uint8_t* stored = s->StoredBlock(storedSize);
+  // A body cut short by the medium's end is a loss of its own; what its
+  // checksum says adds nothing.
+  if (storedSize == header.bodySize) {
+    checksum =
+        CheckRecordChecksum(header.checksum, stored, storedSize, block, n)
+            .verdict;
+  }
   s->TakeBlock(body);
   int64_t limit = ElementArena::kNoLimit;
   if (use.memoryLeft >= 0) {

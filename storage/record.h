@@ -9,6 +9,7 @@
 #include "base/buffer.h"
 #include "elements/element_arena.h"
 #include "elements/element_owner.h"
+#include "storage/record_checksum.h"
 #include "storage/record_header.h"
 #include "tags/guid.h"
 
@@ -80,6 +81,9 @@ class CPQDIF_R_General : public CPQDIFRecord {
   int64_t ElementBytes() const {
     return arena != nullptr ? arena->BytesUsed() : 0;
   }
+  // Whether the stored checksum matched the body when it was last read
+  // (kNotChecked when no body bytes were read).
+  ChecksumVerdict Checksum() const { return checksum; }
   // Who uses the body, as the controller that loads it keeps count: its
   // tree is freed once nobody does, and read again when asked for.
   struct BodyUse {
@@ -121,6 +125,7 @@ class CPQDIF_R_General : public CPQDIFRecord {
   bool modified = false;
   int droppedVectors = 0;
   int stoppedBlocks = 0;
+  ChecksumVerdict checksum = ChecksumVerdict::kNotChecked;
 };
 
 }  // namespace corvalt

@@ -91,6 +91,12 @@ bool CPQDIF_StreamIO::DecodeBlock() {
   return processor->Decode();
 }
 
+const uint8_t* CPQDIF_StreamIO::StoredBlock(int32_t& size) const {
+  const CPQDIF_Buffer& raw = input.size > 0 ? input : output;
+  size = raw.size;
+  return raw.data;
+}
+
 // The block goes with the storage it needs.
 void CPQDIF_StreamIO::TakeBlock(CPQDIF_Buffer& into) {
   KeepSpareBlock(into);

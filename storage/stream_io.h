@@ -36,6 +36,10 @@ class CPQDIF_StreamIO {
   // Hands the block of the last ReadBlock to `into` without a copy (what
   // `into` held is freed); the stream starts its next block afresh.
   void TakeBlock(CPQDIF_Buffer& into);
+  // The raw bytes of the last ReadBlock as the medium held them, before
+  // TakeBlock: the input block when the processor kept it, else the
+  // output it was passed through to.
+  const uint8_t* StoredBlock(int32_t& size) const;
   virtual bool CanWrite();
   virtual bool CanUpdate();
   virtual bool BeginBlock();

@@ -157,6 +157,12 @@ BuiltFile Deflated(const BuiltFile& plain) {
   return Relayout(plain, bodies);
 }
 
+void Reseal(BuiltFile& file, int index) {
+  const std::vector<uint8_t> body = StoredBody(file, index);
+  EncodeFixed32(&file.bytes[HeaderAt(file, index) + kHeaderChecksumOffset],
+                uint32_t(adler32(1, body.data(), uInt(body.size()))));
+}
+
 BuiltFile WithBody(const BuiltFile& file, int index,
                    const std::vector<uint8_t>& body) {
   std::vector<std::vector<uint8_t>> bodies = Bodies(file);

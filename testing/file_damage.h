@@ -61,6 +61,10 @@ BuiltFile WithBody(const BuiltFile& file, int index,
 void AppendHeader(BuiltFile& file, const GUID& tag, int64_t bodyAt,
                   int32_t bodySize);
 
+// Stores the Adler-32 of body `index` as it now lies in its header, so a
+// body damaged in place loses only what the damage itself takes.
+void Reseal(BuiltFile& file, int index);
+
 // Body `index` as stored.
 std::vector<uint8_t> StoredBody(const BuiltFile& file, int index);
 

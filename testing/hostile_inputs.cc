@@ -206,6 +206,108 @@ std::vector<uint8_t> HugeIncrements(int count, int64_t points) {
   return Build(layout).bytes;
 }
 
+// One channel of `series` series of one value each, the first holding
+// `first` instead, and its observation.
+struct OneChannel {
+  DataSource source;
+  Observation observation;
+};
+
+OneChannel OneChannelOf(int series, Value first) {
+  OneChannel made;
+  ChannelDefn defn;
+  defn.series.assign(size_t(series), SeriesDefn{});
+  made.source.channels.push_back(defn);
+  ChannelInstance channel;
+  SeriesInstance one;
+  one.values = Array(ID_PHYS_TYPE_REAL8, {1.0});
+  channel.series.assign(size_t(series), one);
+  channel.series[0].values = std::move(first);
+  made.observation.channels.push_back(channel);
+  return made;
+}
+
+Value OneByteValues(int64_t count) {
+  return Raw(ID_PHYS_TYPE_UNS_INTEGER1, std::vector<uint8_t>(size_t(count), 7));
+}
+
+BuiltFile ManyRecords(int count) {
+  OneChannel one = OneChannelOf(1, Array(ID_PHYS_TYPE_REAL8, {1.0}));
+  FileLayout layout;
+  layout.container = ZlibContainer();
+  layout.records.push_back(DataSourceRecord(one.source));
+  layout.records.resize(size_t(count) + 1, ObservationRecord(one.observation));
+  return Build(layout);
+}
+
+std::vector<uint8_t> LoopingChain(int count) {
+  BuiltFile file = ManyRecords(count);
+  PutWord(file, size_t(file.recordOffsets.back()) + kHeaderNextPositionOffset,
+          uint32_t(file.recordOffsets[2]));
+  return file.bytes;
+}
+
+std::vector<uint8_t> SharedSeries(int count, int64_t values) {
+  OneChannel one = OneChannelOf(count, OneByteValues(values));
+  for (size_t s = 1; s < size_t(count); ++s) {
+    SeriesInstance& share = one.observation.channels[0].series[s];
+    share.values.reset();
+    share.shareChannelIdx = Uns4(0);
+    share.shareSeriesIdx = Uns4(0);
+  }
+  FileLayout layout;
+  layout.container = ZlibContainer();
+  layout.records = {DataSourceRecord(one.source),
+                    ObservationRecord(one.observation)};
+  return Build(layout).bytes;
+}
+
+std::vector<uint8_t> SharedVector(int count, int64_t values) {
+  OneChannel one = OneChannelOf(count, OneByteValues(values));
+  FileLayout layout;
+  layout.container = ZlibContainer();
+  layout.compressBodies = false;
+  layout.records = {DataSourceRecord(one.source),
+                    ObservationRecord(one.observation)};
+  BuiltFile file = Build(layout);
+  const auto valuesOf = [&](int s) {
+    return EntryAt(file, 2,
+                   {{tagChannelInstances, 0},
+                    {tagOneChannelInst, 0},
+                    {tagSeriesInstances, 0},
+                    {tagOneSeriesInstance, s},
+                    {tagSeriesValues, 0}});
+  };
+  const uint32_t shared = WordAt(file, valuesOf(0) + kEntryLinkWord);
+  for (int s = 1; s < count; ++s) {
+    PutWord(file, valuesOf(s) + kEntryLinkWord, shared);
+  }
+  return Deflated(file).bytes;
+}
+
+std::vector<uint8_t> ManyDefinitions(int count, bool equalNames) {
+  DataSource source;
+  Observation o;
+  ChannelDefn defn;
+  defn.series.push_back(SeriesDefn{});
+  SeriesInstance one;
+  one.values = Array(ID_PHYS_TYPE_REAL8, {1.0});
+  ChannelInstance channel;
+  channel.series.push_back(one);
+  for (int i = 0; i < count; ++i) {
+    if (!equalNames || i == 0) {
+      defn.name = "V" + std::to_string(i);
+      source.channels.push_back(defn);
+    }
+    channel.defnIdx = equalNames ? 0u : uint32_t(i);
+    o.channels.push_back(channel);
+  }
+  FileLayout layout;
+  layout.container = ZlibContainer();
+  layout.records = {DataSourceRecord(source), ObservationRecord(o)};
+  return Build(layout).bytes;
+}
+
 }  // namespace
 
 const std::vector<HostileClass>& HostileClasses() {
@@ -220,8 +322,37 @@ const std::vector<HostileClass>& HostileClasses() {
       {HostileKind::kFailedLoads, "failed-loads"},
       {HostileKind::kLongNames, "long-names"},
       {HostileKind::kHugeIncrements, "huge-increments"},
+      {HostileKind::kManyRecords, "many-records"},
+      {HostileKind::kLoopingChain, "looping-chain"},
+      {HostileKind::kSharedSeries, "shared-series"},
+      {HostileKind::kVectorAtAllowance, "vector-at-allowance"},
+      {HostileKind::kSharedVector, "shared-vector"},
+      {HostileKind::kManyDefinitions, "many-definitions"},
+      {HostileKind::kManyEqualNames, "many-equal-names"},
   };
   return kClasses;
+}
+
+const std::vector<HostileScale>& FrontEndScales() {
+  static const std::vector<HostileScale> kScales = {
+      {HostileKind::kSharedBody, 4, int64_t(4) << 20},
+      {HostileKind::kInflatingBodies, 2, int64_t(2) << 20},
+      {HostileKind::kDescendingTags, 10000, 0},
+      {HostileKind::kDescendingTagsDeflated, 10000, 0},
+      {HostileKind::kManySettings, 500, 0},
+      {HostileKind::kManySettingsManyObservations, 300, 0},
+      {HostileKind::kFailedLoads, 500, 0},
+      {HostileKind::kLongNames, 100, 99998},
+      {HostileKind::kHugeIncrements, 4, int64_t(1) << 18},
+      {HostileKind::kManyRecords, 2000, 0},
+      {HostileKind::kLoopingChain, 2000, 0},
+      {HostileKind::kSharedSeries, 100, int64_t(1) << 16},
+      {HostileKind::kVectorAtAllowance, 1, int64_t(7) << 19},
+      {HostileKind::kSharedVector, 8, int64_t(1) << 19},
+      {HostileKind::kManyDefinitions, 2000, 0},
+      {HostileKind::kManyEqualNames, 2000, 0},
+  };
+  return kScales;
 }
 
 std::vector<uint8_t> BuildHostile(HostileKind kind, int count, int64_t bytes) {
@@ -246,6 +377,20 @@ std::vector<uint8_t> BuildHostile(HostileKind kind, int count, int64_t bytes) {
       return LongNames(count, bytes);
     case HostileKind::kHugeIncrements:
       return HugeIncrements(count, bytes);
+    case HostileKind::kManyRecords:
+      return ManyRecords(count).bytes;
+    case HostileKind::kLoopingChain:
+      return LoopingChain(count);
+    case HostileKind::kSharedSeries:
+      return SharedSeries(count, bytes);
+    case HostileKind::kVectorAtAllowance:
+      return SharedSeries(1, bytes);
+    case HostileKind::kSharedVector:
+      return SharedVector(count, bytes);
+    case HostileKind::kManyDefinitions:
+      return ManyDefinitions(count, false);
+    case HostileKind::kManyEqualNames:
+      return ManyDefinitions(count, true);
   }
   return {};
 }

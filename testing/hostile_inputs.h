@@ -35,6 +35,24 @@ enum class HostileKind {
   kLongNames,
   // `count` increment-coded series, each claiming `bytes` points.
   kHugeIncrements,
+  // `count` observation records of one value each.
+  kManyRecords,
+  // The same, the last record linking back to the first observation.
+  kLoopingChain,
+  // One series of `bytes` one-byte values, deflated, and `count` - 1 more
+  // series of its channel that share it.
+  kSharedSeries,
+  // One series whose one-byte values, `bytes` of them, deflate into a
+  // small file.
+  kVectorAtAllowance,
+  // `count` series whose values entries all link to one deflated vector
+  // of `bytes` one-byte values.
+  kSharedVector,
+  // `count` channel definitions and an observation of `count` channels,
+  // one on each.
+  kManyDefinitions,
+  // `count` channels of one definition, all named alike.
+  kManyEqualNames,
 };
 
 struct HostileClass {
@@ -44,6 +62,18 @@ struct HostileClass {
 
 // Every class, in the order above.
 const std::vector<HostileClass>& HostileClasses();
+
+// A scale of a class: count and bytes as BuildHostile takes them.
+struct HostileScale {
+  HostileKind kind;
+  int count;
+  int64_t bytes;
+};
+
+// Every class at a scale that each front end reads in well under a second,
+// for the bounded tests of the tool and of the Python package (which also
+// read each at twice the count).
+const std::vector<HostileScale>& FrontEndScales();
 
 // The file image of a class at a scale; see HostileKind for what count
 // and bytes mean to each.

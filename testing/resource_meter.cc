@@ -47,7 +47,7 @@ int64_t PeakMemory::CurrentBytes() {
   return kb < 0 ? -1 : kb * 1024;
 }
 
-InstructionCounter::InstructionCounter() {
+InstructionCounter::InstructionCounter(bool withChildren) {
   perf_event_attr attr;
   std::memset(&attr, 0, sizeof attr);
   attr.type = PERF_TYPE_HARDWARE;
@@ -56,6 +56,7 @@ InstructionCounter::InstructionCounter() {
   attr.disabled = 1;
   attr.exclude_kernel = 1;
   attr.exclude_hv = 1;
+  attr.inherit = withChildren ? 1 : 0;
   fd_ = int(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
 }
 

@@ -38,7 +38,9 @@ class PeakMemory {
 // between Start and Stop.
 class InstructionCounter {
  public:
-  InstructionCounter();
+  // With withChildren, processes started after the counter (and theirs)
+  // count too, once they have ended.
+  explicit InstructionCounter(bool withChildren = false);
   ~InstructionCounter();
   InstructionCounter(const InstructionCounter&) = delete;
   InstructionCounter& operator=(const InstructionCounter&) = delete;

@@ -1,8 +1,6 @@
 // The record-by-record and observation-by-observation checks.
 #include "tool/file_check.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +10,6 @@
 #include "reader/compression_names.h"
 #include "reader/decoded_cap.h"
 #include "reader/file_reader.h"
-#include "storage/adler32.h"
 #include "storage/inflate.h"
 #include "storage/read_budget.h"
 #include "storage/record_header.h"
@@ -67,6 +64,8 @@ class Checker {
 
  private:
   void CheckContainer(const RecordReport& record);
+  // Record signatures past the records a link of 0 ended the chain at.
+  void CheckAfterChain(int last);
   void CheckBody(RecordReport& record);
   void CheckChecksum(RecordReport& record, const std::vector<uint8_t>& stored,
                      const std::vector<uint8_t>& decoded);
@@ -133,7 +132,10 @@ void Checker::WalkChain() {
     report_.records.push_back(record);
 
     const int64_t link = header.nextPosition;
-    if (link == 0) return;
+    if (link == 0) {
+      CheckAfterChain(index);
+      return;
+    }
     const int64_t end = position + int64_t(header.headerSize) +
                         std::max<int64_t>(0, header.bodySize);
     const std::string from = "the link to offset " + std::to_string(link);
@@ -154,6 +156,15 @@ void Checker::WalkChain() {
     }
     position = link;
   }
+}
+
+void Checker::CheckAfterChain(int last) {
+  const int64_t at = reader_->CheckIntegrity().signatureAfterChain;
+  if (at < 0) return;
+  Add(last, at,
+      "a record signature at offset " + std::to_string(at) +
+          " lies after the end of the record chain (record " +
+          std::to_string(last) + " links to offset 0)");
 }
 
 void Checker::CheckContainer(const RecordReport& record) {
@@ -259,30 +270,17 @@ void Checker::Refused(const RecordReport& record, int64_t bodyStart) {
 void Checker::CheckChecksum(RecordReport& record,
                             const std::vector<uint8_t>& stored,
                             const std::vector<uint8_t>& decoded) {
-  if (record.checksum == 0) {
-    record.verdict = ChecksumVerdict::kNotGiven;
-    return;
-  }
-  // stored holds at most the header's bodySize, an int32_t.
-  const uint32_t adler =
-      UpdateAdler32(1, stored.data(), int32_t(stored.size()));  // 1: no bytes
-  if (record.checksum == adler) {
-    record.verdict = ChecksumVerdict::kAdlerStored;
-    return;
-  }
-  const uint32_t crc = uint32_t(
-      crc32(crc32(0, nullptr, 0), decoded.data(), uInt(decoded.size())));
-  if (!decoded.empty() && record.checksum == crc) {
-    record.verdict = ChecksumVerdict::kCrcDecoded;
-    return;
-  }
-  record.verdict = ChecksumVerdict::kMismatch;
+  const ChecksumCheck check = CheckRecordChecksum(
+      record.checksum, stored.data(), int64_t(stored.size()), decoded.data(),
+      int64_t(decoded.size()));
+  record.verdict = check.verdict;
+  if (check.verdict != ChecksumVerdict::kMismatch) return;
   std::string message = "checksum " + Hex(record.checksum) +
                         " matches neither the Adler-32 of the stored bytes (" +
-                        Hex(adler) + ")";
-  message += decoded.empty()
-                 ? " nor, undecoded, the CRC-32 of the body"
-                 : " nor the CRC-32 of the decoded body (" + Hex(crc) + ")";
+                        Hex(check.adler) + ")";
+  message += decoded.empty() ? " nor, undecoded, the CRC-32 of the body"
+                             : " nor the CRC-32 of the decoded body (" +
+                                   Hex(check.crc) + ")";
   Add(record.index, record.position, message);
 }
 

@@ -9,19 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "storage/record_checksum.h"
 #include "tags/guid.h"
 
 namespace corvalt {
 namespace tool {
-
-// Which rule the stored checksum of a record follows.
-enum class ChecksumVerdict {
-  kNotChecked,   // the body could not be read
-  kNotGiven,     // stored as 0
-  kAdlerStored,  // Adler-32 of the stored bytes (the format's rule)
-  kCrcDecoded,   // CRC-32 of the decoded body (some writers in the field)
-  kMismatch,     // neither
-};
 
 // "Adler-32 of the stored bytes" and the like.
 const char* ChecksumVerdictText(ChecksumVerdict verdict);

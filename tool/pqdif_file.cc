@@ -70,14 +70,15 @@ reader::ObservationReader* PqdifFile::Observation(int number) {
                     std::to_string(ObservationCount()) + " observations)");
   }
   const int record = observations_[size_t(number)];
+  requested_.reset();
   std::unique_ptr<reader::ObservationReader> observation =
       reader_->RequestObservation(record);
   if (observation == nullptr) {
     throw ToolError("observation " + std::to_string(number) + " (record " +
                     std::to_string(record) + "): body cannot be read");
   }
-  requested_.push_back(std::move(observation));
-  return requested_.back().get();
+  requested_ = std::move(observation);
+  return requested_.get();
 }
 
 }  // namespace tool

@@ -54,9 +54,10 @@ class PqdifFile {
   int ObservationCount() const { return int(observations_.size()); }
 
   // The observation with that number, as pqdif_request_observation gives
-  // it (linked to its data source and monitor settings); it lives as long
-  // as this file. Throws ToolError when the number is out of range or the
-  // body cannot be read.
+  // it (linked to its data source and monitor settings); it lives until
+  // the next call, which releases it (with its body) first, so that a
+  // command holds one observation at a time. Throws ToolError when the number
+  // is out of range or the body cannot be read.
   reader::ObservationReader* Observation(int number);
 
  private:
@@ -65,7 +66,7 @@ class PqdifFile {
   std::unique_ptr<reader::FileReader> reader_;
   std::vector<int> observations_;
   // Declared after the reader, so that they go before its records.
-  std::vector<std::unique_ptr<reader::ObservationReader>> requested_;
+  std::unique_ptr<reader::ObservationReader> requested_;
 };
 
 }  // namespace tool

@@ -83,8 +83,8 @@ open files as one PQDIF file; each frame reads back as an equal frame.
 Errors are subclasses of ``CorvaltError``: ``OpenError``,
 ``ObservationError``, ``ChannelError``, ``SeriesError``,
 ``RecordIndexError``, ``ClosedError``, ``TimeRangeError``,
-``WriteError``. Nothing is
-written to standard output.
+``WriteError``, ``OutOfMemoryError``. Nothing is written to standard
+output.
 """
 
 from ._analysis import compliance, events
@@ -102,6 +102,7 @@ from .errors import (
     CorvaltError,
     ObservationError,
     OpenError,
+    OutOfMemoryError,
     RecordIndexError,
     SeriesError,
     WriteError,
@@ -110,8 +111,8 @@ from .errors import (
 __all__ = [
     "Channel", "ChannelError", "Characteristic", "compliance", "events", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
     "File", "Identifier", "Observation", "ObservationError",
-    "ObservationList", "OpenError", "Problem", "Record", "RecordIndexError", "Selection",
-    "Series", "SeriesError", "TimeRangeError", "Trigger", "available_cores",
-    "days_to_datetime", "WriteError", "library_version", "map_files", "open", "timeline",
-    "write",
+    "ObservationList", "OpenError", "OutOfMemoryError", "Problem", "Record",
+    "RecordIndexError", "Selection", "Series", "SeriesError", "TimeRangeError", "Trigger",
+    "available_cores", "days_to_datetime", "WriteError", "library_version", "map_files",
+    "open", "timeline", "write",
 ]

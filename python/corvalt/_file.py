@@ -5,7 +5,9 @@ from __future__ import annotations
 
 import datetime
 import operator
+import errno
 import os
+import stat
 import weakref
 from typing import (Any, BinaryIO, Iterator, List, NamedTuple, Optional, Sequence, Tuple, Union,
                     overload)
@@ -59,6 +61,25 @@ class Problem(NamedTuple):
 
     def __str__(self) -> str:
         return self.text if self.record is None else f"record {self.record}: {self.text}"
+
+
+def _refuse_what_is_no_regular_file(path: str) -> None:
+    """Raises OpenError with the system's reason when path cannot be read
+    as a regular file: missing, a directory, a FIFO or device (which would
+    block or read forever), a symlink loop, no permission."""
+    try:
+        status = os.stat(path)
+        if stat.S_ISDIR(status.st_mode):
+            reason = "it is a directory"
+        elif not stat.S_ISREG(status.st_mode):
+            reason = "not a regular file"
+        else:
+            os.close(os.open(path, os.O_RDONLY | os.O_NONBLOCK))
+            return
+    except OSError as error:
+        reason = ("no such file" if error.errno == errno.ENOENT
+                  else os.strerror(error.errno) if error.errno else str(error))
+    raise OpenError(f"cannot open {path!r}: {reason}", path)
 
 
 def _open_failure(reader: "_reader.FileReader", path: Optional[str]) -> OpenError:
@@ -141,6 +162,8 @@ class File:
         path = os.fsdecode(os.fspath(source)) if is_path else None
         if path is not None and "\0" in path:
             raise OpenError(f"cannot open {path!r}: the path holds a NUL byte", path)
+        if path is not None:
+            _refuse_what_is_no_regular_file(path)
         try:
             reader = _reader.open_source(source)
         except MemoryError:

@@ -22,6 +22,10 @@ class OpenError(CorvaltError, OSError):
         return self.args[0]
 
 
+class OutOfMemoryError(CorvaltError, MemoryError):
+    """Reading a file ran out of memory (under a memory limit, say)."""
+
+
 class ClosedError(CorvaltError, ValueError):
     """A file was used after close, or an observation after its release."""
 

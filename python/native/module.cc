@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -705,6 +706,18 @@ PYBIND11_MODULE(_corvalt_native, module) {
       closed(error.why);
     } catch (const NotDecoded& error) {
       undecodable(error.why);
+    } catch (const std::bad_alloc&) {
+      // The package's own error, a MemoryError too; the package is loaded
+      // by the time anything is read.
+      PyObject* errors = PyImport_ImportModule("corvalt.errors");
+      PyObject* type = errors != nullptr
+                           ? PyObject_GetAttrString(errors, "OutOfMemoryError")
+                           : nullptr;
+      PyErr_Clear();
+      PyErr_SetString(type != nullptr ? type : PyExc_MemoryError,
+                      "out of memory");
+      Py_XDECREF(type);
+      Py_XDECREF(errors);
     }
   });
 

@@ -5,6 +5,7 @@
 //   make_fixtures <directory>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "testing/file_builder.h"
 #include "testing/file_damage.h"
+#include "testing/hostile_inputs.h"
 #include "testing/trend_files.h"
 #include "testing/waveforms.h"
 
@@ -603,6 +605,29 @@ bool WriteCutBody(const std::string& dir) {
                     tf::WithBody(built, last, body).bytes);
 }
 
+// A file of every hostile input class, hostile/hostile-<name>.pqd, at a
+// scale the package's bounded tests read in a few seconds, and at twice
+// it, hostile-<name>-2x.pqd; apart from the other fixtures, which tests
+// take as sound files.
+bool WriteHostile(const std::string& dir) {
+  std::error_code made;
+  std::filesystem::create_directories(dir + "/hostile", made);
+  bool ok = !made;
+  for (const tf::HostileClass& c : tf::HostileClasses()) {
+    for (const tf::HostileScale& scale : tf::FrontEndScales()) {
+      if (scale.kind != c.kind) continue;
+      const std::string stem = dir + "/hostile/hostile-" + c.name;
+      ok = WriteBytes(stem + ".pqd",
+                      tf::BuildHostile(c.kind, scale.count, scale.bytes)) &&
+           ok;
+      ok = WriteBytes(stem + "-2x.pqd",
+                      tf::BuildHostile(c.kind, 2 * scale.count, scale.bytes)) &&
+           ok;
+    }
+  }
+  return ok;
+}
+
 // Events with planted answers: a stored sag with its base quantity and a
 // waveform beside it, and a three-phase dip that only the waveforms show;
 // and a week of ten-minute values exactly at EN 50160's boundaries.
@@ -658,6 +683,7 @@ int main(int argc, char** argv) {
   ok = WriteBadStart(dir) && ok;
   ok = WriteBrokenChain(dir) && ok;
   ok = WriteCutBody(dir) && ok;
+  ok = WriteHostile(dir) && ok;
   ok = WriteEventsAndWeek(dir) && ok;
   std::ofstream out(dir + "/fixtures.json");
   out << manifest;

@@ -2,6 +2,7 @@
 lists each loss by record, as far as the file was read."""
 
 import re
+import struct
 
 import pytest
 
@@ -76,3 +77,43 @@ def test_series_without_decodable_values_cost_the_file_nothing(generated, name):
     with corvalt.open(generated / name) as f:
         read_everything(f)
         assert f.complete is True and f.problems == []
+
+
+def _sample_headers(data):
+    """Offsets of the sample's record headers along the chain."""
+    offsets = [0]
+    while True:
+        (link,) = struct.unpack_from("<I", data, offsets[-1] + 40)
+        if link == 0:
+            return offsets
+        offsets.append(link)
+
+
+def _negative_body_size(data, headers):
+    struct.pack_into("<i", data, headers[4] + 36, -1)
+
+
+def _link_of_0(data, headers):
+    struct.pack_into("<I", data, headers[3] + 40, 0)
+
+
+def _changed_body_byte(data, headers):
+    data[headers[3] + 64 + 700] ^= 1
+
+
+@pytest.mark.parametrize("damage, text", [
+    (_negative_body_size, "record 4: the body size -1 is negative"),
+    (_link_of_0, "a record signature at offset 4112 lies after the end of the record chain"),
+    (_changed_body_byte, "record 3: the stored checksum matches neither"),
+])
+def test_values_lost_without_breaking_the_walk_are_reported(sample, tmp_path, damage, text):
+    data = bytearray(sample.read_bytes())
+    headers = _sample_headers(data)
+    assert len(headers) == 5
+    damage(data, headers)
+    path = tmp_path / "damaged.pqd"
+    path.write_bytes(bytes(data))
+    with corvalt.open(path) as f:
+        read_everything(f)
+        assert f.complete is False
+        assert any(str(problem).startswith(text) for problem in f.problems), f.problems

@@ -33,11 +33,26 @@ def directory(tmp_path):
     return tmp_path
 
 
+def fifo(tmp_path):
+    path = tmp_path / "pipe.pqd"
+    os.mkfifo(path)
+    return path
+
+
+def symlink_loop(tmp_path):
+    os.symlink(tmp_path / "b.pqd", tmp_path / "a.pqd")
+    os.symlink(tmp_path / "a.pqd", tmp_path / "b.pqd")
+    return tmp_path / "a.pqd"
+
+
 @pytest.mark.parametrize("make, reason", [
     (missing, "no such file"),
     (not_pqdif, "not a PQDIF file"),
     (empty, "not a PQDIF file"),
     (directory, "it is a directory"),
+    # Refused at once: opening a FIFO would wait for a writer.
+    (fifo, "not a regular file"),
+    (symlink_loop, os.strerror(40)),
 ])
 def test_open_failure_names_the_path_and_why(tmp_path, make, reason):
     path = make(tmp_path)
@@ -47,6 +62,45 @@ def test_open_failure_names_the_path_and_why(tmp_path, make, reason):
     assert isinstance(error, OSError) and isinstance(error, corvalt.CorvaltError)
     assert repr(str(path)) in str(error) and reason in str(error)
     assert error.path == str(path) and error.records_listed == 0
+
+
+@pytest.mark.skipif(os.geteuid() == 0, reason="root reads every file")
+def test_a_file_the_user_may_not_read_says_so(sample, tmp_path):
+    path = tmp_path / "locked.pqd"
+    path.write_bytes(sample.read_bytes())
+    path.chmod(0)
+    with pytest.raises(corvalt.OpenError, match="Permission denied"):
+        corvalt.open(path)
+
+
+# Under an address-space limit just above what the interpreter holds, a
+# file whose values need more fails as the package's own error.
+OUT_OF_MEMORY = """
+import re, resource, sys
+import corvalt
+held = int(re.search(r"VmSize:\\s+(\\d+)", open("/proc/self/status").read())[1])
+limit = (held + 20 * 1024) * 1024
+resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+try:
+    with corvalt.open(sys.argv[1]) as f:
+        for observation in f.observations:
+            for channel in observation.channels:
+                for series in channel.series:
+                    series.values()
+except corvalt.OutOfMemoryError as error:
+    assert isinstance(error, MemoryError) and isinstance(error, corvalt.CorvaltError)
+    print("out of memory:", error)
+"""
+
+
+def test_running_out_of_memory_is_a_corvalt_error(generated):
+    run = subprocess.run(
+        [sys.executable, "-c", OUT_OF_MEMORY, str(generated / "hostile" / "hostile-vector-at-allowance.pqd")],
+        capture_output=True, text=True, timeout=120,
+        env=dict(os.environ, OPENBLAS_NUM_THREADS="1",
+                 PYTHONPATH=str(pathlib.Path(corvalt.__file__).parent.parent)))
+    assert run.returncode == 0, run.stderr
+    assert run.stdout == "out of memory: out of memory\n", run.stdout + run.stderr
 
 
 class BytesPath:

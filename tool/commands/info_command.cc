@@ -7,6 +7,7 @@
 #include "tags/tag_ids.h"
 #include "tool/commands/commands.h"
 #include "tool/formats/json_output.h"
+#include "tool/formats/json_stream.h"
 #include "tool/pqdif_file.h"
 #include "tool/tool_error.h"
 #include "tool/views/event_text.h"
@@ -73,6 +74,37 @@ std::string TriggerName(const ObservationView& view) {
              : "-";
 }
 
+Json ObservationItem(const ObservationLine& o, Epoch epoch) {
+  Json item = {{"index", o.number}, {"record", o.record}};
+  if (!o.error.empty()) {
+    item["error"] = o.error;
+    return item;
+  }
+  item["info_read"] = o.view.infoRead;
+  if (o.view.infoRead) {
+    item["name"] = o.view.name;
+    item["start"] = FormatTimestamp(o.view.start, epoch);
+    item["start_days"] = JsonNumber(o.view.startDays);
+  }
+  item["channels"] = o.view.channelCount;
+  item["holds"] = o.holds;
+  if (o.view.hasTriggerMethod) {
+    item["trigger_method"] = o.view.triggerMethod;
+    item["trigger_method_name"] = TriggerName(o.view);
+  }
+  if (o.view.triggerRead) {
+    item["time_triggered"] = FormatTimestamp(o.view.triggered, epoch);
+  }
+  if (o.event) {
+    item["category"] = CategoryName(*o.event) ? Json(*CategoryName(*o.event))
+                                              : Json(nullptr);
+    item["residual_percent"] = o.event->residualPercent
+                                   ? JsonNumber(*o.event->residualPercent)
+                                   : Json(nullptr);
+  }
+  return item;
+}
+
 void WriteText(PqdifFile& file, Epoch epoch, std::ostream& out) {
   out << "records: " << file.RecordCount() << '\n';
   TextTable records({">index", "kind", "tag", ">header", ">body", ">position"});
@@ -119,24 +151,30 @@ void WriteText(PqdifFile& file, Epoch epoch, std::ostream& out) {
   observations.Write(out, 2);
 }
 
+// Written as it is read, one record and one observation at a time;
+// whether the file is complete is known once every observation was read,
+// so it ends the document.
 void WriteJsonListing(PqdifFile& file, Epoch epoch, std::ostream& out) {
-  Json doc;
-  doc["file"] = file.Path();
-  // Set once the observations were read, as their bodies may be damaged.
-  doc["complete"] = true;
-  doc["epoch"] = EpochName(epoch);
-  Json records = Json::array();
+  JsonStream json(out);
+  json.BeginObject();
+  json.Key("file");
+  json.Value(file.Path());
+  json.Key("epoch");
+  json.Value(EpochName(epoch));
+  json.Key("records");
+  json.BeginArray();
   for (int i = 0; i < file.RecordCount(); ++i) {
     const reader::RecordInfo r = file.Record(i);
-    records.push_back({{"index", r.index},
-                       {"kind", TagName(r.tag)},
-                       {"tag", FormatGuid(r.tag)},
-                       {"header_size", r.headerSize},
-                       {"body_size", r.bodySize},
-                       {"position", r.position}});
+    json.Value({{"index", r.index},
+                {"kind", TagName(r.tag)},
+                {"tag", FormatGuid(r.tag)},
+                {"header_size", r.headerSize},
+                {"body_size", r.bodySize},
+                {"position", r.position}});
   }
-  doc["records"] = records;
-  Json sources = Json::array();
+  json.EndArray();
+  json.Key("data_sources");
+  json.BeginArray();
   for (const SourceLine& line : DescribeSources(file)) {
     Json item = {{"record", line.record}, {"name", line.view.name}};
     if (line.view.hasVendor) {
@@ -147,47 +185,24 @@ void WriteJsonListing(PqdifFile& file, Epoch epoch, std::ostream& out) {
       item["equipment"] = FormatGuid(line.view.equipment);
       item["equipment_name"] = KnownIdentifierName(line.view.equipment);
     }
-    sources.push_back(item);
+    json.Value(item);
   }
-  doc["data_sources"] = sources;
-  Json observations = Json::array();
+  json.EndArray();
+  json.Key("observations");
+  json.BeginArray();
   for (int n = 0; n < file.ObservationCount(); ++n) {
-    const ObservationLine o = DescribeObservation(file, n);
-    Json item = {{"index", n}, {"record", o.record}};
-    if (!o.error.empty()) {
-      item["error"] = o.error;
-    } else {
-      item["info_read"] = o.view.infoRead;
-      if (o.view.infoRead) {
-        item["name"] = o.view.name;
-        item["start"] = FormatTimestamp(o.view.start, epoch);
-        item["start_days"] = JsonNumber(o.view.startDays);
-      }
-      item["channels"] = o.view.channelCount;
-      item["holds"] = o.holds;
-      if (o.view.hasTriggerMethod) {
-        item["trigger_method"] = o.view.triggerMethod;
-        item["trigger_method_name"] = TriggerName(o.view);
-      }
-      if (o.view.triggerRead) {
-        item["time_triggered"] = FormatTimestamp(o.view.triggered, epoch);
-      }
-      if (o.event) {
-        item["category"] = CategoryName(*o.event)
-                               ? Json(*CategoryName(*o.event))
-                               : Json(nullptr);
-        item["residual_percent"] = o.event->residualPercent
-                                       ? JsonNumber(*o.event->residualPercent)
-                                       : Json(nullptr);
-      }
-    }
-    observations.push_back(item);
+    json.Value(ObservationItem(DescribeObservation(file, n), epoch));
   }
-  doc["observations"] = observations;
+  json.EndArray();
   const std::string losses = LossText(file, file.Reader().CheckIntegrity());
-  doc["complete"] = losses.empty();
-  if (!losses.empty()) doc["warning"] = losses;
-  WriteJsonDocument(out, doc);
+  json.Key("complete");
+  json.Value(losses.empty());
+  if (!losses.empty()) {
+    json.Key("warning");
+    json.Value(losses);
+  }
+  json.EndObject();
+  json.Finish();
 }
 
 }  // namespace

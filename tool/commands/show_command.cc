@@ -111,7 +111,7 @@ void WriteChannelText(ObservationReader* obs, const ChannelData& data,
 
 Json ChannelWithSeriesJson(ObservationReader* obs, const ChannelData& data,
                            Epoch epoch) {
-  Json item = ChannelJson(data.channel);
+  Json item = ChannelJson(obs, data.channel);
   item["label"] = data.label;
   Json series = Json::array();
   for (const SeriesView& s : data.series) {

@@ -39,7 +39,7 @@ std::string Number(double v) { return FormatDouble(v); }
 
 // Every finite value is a * x + b for a whole x within the sample range,
 // computed as the reader computes it.
-bool Reproduces(const std::vector<double>& values, double a, double b,
+bool Reproduces(const ValueArray& values, double a, double b,
                 std::vector<int32_t>* samples) {
   if (!(a > 0.0) || !std::isfinite(a)) return false;
   samples->clear();
@@ -85,9 +85,8 @@ double LatticeStep(const std::vector<double>& sorted, double b) {
 
 // The multiplier a for offset b: the lattice step, found from the value
 // farthest from b, tried to the last bit.
-bool FindLattice(const std::vector<double>& values,
-                 const std::vector<double>& sorted, double b,
-                 AnalogScaling* scaling) {
+bool FindLattice(const ValueArray& values, const std::vector<double>& sorted,
+                 double b, AnalogScaling* scaling) {
   const double step = LatticeStep(sorted, b);
   if (step == 0.0) return false;
   const double far =
@@ -109,7 +108,7 @@ bool FindLattice(const std::vector<double>& values,
   return false;
 }
 
-void Quantise(const std::vector<double>& values, double lo, double hi,
+void Quantise(const ValueArray& values, double lo, double hi,
               AnalogScaling* scaling) {
   scaling->b = lo / 2 + hi / 2;
   scaling->a = hi > lo ? (hi - lo) / (2.0 * kSampleLimit) : 1.0;
@@ -169,8 +168,7 @@ void WriteCfg(const ComtradeRecord& record,
 
 }  // namespace
 
-AnalogScaling ScaleAnalog(const std::vector<double>& values,
-                          double storedOffset) {
+AnalogScaling ScaleAnalog(const ValueArray& values, double storedOffset) {
   AnalogScaling scaling;
   std::vector<double> sorted;
   for (double v : values) {
@@ -204,7 +202,7 @@ AnalogScaling ScaleAnalog(const std::vector<double>& values,
   return scaling;
 }
 
-std::vector<SampleRate> SampleRates(const std::vector<double>& seconds) {
+std::vector<SampleRate> SampleRates(const ValueArray& seconds) {
   std::vector<SampleRate> rates;
   const size_t n = seconds.size();
   if (n < 2) return rates;
@@ -241,7 +239,7 @@ std::string ComtradeTime(const std::string& iso) {
 
 void WriteComtrade(const ComtradeRecord& record, bool binary, std::ostream& cfg,
                    std::ostream& dat) {
-  const std::vector<double>& seconds = *record.seconds;
+  const ValueArray& seconds = *record.seconds;
   const int64_t samples = int64_t(seconds.size());
   if (samples == 0) throw ToolError("no samples to write");
   if (samples > int64_t(UINT32_MAX) - 1) {

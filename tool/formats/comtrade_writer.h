@@ -11,15 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "model/value_array.h"
+
 namespace corvalt {
 namespace tool {
+
+using model::ValueArray;
 
 struct ComtradeAnalog {
   std::string id;       // channel identifier
   std::string phase;    // "A", "B", "C", "N", "AB", ... or empty
   std::string circuit;  // circuit component being monitored, may be empty
   std::string units;    // "V", "A", ...
-  const std::vector<double>* values = nullptr;
+  const ValueArray* values = nullptr;
   // The offset the values were stored with, when known: tried first as b.
   double storedOffset = 0.0;
 };
@@ -33,7 +37,7 @@ struct ComtradeRecord {
   std::string triggerTime;
   // Each sample's time in seconds; samples' times in the .dat count from
   // the first.
-  const std::vector<double>* seconds = nullptr;
+  const ValueArray* seconds = nullptr;
   std::vector<ComtradeAnalog> analogs;
 };
 
@@ -49,8 +53,7 @@ struct AnalogScaling {
   std::vector<int32_t> samples;  // kMissingSample for a value not finite
 };
 constexpr int32_t kMissingSample = -32768;
-AnalogScaling ScaleAnalog(const std::vector<double>& values,
-                          double storedOffset);
+AnalogScaling ScaleAnalog(const ValueArray& values, double storedOffset);
 
 // A run of samples at one rate: `rate` samples per second up to sample
 // number `lastSample` (from 1).
@@ -61,7 +64,7 @@ struct SampleRate {
 // The rates of a time series, one per run of equal steps; empty when the
 // steps vary too much to list (more than 999 runs), which COMTRADE states
 // as no fixed rate and time stamps that count.
-std::vector<SampleRate> SampleRates(const std::vector<double>& seconds);
+std::vector<SampleRate> SampleRates(const ValueArray& seconds);
 
 // "dd/mm/yyyy,hh:mm:ss.ssssss" from "yyyy-mm-ddThh:mm:ss.ssssss"; empty
 // when the text is not of that form.

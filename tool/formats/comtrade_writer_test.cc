@@ -319,8 +319,8 @@ TEST(ComtradeExport, RefusesWhatIsNoWaveformAndAsksForTheName) {
 // 99999 in ASCII and -32768 in binary, and reads back as missing; the
 // values around it read back exactly.
 TEST(ComtradeWriter, MarksValuesThatAreNotFiniteAsMissing) {
-  const std::vector<double> seconds = {0.0, 0.001, 0.002, 0.003};
-  const std::vector<double> values = {1.5, NAN, -2.0, INFINITY};
+  const ValueArray seconds = {0.0, 0.001, 0.002, 0.003};
+  const ValueArray values = {1.5, NAN, -2.0, INFINITY};
   ComtradeRecord record;
   record.station = "station";
   record.device = "device";

@@ -17,7 +17,7 @@ void StreamObservationJson(JsonStream& json, const PqdifFile& file, int number,
   json.BeginArray();
   for (ChannelData& data : channels) {
     json.BeginObject();
-    Json channel = ChannelJson(data.channel);
+    Json channel = ChannelJson(obs, data.channel);
     channel["label"] = data.label;
     json.Members(channel);
     json.Key("series");
@@ -33,7 +33,7 @@ void StreamObservationJson(JsonStream& json, const PqdifFile& file, int number,
         json.EndNumbers();
       }
       json.EndObject();
-      std::vector<double>().swap(s.values);
+      s.values = ValueArray();
       target.Check();
     }
     json.EndArray();

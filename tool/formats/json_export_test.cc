@@ -4,6 +4,8 @@
 // allocation that fails ends any command with one line and exit status 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -87,19 +89,42 @@ TEST(JsonExport, AllocationFailureIsOneLineWithStatus1) {
   ASSERT_TRUE(testfile::WriteFile(SharedSeriesFile(50, 999999), file.path()));
   ASSERT_TRUE(
       testfile::WriteFile(SharedSeriesFile(50, 999999, true), timed.path()));
-  // CSV rows need every series at once: 400 MB of values, and a timeline
-  // twice that.
+  // The shared values are decoded once, 8 MB of them, and a timeline
+  // places them twice; the limit leaves the tool's own start-up a few MB
+  // more.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"export", file.path(), "0", "-o", "/dev/null"},
         std::vector<std::string>{"export", timed.path(), timed.path(), "-o",
                                  "/dev/null"}}) {
-    const RunResult run = RunLimited(200 * 1024, args);
+    const RunResult run = RunLimited(20 * 1024, args);
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(
         run.err,
         "corvalt: " + (args[2] == "0" ? file.path() + ": " : std::string()) +
             "out of memory\n");
   }
+}
+
+// Twenty series sharing one of 300,000 values cost the memory of one: the
+// export runs in a limit below twenty copies (48 MB).
+TEST(JsonExport, SharedValuesAreDecodedOncePerObservation) {
+  if (kSanitized) GTEST_SKIP() << "address-space limits do not hold here";
+  testfile::TempFile file("shared.pqd");
+  ASSERT_TRUE(testfile::WriteFile(SharedSeriesFile(20, 299999), file.path()));
+  testfile::TempFile out("out.csv");
+  for (const char* format : {"csv", "json"}) {
+    const RunResult run = RunLimited(
+        40 * 1024,
+        {"export", file.path(), "0", "--format", format, "-o", out.path()});
+    EXPECT_EQ(run.status, 0) << format << run.err;
+  }
+  const RunResult csv =
+      RunLimited(40 * 1024, {"export", file.path(), "0", "-o", out.path()});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  std::ifstream in(out.path());
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(std::count(header.begin(), header.end(), ','), 19) << header;
 }
 
 TEST(JsonExport, StreamedDocumentHoldsTheHostValues) {

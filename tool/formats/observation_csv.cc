@@ -19,14 +19,14 @@ namespace {
 struct Column {
   enum class Kind { kNumber, kSecondsAsTime, kDaysAsTime };
   std::string header;
-  const std::vector<double>* values;
+  const ValueArray* values;
   Kind kind;
 };
 
 std::vector<Column> PlanColumns(const std::vector<ChannelData>& channels,
                                 const ObservationView& view) {
   std::vector<Column> columns;
-  const std::vector<double>* timeBase = nullptr;
+  const ValueArray* timeBase = nullptr;
   for (const ChannelData& data : channels) {
     // The channel's first time series becomes the time column, unless it
     // repeats the time column already written (channels that share one).
@@ -92,9 +92,7 @@ void WriteObservationCsv(const std::vector<ChannelData>& channels,
       const double v = (*column.values)[r];
       switch (column.kind) {
         case Column::Kind::kNumber:
-          cell.clear();
-          AppendDouble(cell, v);
-          csv.Cell(cell);
+          csv.Number(v);
           break;
         case Column::Kind::kSecondsAsTime:
           csv.Cell(FormatTimestampPlus(view.start, v, epoch));

@@ -41,11 +41,12 @@ Json ObservationJson(const PqdifFile& file, int number,
   return doc;
 }
 
-Json ChannelJson(const ChannelView& c) {
+Json ChannelJson(ObservationReader* obs, const ChannelView& c) {
   Json item = {{"index", c.index}, {"described", c.described}};
   if (c.definition >= 0) item["definition"] = c.definition;
   if (c.described) {
-    item["name"] = c.name;
+    item["name"] =
+        c.nameLength > c.name.size() ? FullChannelName(obs, c.index) : c.name;
     item["phase"] = c.phase;
     item["phase_name"] = IntIdentifierName(tagPhaseID, c.phase);
     item["quantity_measured"] = c.quantityMeasured;

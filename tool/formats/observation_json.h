@@ -18,7 +18,8 @@ class PqdifFile;
 Json ObservationJson(const PqdifFile& file, int number,
                      const ObservationView& view, Epoch epoch);
 // The channel's definition and instance properties (no series).
-Json ChannelJson(const ChannelView& channel);
+// The name in full: read again when the view holds it cut.
+Json ChannelJson(ObservationReader* obs, const ChannelView& channel);
 // The series' definition and instance properties; with decoded values also
 // their count, minimum and maximum (not the values).
 Json SeriesJson(const SeriesView& series);

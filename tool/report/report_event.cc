@@ -61,8 +61,8 @@ std::vector<report::Trace> ReadTraces(ObservationReader* obs,
       trace.voltage = data.channel.quantityMeasured == ID_QM_VOLTAGE ||
                       s.units == ID_QU_VOLTS;
       trace.units = UnitsText(s.units);
-      trace.seconds = time->values;
-      trace.values = s.values;
+      trace.seconds = time->values.ToVector();
+      trace.values = s.values.ToVector();
       traces.push_back(std::move(trace));
       break;  // a channel's first value series is its waveform
     }

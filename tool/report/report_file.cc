@@ -77,7 +77,8 @@ std::vector<double> AbsoluteTimes(const SeriesView& time,
 }
 
 std::vector<double> ValuesOf(const SeriesView* s) {
-  return s != nullptr && s->decoded ? s->values : std::vector<double>();
+  return s != nullptr && s->decoded ? s->values.ToVector()
+                                    : std::vector<double>();
 }
 
 // The quantity a trend channel is plotted under: what it measures and how

@@ -18,7 +18,7 @@ std::vector<ChannelData> DescribeChannels(ObservationReader* obs) {
       data.series.push_back(ReadSeries(obs, c, s, false));
     }
   }
-  const std::vector<std::string> labels = model::ChannelLabels(*obs);
+  const std::vector<std::string> labels = model::ChannelLabels(*obs, true);
   for (size_t c = 0; c < channels.size(); ++c) channels[c].label = labels[c];
   return channels;
 }

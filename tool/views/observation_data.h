@@ -15,6 +15,7 @@ namespace tool {
 
 // The model's view of an observation, as every command reads it.
 using model::ChannelView;
+using model::FullChannelName;
 using model::ObservationReader;
 using model::ObservationView;
 using model::ReadChannel;
@@ -22,6 +23,7 @@ using model::ReadObservation;
 using model::ReadSeries;
 using model::ReadSeriesValues;
 using model::SeriesView;
+using model::ValueArray;
 
 struct ChannelData {
   ChannelView channel;

@@ -6,6 +6,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "tags/tag_ids.h"
 #include "tool/number_format.h"
@@ -16,15 +19,22 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-void AddOnce(std::vector<std::string>* list, const std::string& item) {
-  if (!item.empty() &&
-      std::find(list->begin(), list->end(), item) == list->end()) {
-    list->push_back(item);
+// Distinct texts in the order first seen; a set keeps adding linear in
+// the number of channels.
+struct DistinctTexts {
+  std::vector<std::string> items;
+  std::unordered_set<std::string> seen;
+};
+
+void AddOnce(DistinctTexts* list, const std::string& item) {
+  if (!item.empty() && list->seen.insert(item).second) {
+    list->items.push_back(item);
   }
 }
 
-std::string Join(const std::vector<std::string>& items, const char* between,
+std::string Join(const DistinctTexts& distinct, const char* between,
                  size_t shown) {
+  const std::vector<std::string>& items = distinct.items;
   std::string text;
   for (size_t i = 0; i < items.size() && i < shown; ++i) {
     if (i > 0) text += between;
@@ -51,7 +61,7 @@ std::string Significant(double v) {
 std::string Sampling(ObservationReader* obs, const ChannelData& channel) {
   for (const SeriesView& s : channel.series) {
     if (!IsTimeSeries(s) || s.units != ID_QU_SECONDS) continue;
-    std::vector<double> t;
+    ValueArray t;
     if (!ReadSeriesValues(obs, s.channel, s.index, &t) || t.size() < 2) break;
     const double step = (t.back() - t.front()) / double(t.size() - 1);
     if (!(step > 0.0) || !std::isfinite(step)) break;
@@ -66,7 +76,7 @@ std::string Sampling(ObservationReader* obs, const ChannelData& channel) {
 std::string SummarizeObservation(ObservationReader* obs) {
   const std::vector<ChannelData> channels = DescribeChannels(obs);
   if (channels.empty()) return "no channels";
-  std::vector<std::string> kinds, names, characteristics, valueTypes;
+  DistinctTexts kinds, names, characteristics, valueTypes;
   bool allWaveform = true;
   for (const ChannelData& data : channels) {
     const ChannelView& c = data.channel;

@@ -6,7 +6,7 @@
 namespace corvalt {
 namespace tool {
 
-SeriesStats ComputeStats(const std::vector<double>& values) {
+SeriesStats ComputeStats(const ValueArray& values) {
   SeriesStats stats;
   for (double v : values) {
     if (std::isnan(v)) continue;

@@ -5,8 +5,12 @@
 
 #include <vector>
 
+#include "model/value_array.h"
+
 namespace corvalt {
 namespace tool {
+
+using model::ValueArray;
 
 struct SeriesStats {
   bool any = false;  // at least one value is a number
@@ -14,7 +18,7 @@ struct SeriesStats {
   double maximum = 0.0;
 };
 
-SeriesStats ComputeStats(const std::vector<double>& values);
+SeriesStats ComputeStats(const ValueArray& values);
 
 }  // namespace tool
 }  // namespace corvalt

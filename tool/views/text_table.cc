@@ -2,10 +2,18 @@
 #include "tool/views/text_table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
+
+#include "model/display_text.h"
+#include "tool/tool_error.h"
 
 namespace corvalt {
 namespace tool {
 namespace {
+
+// Bytes of rows held in memory before the rest goes to the spool.
+constexpr size_t kHeldRowBytes = size_t(1) << 20;
 
 // Characters on a terminal: UTF-8 continuation bytes take no column.
 size_t Columns(const std::string& text) {
@@ -19,37 +27,73 @@ size_t Columns(const std::string& text) {
 }  // namespace
 
 TextTable::TextTable(const std::vector<std::string>& header) {
-  std::vector<std::string> names;
   for (const std::string& name : header) {
     const bool right = !name.empty() && name[0] == '>';
     right_.push_back(right);
-    names.push_back(right ? name.substr(1) : name);
+    header_.push_back(right ? name.substr(1) : name);
+    width_.push_back(Columns(header_.back()));
   }
-  rows_.push_back(names);
 }
 
-void TextTable::AddRow(const std::vector<std::string>& row) {
-  rows_.push_back(row);
-  rows_.back().resize(right_.size());
+void TextTable::AddRow(const std::vector<std::string>& cells) {
+  std::vector<std::string> row(right_.size());
+  size_t bytes = 0;
+  for (size_t c = 0; c < row.size() && c < cells.size(); ++c) {
+    row[c] = model::CutText(cells[c]);
+    width_[c] = std::max(width_[c], Columns(row[c]));
+    bytes += row[c].size();
+  }
+  if (spool_ == nullptr && heldBytes_ + bytes <= kHeldRowBytes) {
+    heldBytes_ += bytes;
+    rows_.push_back(std::move(row));
+    return;
+  }
+  Spool(row);
 }
 
-void TextTable::Write(std::ostream& out, int indent) const {
-  std::vector<size_t> width(right_.size(), 0);
-  for (const auto& row : rows_) {
-    for (size_t c = 0; c < row.size(); ++c) {
-      width[c] = std::max(width[c], Columns(row[c]));
+void TextTable::Spool(const std::vector<std::string>& row) {
+  if (spool_ == nullptr) {
+    spool_.reset(std::tmpfile());
+    if (spool_ == nullptr) throw ToolError("cannot create a temporary file");
+  }
+  for (const std::string& cell : row) {
+    const uint32_t size = uint32_t(cell.size());
+    if (std::fwrite(&size, sizeof size, 1, spool_.get()) != 1 ||
+        std::fwrite(cell.data(), 1, cell.size(), spool_.get()) != cell.size()) {
+      throw ToolError("cannot write a temporary file");
     }
   }
-  for (const auto& row : rows_) {
-    std::string line(size_t(indent), ' ');
-    for (size_t c = 0; c < row.size(); ++c) {
-      if (c > 0) line += "  ";
-      const std::string pad(width[c] - Columns(row[c]), ' ');
-      line += right_[c] ? pad + row[c] : row[c] + pad;
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out << line << '\n';
+}
+
+bool TextTable::ReadSpooled(std::vector<std::string>* row) {
+  for (std::string& cell : *row) {
+    uint32_t size = 0;
+    if (std::fread(&size, sizeof size, 1, spool_.get()) != 1) return false;
+    cell.resize(size);
+    if (std::fread(&cell[0], 1, size, spool_.get()) != size) return false;
   }
+  return true;
+}
+
+void TextTable::WriteRow(std::ostream& out, int indent,
+                         const std::vector<std::string>& row) const {
+  std::string line(size_t(indent), ' ');
+  for (size_t c = 0; c < row.size(); ++c) {
+    if (c > 0) line += "  ";
+    const std::string pad(width_[c] - Columns(row[c]), ' ');
+    line += right_[c] ? pad + row[c] : row[c] + pad;
+  }
+  line.erase(line.find_last_not_of(' ') + 1);
+  out << line << '\n';
+}
+
+void TextTable::Write(std::ostream& out, int indent) {
+  WriteRow(out, indent, header_);
+  for (const std::vector<std::string>& row : rows_) WriteRow(out, indent, row);
+  if (spool_ == nullptr) return;
+  std::rewind(spool_.get());
+  std::vector<std::string> row(right_.size());
+  while (ReadSpooled(&row)) WriteRow(out, indent, row);
 }
 
 }  // namespace tool

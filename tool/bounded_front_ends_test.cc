@@ -1,0 +1,118 @@
+// Every command of the tool that reads a file (info, show, export in each
+// format, check, events, summary, report) on every hostile input class, at a
+// scale the CI affords, under an address-space limit at the bound of a full
+// read:
+// 256 MiB plus 64 times the file's size. Each run ends by itself (status 0,
+// or 1 for what the file lost), stays within the bound in peak memory and
+// within 10 s of processor time plus 1 s per 100 MB written, and twice the
+// input costs at most 2.5 times the instructions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "testing/bounded_run.h"
+#include "testing/file_builder.h"
+#include "testing/hostile_inputs.h"
+#include "testing/resource_meter.h"
+
+namespace corvalt {
+namespace tool {
+namespace {
+
+namespace tf = testfile;
+using tf::HostileKind;
+
+const char* ClassName(HostileKind kind) {
+  for (const tf::HostileClass& c : tf::HostileClasses()) {
+    if (c.kind == kind) return c.name;
+  }
+  return "?";
+}
+
+int64_t MemoryBound(size_t fileSize) {
+  return (int64_t(256) << 20) + 64 * int64_t(fileSize);
+}
+
+// Every command with FILE standing for the file and CT for a COMTRADE
+// output name.
+const std::vector<std::vector<std::string>> kCommands = {
+    {"info", "FILE"},
+    {"info", "--json", "FILE"},
+    {"show", "FILE", "0"},
+    {"export", "FILE", "0"},
+    {"export", "--format", "json", "FILE", "0"},
+    {"export", "--format", "comtrade", "-o", "CT", "FILE", "0"},
+    {"export", "--timeline", "FILE"},
+    {"check", "FILE"},
+    {"check", "--json", "FILE"},
+    {"events", "FILE"},
+    {"summary", "--nominal", "230", "FILE"},
+    {"report", "--nominal", "230", "FILE"},
+};
+
+std::vector<std::string> Filled(const std::vector<std::string>& command,
+                                const std::string& file,
+                                const std::string& comtrade) {
+  std::vector<std::string> args;
+  for (const std::string& a : command) {
+    args.push_back(a == "FILE" ? file : a == "CT" ? comtrade : a);
+  }
+  return args;
+}
+
+std::string Joined(const std::vector<std::string>& command) {
+  std::string text;
+  for (const std::string& a : command) text += (text.empty() ? "" : " ") + a;
+  return text;
+}
+
+TEST(BoundedFrontEnds, EveryCommandStaysWithinTheBoundOnEveryClass) {
+  if (!tf::kPlainAllocator) {
+    GTEST_SKIP() << "the sanitizers reserve more address space than the bound";
+  }
+  tf::TempFile file("hostile.pqd");
+  tf::TempFile output("output");
+  tf::TempFile comtrade("comtrade");
+  for (const tf::HostileScale& scale : tf::FrontEndScales()) {
+    std::vector<int64_t> instructions[2] = {
+        std::vector<int64_t>(kCommands.size()),
+        std::vector<int64_t>(kCommands.size())};
+    for (int twice = 0; twice < 2; ++twice) {
+      const std::vector<uint8_t> bytes =
+          tf::BuildHostile(scale.kind, scale.count << twice, scale.bytes);
+      ASSERT_TRUE(tf::WriteBytes(file.path(), bytes));
+      const int64_t bound = MemoryBound(bytes.size());
+      for (size_t k = 0; k < kCommands.size(); ++k) {
+        const std::string what = std::string(ClassName(scale.kind)) +
+                                 (twice ? " (twice) " : " ") +
+                                 Joined(kCommands[k]);
+        const tf::BoundedRun run =
+            tf::RunBounded(CORVALT_TOOL_PATH,
+                           Filled(kCommands[k], file.path(), comtrade.path()),
+                           output.path(), bound);
+        std::printf("%s: %zu bytes, peak %lld KB, %.2f s, %lld bytes out\n",
+                    what.c_str(), bytes.size(),
+                    (long long)(run.peakBytes >> 10), run.cpuSeconds,
+                    (long long)run.outputBytes);
+        EXPECT_TRUE(run.exited && (run.status == 0 || run.status == 1))
+            << what << ": status " << run.status << " " << run.err;
+        EXPECT_LE(run.peakBytes, bound) << what;
+        EXPECT_LE(run.cpuSeconds, 10.0 + double(run.outputBytes) / 100e6)
+            << what;
+        instructions[twice][k] = run.instructions;
+      }
+    }
+    for (size_t k = 0; k < kCommands.size(); ++k) {
+      if (instructions[0][k] <= 0 || instructions[1][k] <= 0) continue;
+      // Twice the input does at most a little more than twice the work.
+      EXPECT_LE(double(instructions[1][k]), 2.5 * double(instructions[0][k]))
+          << ClassName(scale.kind) << " " << Joined(kCommands[k]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tool
+}  // namespace corvalt
