@@ -133,7 +133,8 @@ DecodedValues Decode(ObservationReader* obs, int channel, int series) {
 
 bool ReadSeriesValues(ObservationReader* obs, int channel, int series,
                       ValueArray* values, SeriesOutcome* outcome) {
-  static ValueCache cache;
+  // One cache a thread: the file pool reads several files at once.
+  thread_local ValueCache cache;
   int keyChannel = 0, keySeries = 0;
   DecodedValues uncached;
   const DecodedValues* decoded = &uncached;

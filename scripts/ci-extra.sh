@@ -24,7 +24,7 @@ fi
 # The fast inflater's threads run alone, so that theirs is the first
 # inflation of the process.
 for tests in 'FastInflate.EightThreadsInflateAlike' \
-  'ManyHandles.*:DoubleArray.*:OrderedPool.*'; do
+  'ManyHandles.*:DoubleArray.*:OrderedPool.*:SharedValues.*'; do
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     "${run_without_aslr[@]}" build-tsan/corvalt_tests \
     --gtest_filter="$tests" --gtest_brief=1
