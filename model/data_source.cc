@@ -21,18 +21,6 @@ std::string TextOf(const CPQDIF_E_Collection* parent, const GUID& tag) {
   return text;
 }
 
-// Child `index` of the collection `list` of `parent`, when it is a
-// collection tagged `item`.
-const CPQDIF_E_Collection* Item(const CPQDIF_E_Collection* parent,
-                                const GUID& list, const GUID& item, int index) {
-  return CollectionAt(FindCollection(parent, list), index, item);
-}
-
-int CountOf(const CPQDIF_E_Collection* parent, const GUID& list) {
-  const CPQDIF_E_Collection* items = FindCollection(parent, list);
-  return items != nullptr ? items->GetCount() : 0;
-}
-
 StoredQuantity NominalOf(const CPQDIF_E_Collection* definition) {
   return QuantityOf(FindScalar(definition, tagSeriesNominalQuantity));
 }
@@ -71,10 +59,10 @@ ChannelDefinition ReadChannelDefinition(const CPQDIF_E_Collection* defn,
              ReadOptionalUns4(defn, tagQuantityMeasuredID, measured);
     c.quantityMeasured = measured;
   }
-  const int series = CountOf(defn, tagSeriesDefns);
+  const int series = ListCount(defn, tagSeriesDefns);
   for (int s = 0; s < series; ++s) {
     const CPQDIF_E_Collection* item =
-        Item(defn, tagSeriesDefns, tagOneSeriesDefn, s);
+        ListItem(defn, tagSeriesDefns, tagOneSeriesDefn, s);
     if (item == nullptr) continue;
     c.series.push_back(ReadSeriesDefinition(item, s));
   }
@@ -91,10 +79,10 @@ DataSource ReadDataSource(const CPQDIF_E_Collection* root) {
   source.hasVendor = ReadGuid(root, tagVendorID, source.vendor);
   source.hasEquipment = ReadGuid(root, tagEquipmentID, source.equipment);
   source.hasType = ReadGuid(root, tagDataSourceTypeID, source.type);
-  const int channels = CountOf(root, tagChannelDefns);
+  const int channels = ListCount(root, tagChannelDefns);
   for (int c = 0; c < channels; ++c) {
     const CPQDIF_E_Collection* defn =
-        Item(root, tagChannelDefns, tagOneChannelDefn, c);
+        ListItem(root, tagChannelDefns, tagOneChannelDefn, c);
     if (defn == nullptr) continue;
     source.channels.push_back(ReadChannelDefinition(defn, c));
   }
@@ -104,7 +92,7 @@ DataSource ReadDataSource(const CPQDIF_E_Collection* root) {
 bool ReadChannelDefinitionAt(const CPQDIF_E_Collection* root, int index,
                              ChannelDefinition* out) {
   const CPQDIF_E_Collection* defn =
-      Item(root, tagChannelDefns, tagOneChannelDefn, index);
+      ListItem(root, tagChannelDefns, tagOneChannelDefn, index);
   if (defn == nullptr) return false;
   *out = ReadChannelDefinition(defn, index);
   return true;
@@ -113,8 +101,8 @@ bool ReadChannelDefinitionAt(const CPQDIF_E_Collection* root, int index,
 StoredQuantity SeriesNominal(const CPQDIF_E_Collection* root, int definition,
                              int series) {
   return NominalOf(
-      Item(Item(root, tagChannelDefns, tagOneChannelDefn, definition),
-           tagSeriesDefns, tagOneSeriesDefn, series));
+      ListItem(ListItem(root, tagChannelDefns, tagOneChannelDefn, definition),
+               tagSeriesDefns, tagOneSeriesDefn, series));
 }
 
 }  // namespace model

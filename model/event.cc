@@ -39,18 +39,6 @@ void Collect(const CPQDIF_E_Collection* parent, int channel, int series,
   }
 }
 
-// Child `index` of the collection `list` of `parent`, when it is a
-// collection tagged `item`.
-const CPQDIF_E_Collection* Item(const CPQDIF_E_Collection* parent,
-                                const GUID& list, const GUID& item, int index) {
-  return CollectionAt(FindCollection(parent, list), index, item);
-}
-
-int CountOf(const CPQDIF_E_Collection* parent, const GUID& list) {
-  const CPQDIF_E_Collection* items = FindCollection(parent, list);
-  return items != nullptr ? items->GetCount() : 0;
-}
-
 // Resolves trigger indices, each channel definition read once however
 // many triggers name it, so that the work stays within the size of the
 // file.
@@ -131,15 +119,15 @@ EventModel ReadEvent(reader::ObservationReader& obs) {
     }
   }
   Collect(root, -1, -1, &event.characteristics);
-  const int channels = CountOf(root, tagChannelInstances);
+  const int channels = ListCount(root, tagChannelInstances);
   for (int c = 0; c < channels; ++c) {
     const CPQDIF_E_Collection* channel =
-        Item(root, tagChannelInstances, tagOneChannelInst, c);
+        ListItem(root, tagChannelInstances, tagOneChannelInst, c);
     Collect(channel, c, -1, &event.characteristics);
-    const int series = CountOf(channel, tagSeriesInstances);
+    const int series = ListCount(channel, tagSeriesInstances);
     for (int s = 0; s < series; ++s) {
-      Collect(Item(channel, tagSeriesInstances, tagOneSeriesInstance, s), c, s,
-              &event.characteristics);
+      Collect(ListItem(channel, tagSeriesInstances, tagOneSeriesInstance, s), c,
+              s, &event.characteristics);
     }
   }
   return event;
@@ -148,9 +136,9 @@ EventModel ReadEvent(reader::ObservationReader& obs) {
 SeriesQuantities ReadSeriesQuantities(reader::ObservationReader& obs,
                                       int channel, int series) {
   SeriesQuantities quantities;
-  const CPQDIF_E_Collection* instance =
-      Item(Item(obs.Body(), tagChannelInstances, tagOneChannelInst, channel),
-           tagSeriesInstances, tagOneSeriesInstance, series);
+  const CPQDIF_E_Collection* instance = ListItem(
+      ListItem(obs.Body(), tagChannelInstances, tagOneChannelInst, channel),
+      tagSeriesInstances, tagOneSeriesInstance, series);
   quantities.base = QuantityOf(FindScalar(instance, tagSeriesBaseQuantity));
   int definition = 0;
   if (obs.ChannelDefinitionIndex(channel, definition)) {

@@ -41,6 +41,17 @@ CPQDIF_E_Collection* CollectionAt(const CPQDIF_E_Collection* parent, int index,
   return static_cast<CPQDIF_E_Collection*>(child);
 }
 
+const CPQDIF_E_Collection* ListItem(const CPQDIF_E_Collection* parent,
+                                    const GUID& list, const GUID& item,
+                                    int index) {
+  return CollectionAt(FindCollection(parent, list), index, item);
+}
+
+int ListCount(const CPQDIF_E_Collection* parent, const GUID& list) {
+  const CPQDIF_E_Collection* items = FindCollection(parent, list);
+  return items != nullptr ? items->GetCount() : 0;
+}
+
 bool HasScalar(const CPQDIF_E_Collection* parent, const GUID& tag) {
   return FindScalar(parent, tag) != nullptr;
 }

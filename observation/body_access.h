@@ -30,6 +30,14 @@ CPQDIF_E_Collection* GetOrAddCollection(CPQDIF_E_Collection* parent,
 CPQDIF_E_Collection* CollectionAt(const CPQDIF_E_Collection* parent, int index,
                                   const GUID& tag);
 
+// Child `index` of the collection `list` of `parent`, when it is a
+// collection tagged `item`; null otherwise.
+const CPQDIF_E_Collection* ListItem(const CPQDIF_E_Collection* parent,
+                                    const GUID& list, const GUID& item,
+                                    int index);
+// How many children the collection `list` of `parent` has (0 without it).
+int ListCount(const CPQDIF_E_Collection* parent, const GUID& list);
+
 // Whether parent holds a scalar child with the tag.
 bool HasScalar(const CPQDIF_E_Collection* parent, const GUID& tag);
 
