@@ -61,7 +61,7 @@ const uint8_t* CPQDIF_S_FlatFile::ReadBlock(int32_t size, int32_t& outSize) {
   // cannot make the block grow past the file's length.
   int64_t wanted = std::min<int64_t>(size, fileLength - int64_t(at));
   if (wanted <= 0) return nullptr;
-  if (wanted >= kDirectReadBytes) AdoptSpareInput(int32_t(wanted));
+  if (wanted >= int64_t(kDirectReadBytes)) AdoptSpareInput(int32_t(wanted));
   if (!input.SetSize(int32_t(wanted), -1)) return nullptr;
   const size_t got = ReadAt(at, size_t(wanted));
   if (got == 0) return nullptr;
