@@ -20,6 +20,13 @@ REAL_RECORDING = REPO_DIR.parent / "shared" / "fixtures" / "real" / "meter-trend
 
 from c_reference import CReference  # noqa: E402
 
+# The sanitizers' allocator reserves its shadow memory and aborts where
+# the plain one fails an allocation, so memory limits are tried only
+# under the plain allocator.
+plain_allocator = pytest.mark.skipif(
+    bool(os.environ.get("CORVALT_SANITIZED")),
+    reason="memory limits hold only under the plain allocator")
+
 
 @pytest.fixture(scope="session")
 def library_path():

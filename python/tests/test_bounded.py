@@ -13,6 +13,7 @@ import sys
 import pytest
 
 import corvalt
+from conftest import plain_allocator
 
 READ = """
 import re, resource, sys, time
@@ -59,6 +60,7 @@ def hostile_files(generated):
     return sorted(p for p in (generated / "hostile").glob("hostile-*.pqd"))
 
 
+@plain_allocator
 def test_every_hostile_class_reads_within_the_bound(generated):
     files = hostile_files(generated)
     assert len(files) >= 2 * 16, files

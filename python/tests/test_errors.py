@@ -12,6 +12,7 @@ import numpy as np
 import pytest
 
 import corvalt
+from conftest import plain_allocator
 
 def missing(tmp_path):
     return tmp_path / "absent.pqd"
@@ -93,6 +94,7 @@ except corvalt.OutOfMemoryError as error:
 """
 
 
+@plain_allocator
 def test_running_out_of_memory_is_a_corvalt_error(generated):
     run = subprocess.run(
         [sys.executable, "-c", OUT_OF_MEMORY, str(generated / "hostile" / "hostile-vector-at-allowance.pqd")],
