@@ -219,7 +219,7 @@ def generate(args, classes):
     """Writes each class's file; returns name -> (path, issue's wording)."""
     files = {}
     for name, count, size, words in classes:
-        path = args.data / f"{name}.pqd"
+        path = args.data / f"{name}-{count}-{size}.pqd"
         if not path.exists():
             subprocess.run(["timeout", str(args.timeout), "prlimit", f"--as={args.limit}", "--",
                             str(args.build / "bench" / "make_hostile"), name, str(count),
@@ -242,13 +242,24 @@ def main():
     parser.add_argument("--class", dest="classes", action="append",
                         choices=[c[0] for c in CLASSES])
     parser.add_argument("--front-end", dest="front_ends", action="append")
+    parser.add_argument("--scale", action="append", default=[], metavar="CLASS=COUNT,BYTES",
+                        help="another scale of a class than CLASSES gives")
     parser.add_argument("--out", type=pathlib.Path)
     parser.add_argument("--keep", action="store_true", help="keep the generated files")
     args = parser.parse_args()
     args.build = args.build.resolve()
     args.data.mkdir(parents=True, exist_ok=True)
 
-    classes = [c for c in CLASSES if not args.classes or c[0] in args.classes]
+    scales = {}
+    for scale in args.scale:
+        name, _, numbers = scale.partition("=")
+        count, _, size = numbers.partition(",")
+        if name not in [c[0] for c in CLASSES] or not count.isdigit() or not size.isdigit():
+            parser.error(f"--scale {scale}: not CLASS=COUNT,BYTES")
+        scales[name] = (int(count), int(size))
+    classes = [(name, *scales.get(name, (count, size)), words)
+               for name, count, size, words in CLASSES
+               if not args.classes or name in args.classes]
     ends = front_ends(args)
     chosen = args.front_ends or list(ends)
     for name in chosen:
