@@ -32,6 +32,8 @@ class Timeline {
  public:
   // The column of that name, added after the others the first time.
   int Column(const std::string& name);
+  // The column of that name; -1 when there is none.
+  int FindColumn(const std::string& name) const;
   const std::vector<std::string>& Columns() const { return columns_; }
 
   // Places values[k] at times[k] for every k the two share, times in
@@ -53,6 +55,12 @@ class Timeline {
     int32_t column;
     double value;
   };
+  // Sorts cells by time, then column, and drops every cell whose time and
+  // column an earlier one of them holds; returns how many it dropped.
+  static size_t SortAndThin(std::vector<Cell>* cells);
+  // Before Finish: hands over the cells in the order they were placed;
+  // the columns and counts stay.
+  std::vector<Cell> TakeCells();
   // After Finish, by time, then column: a row is a run of equal times.
   const std::vector<Cell>& Cells() const { return cells_; }
   // The number of distinct times (rows), after Finish.
