@@ -64,8 +64,9 @@ inline testfile::FileLayout FieldLayout(const testfile::DataSource& source,
 }
 
 // A day of trend values: observation "Basic Trend" with channels "Va RMS"
-// (AN) and "Vb RMS" (BN), each with a seconds series and min, avg, max.
-inline testfile::FileLayout DailyTrendFile(int day) {
+// (AN) and "Vb RMS" (BN), each with a seconds series and min, avg, max;
+// `values` of them a day, ten-minute values by default.
+inline testfile::FileLayout DailyTrendFile(int day, int values = kTrendValues) {
   testfile::DataSource source;
   const char* names[] = {"Va RMS", "Vb RMS"};
   const uint32_t phases[] = {ID_PHASE_AN, ID_PHASE_BN};
@@ -88,8 +89,8 @@ inline testfile::FileLayout DailyTrendFile(int day) {
     testfile::ChannelInstance channel;
     channel.defnIdx = uint32_t(c);
     std::vector<double> time, low, mean, high;
-    for (int k = 0; k < kTrendValues; ++k) {
-      time.push_back(k * kTrendStep);
+    for (int k = 0; k < values; ++k) {
+      time.push_back(k * (kTrendStep * kTrendValues / values));
       mean.push_back(TrendAverage(c, day, k));
       low.push_back(mean.back() - 1.0);
       high.push_back(mean.back() + 1.0);
