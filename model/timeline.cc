@@ -80,7 +80,9 @@ void Timeline::Add(int column, const double* times, size_t timeCount,
       ++unplaced_;
       continue;
     }
-    cells_.push_back({time, int32_t(column), values[k]});
+    if (placed_ == 0 || time < first_) first_ = time;
+    ++placed_;
+    if (keep_) cells_.push_back({time, int32_t(column), values[k]});
   }
 }
 
@@ -104,12 +106,17 @@ void Timeline::Append(Timeline&& later) {
   for (const std::string& name : later.columns_) {
     columns.push_back(int32_t(Column(name)));
   }
-  cells_.reserve(cells_.size() + later.cells_.size());
+  // No reserve of the exact sum: appending many timelines would copy the
+  // cells once per append.
   for (Cell cell : later.cells_) {
     cell.column = columns[size_t(cell.column)];
     cells_.push_back(cell);
   }
   unplaced_ += later.unplaced_;
+  if (later.placed_ > 0 && (placed_ == 0 || later.first_ < first_)) {
+    first_ = later.first_;
+  }
+  placed_ += later.placed_;
   later = Timeline{};
 }
 

@@ -30,6 +30,12 @@ bool NanosOfDays(double days, int64_t* nanos);
 
 class Timeline {
  public:
+  // kCounted keeps no cells, only the columns, the counts and the span of
+  // the times placed: what a first look at an observation needs.
+  enum class Cells { kKept, kCounted };
+  explicit Timeline(Cells cells = Cells::kKept)
+      : keep_(cells == Cells::kKept) {}
+
   // The column of that name, added after the others the first time.
   int Column(const std::string& name);
   // The column of that name; -1 when there is none.
@@ -66,6 +72,11 @@ class Timeline {
   // The number of distinct times (rows), after Finish.
   size_t RowCount() const { return rows_; }
 
+  // The values placed (before Finish, repeats included) and the earliest
+  // time among them; the time is meaningless when none was placed.
+  size_t Placed() const { return placed_; }
+  int64_t FirstTime() const { return first_; }
+
   // Values without a time: beyond their time series' length, or at a time
   // that is not a number or out of range.
   size_t Unplaced() const { return unplaced_; }
@@ -79,7 +90,10 @@ class Timeline {
 
   std::vector<std::string> columns_;
   std::map<std::string, int> columnIndex_;
+  bool keep_ = true;
   std::vector<Cell> cells_;
+  size_t placed_ = 0;
+  int64_t first_ = 0;
   size_t rows_ = 0;
   size_t unplaced_ = 0;
   size_t repeated_ = 0;

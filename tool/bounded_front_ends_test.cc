@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,11 @@ TEST(BoundedFrontEnds, TimelineMemoryDoesNotGrowWithItsOutput) {
     ASSERT_TRUE(tf::WriteFile(layout, files.back()->path()));
   }
   tf::TempFile output("timeline.csv");
+  // glibc's threshold for mapping large blocks slides up as they are
+  // freed, after which each observation's blocks come from the heap and
+  // its fragments add a few blocks' worth, more or less by chance: fixed,
+  // the peak tells what the program holds.
+  setenv("MALLOC_MMAP_THRESHOLD_", "131072", 1);
   int64_t peak[2] = {0, 0};
   int64_t written[2] = {0, 0};
   for (int round = 0; round < 2; ++round) {
@@ -152,6 +158,7 @@ TEST(BoundedFrontEnds, TimelineMemoryDoesNotGrowWithItsOutput) {
                 args.size() - 4, (long long)run.outputBytes,
                 (long long)(run.peakBytes >> 10));
   }
+  unsetenv("MALLOC_MMAP_THRESHOLD_");
   EXPECT_GT(written[1], 3 * written[0]);
   // Every value held would cost 24 bytes a cell, 17 MB more here.
   EXPECT_LE(peak[1], peak[0] + (int64_t(2) << 20));

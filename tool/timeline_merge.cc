@@ -74,17 +74,11 @@ void PlaceOnTimeline(const std::string& file, int number,
 void TimelineSurvey::Add(const std::string& file, int number,
                          ObservationReader* obs,
                          const std::vector<ChannelData>& channels) {
-  model::Timeline one;
+  model::Timeline one(model::Timeline::Cells::kCounted);
   PlaceOnTimeline(file, number, obs, channels, true, &one);
   for (const std::string& name : one.Columns()) columns_.Column(name);
   unplaced_ += one.Unplaced();
-  const std::vector<model::Timeline::Cell> cells = one.TakeCells();
-  if (cells.empty()) return;
-  int64_t first = cells.front().time;
-  for (const model::Timeline::Cell& cell : cells) {
-    first = std::min(first, cell.time);
-  }
-  spans_.push_back(Span{number, first});
+  if (one.Placed() > 0) spans_.push_back(Span{number, one.FirstTime()});
 }
 
 void Timeline::Append(TimelineSurvey&& file) {

@@ -329,6 +329,8 @@ int ExportTimeline(const ExportOptions& options,
           PlaceOnTimeline(file.Path(), n, obs,
                           SelectedChannels(obs, options.selection, &unused),
                           false, into);
+          // The file stays open, not its observation.
+          file.ReleaseObservation();
         });
       });
   target.Finish();
