@@ -29,10 +29,11 @@ bool TimelineSweep::After(const SourcePtr& a, const SourcePtr& b) {
   return a->rank > b->rank;
 }
 
-void TimelineSweep::Add(std::vector<Timeline::Cell> cells, uint64_t rank) {
+void TimelineSweep::Add(std::vector<Timeline::Cell> cells, uint64_t rank,
+                        int64_t first) {
   repeated_ += Timeline::SortAndThin(&cells);
   if (cells.empty()) return;
-  WriteBefore(cells.front().time);
+  WriteBefore(std::min(first, cells.front().time));
   if (written_ && cells.front().time <= lastWritten_) {
     auto kept = std::upper_bound(
         cells.begin(), cells.end(), lastWritten_,

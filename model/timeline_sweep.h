@@ -35,9 +35,11 @@ class TimelineSweep {
   // The cells of one observation as placed, columns numbered as the merged
   // timeline's. `rank` is the observation's place in the merged order: at
   // a time and column that several hold, the lowest rank's value stays.
-  // Observations come in order of their first time, those of one first
-  // time by rank; the rows before `cells`' first time are written first.
-  void Add(std::vector<Timeline::Cell> cells, uint64_t rank);
+  // Observations come in order of `first`, their first time (or a time
+  // before it), those of one first time by rank; the rows before the
+  // earlier of `first` and the cells' first time are written first, and
+  // cells at or before a row already written are left out (Late).
+  void Add(std::vector<Timeline::Cell> cells, uint64_t rank, int64_t first);
   // Writes the rows still held.
   void Finish();
 

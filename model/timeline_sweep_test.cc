@@ -95,7 +95,7 @@ Swept Sweep(const std::vector<Piece>& pieces, int columns) {
     Timeline one;
     PrepareColumns(&one, columns);
     Place(pieces[r], r, &one);
-    sweep.Add(one.TakeCells(), r);
+    sweep.Add(one.TakeCells(), r, first[r] * kNanosPerSecond);
   }
   sweep.Finish();
   swept.repeated = sweep.Repeated();
@@ -192,12 +192,17 @@ TEST(TimelineSweep, LeavesOutWhatComesAfterItsRowWasWritten) {
   TimelineSweep sweep([&](int64_t time, const std::vector<Timeline::Cell>&) {
     times.push_back(time);
   });
-  sweep.Add({{10, 0, 1.0}, {20, 0, 2.0}}, 0);
-  sweep.Add({{30, 0, 3.0}}, 1);  // writes 10 and 20
-  sweep.Add({{20, 0, 4.0}, {25, 0, 5.0}}, 2);
+  sweep.Add({{10, 0, 1.0}, {20, 0, 2.0}}, 0, 10);
+  // Given for 15 but first at 30: the rows before 15 only are written,
+  // so that 12 and 16, given next, still have their rows.
+  sweep.Add({{30, 0, 3.0}}, 1, 15);
+  sweep.Add({{12, 0, 6.0}, {16, 0, 7.0}}, 2, 16);
+  sweep.Add({{30, 0, 8.0}}, 3, 30);                // writes 12 to 20
+  sweep.Add({{20, 0, 4.0}, {25, 0, 5.0}}, 4, 20);  // 20 comes late
   sweep.Finish();
-  EXPECT_EQ(times, (std::vector<int64_t>{10, 20, 25, 30}));
+  EXPECT_EQ(times, (std::vector<int64_t>{10, 12, 16, 20, 25, 30}));
   EXPECT_EQ(sweep.Late(), 1u);
+  EXPECT_EQ(sweep.Repeated(), 1u);  // 8 at 30, after 3
   EXPECT_EQ(sweep.Held(), 0u);
 }
 

@@ -146,7 +146,7 @@ void Timeline::WriteCsv(Epoch epoch, OutputTarget& target,
     }
     unknown += cells.size() - kept;
     cells.resize(kept);
-    sweep.Add(std::move(cells), order[k]);
+    sweep.Add(std::move(cells), order[k], span.first);
     progress.Update(int(std::min<size_t>(k + 1, INT32_MAX)));
   }
   sweep.Finish();
