@@ -58,6 +58,27 @@ void WarnOfLoss(size_t count, const std::string& what) {
   if (count > 0) PrintWarning(std::string(), std::to_string(count) + what);
 }
 
+// The cells of `one`, its columns numbered as `merged`'s; those of a
+// column `merged` lacks are counted as unknown and left out.
+std::vector<model::Timeline::Cell> CellsIn(const model::Timeline& merged,
+                                           model::Timeline* one,
+                                           size_t* unknown) {
+  std::vector<int32_t> columnOf;
+  for (const std::string& name : one->Columns()) {
+    columnOf.push_back(int32_t(merged.FindColumn(name)));
+  }
+  std::vector<model::Timeline::Cell> cells = one->TakeCells();
+  size_t kept = 0;
+  for (model::Timeline::Cell cell : cells) {
+    cell.column = columnOf[size_t(cell.column)];
+    if (cell.column < 0) continue;
+    cells[kept++] = cell;
+  }
+  *unknown += cells.size() - kept;
+  cells.resize(kept);
+  return cells;
+}
+
 }  // namespace
 
 void PlaceOnTimeline(const std::string& file, int number,
@@ -133,20 +154,7 @@ void Timeline::WriteCsv(Epoch epoch, OutputTarget& target,
     const Span& span = spans_[order[k]];
     model::Timeline one;
     place(span.file, span.observation, &one);
-    std::vector<int32_t> columnOf;
-    for (const std::string& name : one.Columns()) {
-      columnOf.push_back(int32_t(columns_.FindColumn(name)));
-    }
-    std::vector<model::Timeline::Cell> cells = one.TakeCells();
-    size_t kept = 0;
-    for (model::Timeline::Cell cell : cells) {
-      cell.column = columnOf[size_t(cell.column)];
-      if (cell.column < 0) continue;
-      cells[kept++] = cell;
-    }
-    unknown += cells.size() - kept;
-    cells.resize(kept);
-    sweep.Add(std::move(cells), order[k], span.first);
+    sweep.Add(CellsIn(columns_, &one, &unknown), order[k], span.first);
     progress.Update(int(std::min<size_t>(k + 1, INT32_MAX)));
   }
   sweep.Finish();
