@@ -149,11 +149,13 @@ void Timeline::WriteCsv(Epoch epoch, OutputTarget& target,
   });
   Progress progress("writing the timeline",
                     int(std::min<size_t>(order.size(), INT32_MAX)));
+  std::vector<size_t> left(files_);
+  for (const Span& span : spans_) ++left[span.file];
   size_t unknown = 0;
   for (size_t k = 0; k < order.size(); ++k) {
     const Span& span = spans_[order[k]];
     model::Timeline one;
-    place(span.file, span.observation, &one);
+    place(span.file, span.observation, --left[span.file] == 0, &one);
     sweep.Add(CellsIn(columns_, &one, &unknown), order[k], span.first);
     progress.Update(int(std::min<size_t>(k + 1, INT32_MAX)));
   }

@@ -61,9 +61,10 @@ class Timeline {
   void Append(TimelineSurvey&& file);
 
   // Places observation `number` of the file appended as `file`-th (from
-  // 0) again on `into`, quietly, as its survey placed it.
-  using Replace =
-      std::function<void(size_t file, int number, model::Timeline* into)>;
+  // 0) again on `into`, quietly, as its survey placed it; `last` when no
+  // other observation of the file follows, so that it can be closed.
+  using Replace = std::function<void(size_t file, int number, bool last,
+                                     model::Timeline* into)>;
 
   // Writes the CSV: "time [iso 8601]", then the columns in the order they
   // first appeared; rows by time, each as soon as it is complete.

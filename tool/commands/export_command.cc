@@ -256,9 +256,11 @@ struct TimelinePart {
   int status = 0;
 };
 
-// The files of the timeline's second reading. The few read last stay open,
-// so that observations of one file taken one after another, or of files
-// that overlap in time, do not open it again each time.
+// The files of the timeline's second reading. A file stays open (without
+// its observations) until its last observation was read, so that the
+// observations of files that cover the same time, taken in turn, do not
+// walk each file again for each observation: up to 64 such files at once,
+// the one read longest ago closed first beyond them.
 class ReopenedFiles {
  public:
   explicit ReopenedFiles(const std::vector<std::string>& paths)
@@ -276,8 +278,17 @@ class ReopenedFiles {
     return *open_.back().second;
   }
 
+  void Close(size_t index) {
+    for (size_t k = 0; k < open_.size(); ++k) {
+      if (open_[k].first == index) {
+        open_.erase(open_.begin() + long(k));
+        return;
+      }
+    }
+  }
+
  private:
-  static constexpr size_t kKept = 4;
+  static constexpr size_t kKept = 64;
   const std::vector<std::string>& paths_;
   // The least recently read first.
   std::vector<std::pair<size_t, std::unique_ptr<PqdifFile>>> open_;
@@ -320,19 +331,21 @@ int ExportTimeline(const ExportOptions& options,
                  paths.size() == 1 ? "the file" : "every file");
   OutputTarget target(options.output, out);
   ReopenedFiles files(paths);
-  timeline.WriteCsv(
-      options.epoch, target, [&](size_t i, int n, model::Timeline* into) {
-        InFile(paths[i], [&] {
-          PqdifFile& file = files.Get(i);
-          ObservationReader* obs = file.Observation(n);
-          SelectionOffer unused;
-          PlaceOnTimeline(file.Path(), n, obs,
-                          SelectedChannels(obs, options.selection, &unused),
-                          false, into);
-          // The file stays open, not its observation.
-          file.ReleaseObservation();
-        });
-      });
+  timeline.WriteCsv(options.epoch, target,
+                    [&](size_t i, int n, bool last, model::Timeline* into) {
+                      InFile(paths[i], [&] {
+                        PqdifFile& file = files.Get(i);
+                        ObservationReader* obs = file.Observation(n);
+                        SelectionOffer unused;
+                        PlaceOnTimeline(
+                            file.Path(), n, obs,
+                            SelectedChannels(obs, options.selection, &unused),
+                            false, into);
+                        // The file stays open, not its observation.
+                        file.ReleaseObservation();
+                        if (last) files.Close(i);
+                      });
+                    });
   target.Finish();
   return status;
 }
