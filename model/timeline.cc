@@ -64,6 +64,11 @@ int Timeline::Column(const std::string& name) {
   return index;
 }
 
+int Timeline::FindColumn(const std::string& name) const {
+  auto it = columnIndex_.find(name);
+  return it == columnIndex_.end() ? -1 : it->second;
+}
+
 template <typename ToNanos>
 void Timeline::Add(int column, const double* times, size_t timeCount,
                    const double* values, size_t valueCount, ToNanos toNanos) {
@@ -75,7 +80,9 @@ void Timeline::Add(int column, const double* times, size_t timeCount,
       ++unplaced_;
       continue;
     }
-    cells_.push_back({time, int32_t(column), values[k]});
+    if (placed_ == 0 || time < first_) first_ = time;
+    ++placed_;
+    if (keep_) cells_.push_back({time, int32_t(column), values[k]});
   }
 }
 
@@ -99,33 +106,52 @@ void Timeline::Append(Timeline&& later) {
   for (const std::string& name : later.columns_) {
     columns.push_back(int32_t(Column(name)));
   }
-  cells_.reserve(cells_.size() + later.cells_.size());
+  // No reserve of the exact sum: appending many timelines would copy the
+  // cells once per append.
   for (Cell cell : later.cells_) {
     cell.column = columns[size_t(cell.column)];
     cells_.push_back(cell);
   }
   unplaced_ += later.unplaced_;
+  if (later.placed_ > 0 && (placed_ == 0 || later.first_ < first_)) {
+    first_ = later.first_;
+  }
+  placed_ += later.placed_;
   later = Timeline{};
 }
 
-void Timeline::Finish() {
-  std::stable_sort(cells_.begin(), cells_.end(),
+size_t Timeline::SortAndThin(std::vector<Cell>* cells) {
+  std::stable_sort(cells->begin(), cells->end(),
                    [](const Cell& a, const Cell& b) {
                      if (a.time != b.time) return a.time < b.time;
                      return a.column < b.column;
                    });
   size_t kept = 0;
-  rows_ = 0;
-  for (size_t i = 0; i < cells_.size(); ++i) {
-    if (kept > 0 && cells_[kept - 1].time == cells_[i].time &&
-        cells_[kept - 1].column == cells_[i].column) {
-      ++repeated_;
+  for (size_t i = 0; i < cells->size(); ++i) {
+    const Cell& cell = (*cells)[i];
+    if (kept > 0 && (*cells)[kept - 1].time == cell.time &&
+        (*cells)[kept - 1].column == cell.column) {
       continue;
     }
-    if (kept == 0 || cells_[kept - 1].time != cells_[i].time) ++rows_;
-    cells_[kept++] = cells_[i];
+    (*cells)[kept++] = cell;
   }
-  cells_.resize(kept);
+  const size_t dropped = cells->size() - kept;
+  cells->resize(kept);
+  return dropped;
+}
+
+std::vector<Timeline::Cell> Timeline::TakeCells() {
+  std::vector<Cell> taken;
+  taken.swap(cells_);
+  return taken;
+}
+
+void Timeline::Finish() {
+  repeated_ += SortAndThin(&cells_);
+  rows_ = 0;
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    if (i == 0 || cells_[i - 1].time != cells_[i].time) ++rows_;
+  }
 }
 
 }  // namespace model

@@ -30,8 +30,16 @@ bool NanosOfDays(double days, int64_t* nanos);
 
 class Timeline {
  public:
+  // kCounted keeps no cells, only the columns, the counts and the span of
+  // the times placed: what a first look at an observation needs.
+  enum class Cells { kKept, kCounted };
+  explicit Timeline(Cells cells = Cells::kKept)
+      : keep_(cells == Cells::kKept) {}
+
   // The column of that name, added after the others the first time.
   int Column(const std::string& name);
+  // The column of that name; -1 when there is none.
+  int FindColumn(const std::string& name) const;
   const std::vector<std::string>& Columns() const { return columns_; }
 
   // Places values[k] at times[k] for every k the two share, times in
@@ -53,10 +61,21 @@ class Timeline {
     int32_t column;
     double value;
   };
+  // Sorts cells by time, then column, and drops every cell whose time and
+  // column an earlier one of them holds; returns how many it dropped.
+  static size_t SortAndThin(std::vector<Cell>* cells);
+  // Before Finish: hands over the cells in the order they were placed;
+  // the columns and counts stay.
+  std::vector<Cell> TakeCells();
   // After Finish, by time, then column: a row is a run of equal times.
   const std::vector<Cell>& Cells() const { return cells_; }
   // The number of distinct times (rows), after Finish.
   size_t RowCount() const { return rows_; }
+
+  // The values placed (before Finish, repeats included) and the earliest
+  // time among them; the time is meaningless when none was placed.
+  size_t Placed() const { return placed_; }
+  int64_t FirstTime() const { return first_; }
 
   // Values without a time: beyond their time series' length, or at a time
   // that is not a number or out of range.
@@ -71,7 +90,10 @@ class Timeline {
 
   std::vector<std::string> columns_;
   std::map<std::string, int> columnIndex_;
+  bool keep_ = true;
   std::vector<Cell> cells_;
+  size_t placed_ = 0;
+  int64_t first_ = 0;
   size_t rows_ = 0;
   size_t unplaced_ = 0;
   size_t repeated_ = 0;

@@ -119,6 +119,28 @@ TEST(Timeline, CountsValuesWithoutATime) {
   EXPECT_EQ(timeline.Unplaced(), 4u);
 }
 
+// A timeline that only counts knows what one that keeps its cells knows
+// of them: the columns, the values placed and unplaced, the first time.
+TEST(Timeline, CountingKeepsTheColumnsCountsAndFirstTimeOnly) {
+  Timeline kept, counted(Timeline::Cells::kCounted);
+  const std::vector<double> times = {600.0, -30.0, NAN, 1200.0};
+  const std::vector<double> values = {1.0, 2.0, 3.0, 4.0, 5.0};
+  for (Timeline* t : {&kept, &counted}) {
+    t->Column("a");
+    const int b = t->Column("b");
+    t->AddSeconds(b, TIMESTAMPPQDIF{10, 0.0}, times.data(), times.size(),
+                  values.data(), values.size());
+  }
+  EXPECT_EQ(counted.Columns(), kept.Columns());
+  EXPECT_EQ(counted.Placed(), 3u);
+  EXPECT_EQ(counted.Placed(), kept.Placed());
+  EXPECT_EQ(counted.Unplaced(), 2u);
+  EXPECT_EQ(counted.FirstTime(), 10 * kNanosPerDay - 30 * kNanosPerSecond);
+  EXPECT_EQ(counted.FirstTime(), kept.FirstTime());
+  EXPECT_TRUE(counted.TakeCells().empty());
+  EXPECT_EQ(kept.TakeCells().size(), 3u);
+}
+
 }  // namespace
 }  // namespace model
 }  // namespace corvalt

@@ -64,8 +64,9 @@ inline testfile::FileLayout FieldLayout(const testfile::DataSource& source,
 }
 
 // A day of trend values: observation "Basic Trend" with channels "Va RMS"
-// (AN) and "Vb RMS" (BN), each with a seconds series and min, avg, max.
-inline testfile::FileLayout DailyTrendFile(int day) {
+// (AN) and "Vb RMS" (BN), each with a seconds series and min, avg, max;
+// `values` of them a day, ten-minute values by default.
+inline testfile::FileLayout DailyTrendFile(int day, int values = kTrendValues) {
   testfile::DataSource source;
   const char* names[] = {"Va RMS", "Vb RMS"};
   const uint32_t phases[] = {ID_PHASE_AN, ID_PHASE_BN};
@@ -88,8 +89,8 @@ inline testfile::FileLayout DailyTrendFile(int day) {
     testfile::ChannelInstance channel;
     channel.defnIdx = uint32_t(c);
     std::vector<double> time, low, mean, high;
-    for (int k = 0; k < kTrendValues; ++k) {
-      time.push_back(k * kTrendStep);
+    for (int k = 0; k < values; ++k) {
+      time.push_back(k * (kTrendStep * kTrendValues / values));
       mean.push_back(TrendAverage(c, day, k));
       low.push_back(mean.back() - 1.0);
       high.push_back(mean.back() + 1.0);
@@ -102,6 +103,52 @@ inline testfile::FileLayout DailyTrendFile(int day) {
     obs.channels.push_back(channel);
   }
   return FieldLayout(source, obs);
+}
+
+// An observation of both trend channels with values at start + times[k]
+// seconds of day `day` after the first, value k of channel c being base + 10 c
+// + k.
+inline testfile::Record TrendObservation(uint32_t day, double start,
+                                         const std::vector<double>& times,
+                                         double base) {
+  testfile::Observation obs;
+  obs.name = std::string("Basic Trend");
+  obs.startTime = TIMESTAMPPQDIF{kFirstDay + day, start};
+  for (int c = 0; c < 2; ++c) {
+    testfile::ChannelInstance channel;
+    channel.defnIdx = uint32_t(c);
+    std::vector<double> mean;
+    for (size_t k = 0; k < times.size(); ++k) {
+      mean.push_back(base + 10.0 * c + double(k));
+    }
+    std::vector<double> low = mean, high = mean;
+    for (double& v : low) v -= 0.5;
+    for (double& v : high) v += 0.5;
+    const std::vector<double>* columns[] = {&times, &low, &mean, &high};
+    for (const std::vector<double>* v : columns) {
+      testfile::SeriesInstance s;
+      s.values = testfile::Array(ID_PHYS_TYPE_REAL8, *v);
+      channel.series.push_back(s);
+    }
+    obs.channels.push_back(channel);
+  }
+  return testfile::ObservationRecord(obs);
+}
+
+// `count` times from `first`, `step` seconds apart.
+inline std::vector<double> TrendTimes(double first, int count, double step) {
+  std::vector<double> times;
+  for (int k = 0; k < count; ++k) times.push_back(first + k * step);
+  return times;
+}
+
+// A trend file of those observations, in that order.
+inline testfile::FileLayout TrendFile(
+    const std::vector<testfile::Record>& records) {
+  testfile::FileLayout layout = DailyTrendFile(0);
+  layout.records.resize(2);  // the data source and the settings
+  layout.records.insert(layout.records.end(), records.begin(), records.end());
+  return layout;
 }
 
 // Harmonic channels "Va HD" of groups 1 to `groups`, each with a seconds

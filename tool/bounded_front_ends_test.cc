@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "testing/file_builder.h"
 #include "testing/hostile_inputs.h"
 #include "testing/resource_meter.h"
+#include "testing/tool_fixtures.h"
 
 namespace corvalt {
 namespace tool {
@@ -111,6 +115,53 @@ TEST(BoundedFrontEnds, EveryCommandStaysWithinTheBoundOnEveryClass) {
           << ClassName(scale.kind) << " " << Joined(kCommands[k]);
     }
   }
+}
+
+// The timeline of many files writes its rows as it makes them: four times
+// the files, and four times the output, cost the memory of one file's
+// observation read at a time, not of every value.
+TEST(BoundedFrontEnds, TimelineMemoryDoesNotGrowWithItsOutput) {
+  if (!tf::kPlainAllocator) {
+    GTEST_SKIP() << "the sanitizers' allocator keeps what was freed";
+  }
+  constexpr int kFiles = 6;
+  constexpr int kValues = 40000;  // per channel and value type of a file
+  std::vector<std::unique_ptr<tf::TempFile>> files;
+  for (int f = 0; f < 4 * kFiles; ++f) {
+    files.push_back(
+        std::make_unique<tf::TempFile>("day" + std::to_string(f) + ".pqd"));
+    const std::vector<tf::Record> observation = {fixtures::TrendObservation(
+        uint32_t(f), 0, fixtures::TrendTimes(0, kValues, 1), f)};
+    tf::FileLayout layout = fixtures::TrendFile(observation);
+    layout.container = tf::Container{};  // stored, as deflating is slow
+    ASSERT_TRUE(tf::WriteFile(layout, files.back()->path()));
+  }
+  tf::TempFile output("timeline.csv");
+  // glibc's threshold for mapping large blocks slides up as they are
+  // freed, after which each observation's blocks come from the heap and
+  // its fragments add a few blocks' worth, more or less by chance: fixed,
+  // the peak tells what the program holds.
+  setenv("MALLOC_MMAP_THRESHOLD_", "131072", 1);
+  int64_t peak[2] = {0, 0};
+  int64_t written[2] = {0, 0};
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::string> args = {"export", "--timeline", "-j", "1"};
+    for (int f = 0; f < (round == 0 ? kFiles : 4 * kFiles); ++f) {
+      args.push_back(files[size_t(f)]->path());
+    }
+    const tf::BoundedRun run = tf::RunBounded(CORVALT_TOOL_PATH, args,
+                                              output.path(), int64_t(4) << 30);
+    ASSERT_TRUE(run.exited && run.status == 0) << run.status << " " << run.err;
+    peak[round] = run.peakBytes;
+    written[round] = run.outputBytes;
+    std::printf("timeline of %zu files: %lld bytes out, peak %lld KB\n",
+                args.size() - 4, (long long)run.outputBytes,
+                (long long)(run.peakBytes >> 10));
+  }
+  unsetenv("MALLOC_MMAP_THRESHOLD_");
+  EXPECT_GT(written[1], 3 * written[0]);
+  // Every value held would cost 24 bytes a cell, 17 MB more here.
+  EXPECT_LE(peak[1], peak[0] + (int64_t(2) << 20));
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ class PqdifFile {
   // command holds one observation at a time. Throws ToolError when the number
   // is out of range or the body cannot be read.
   reader::ObservationReader* Observation(int number);
+  // Lets the observation requested last go, with its body, as the next
+  // call of Observation would.
+  void ReleaseObservation() { requested_.reset(); }
 
  private:
   std::string path_;

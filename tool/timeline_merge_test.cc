@@ -1,6 +1,8 @@
 // corvalt export of several files: a month of daily trend files becomes
 // one CSV timeline of the chosen channel and value type, sorted by time,
 // one row per time.
+#include "tool/timeline_merge.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,9 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "model/timeline.h"
 #include "testing/file_builder.h"
 #include "testing/tool_fixtures.h"
 #include "testing/tool_runner.h"
+#include "tool/formats/csv_writer.h"
+#include "tool/number_format.h"
+#include "tool/pqdif_file.h"
+#include "tool/time_format.h"
+#include "tool/views/observation_data.h"
 
 namespace corvalt {
 namespace tool {
@@ -231,6 +239,115 @@ TEST(Timeline, NamesTheFileThatCannotBeRead) {
   EXPECT_TRUE(run.out.empty());
   EXPECT_EQ(run.err, "corvalt: " + missing +
                          ": cannot open: No such file or directory\n");
+}
+
+// The timeline as it was made before it streamed: every observation of
+// every file placed on one timeline, in the order given, sorted once.
+std::string OneSortedTimeline(const std::vector<std::string>& paths,
+                              size_t* repeated) {
+  model::Timeline all;
+  for (const std::string& path : paths) {
+    PqdifFile file(path);
+    for (int n = 0; n < file.ObservationCount(); ++n) {
+      ObservationReader* obs = file.Observation(n);
+      PlaceOnTimeline(path, n, obs, DescribeChannels(obs), false, &all);
+    }
+  }
+  all.Finish();
+  std::ostringstream out;
+  CsvWriter csv(out);
+  csv.Cell("time [iso 8601]");
+  for (const std::string& column : all.Columns()) csv.Cell(column);
+  csv.EndRow();
+  const std::vector<model::Timeline::Cell>& cells = all.Cells();
+  for (size_t first = 0; first < cells.size();) {
+    csv.Cell(FormatNanos(cells[first].time, Epoch::k18991230));
+    size_t next = first;
+    for (size_t column = 0; column < all.Columns().size(); ++column) {
+      std::string cell;
+      if (next < cells.size() && cells[next].time == cells[first].time &&
+          size_t(cells[next].column) == column) {
+        AppendDouble(cell, cells[next].value);
+        ++next;
+      }
+      csv.Cell(cell);
+    }
+    csv.EndRow();
+    first = next;
+  }
+  *repeated = all.Repeated();
+  return out.str();
+}
+
+// Files whose observations overlap, nest, come out of order, share times
+// or hold their times out of order: the streamed timeline writes what
+// the one sorted timeline wrote, on one thread or on many.
+TEST(Timeline, StreamsWhatOneSortedTimelineWrites) {
+  std::vector<double> backwards = fixtures::TrendTimes(0, 30, 60);
+  std::reverse(backwards.begin(), backwards.end());
+  std::vector<double> repeating = fixtures::TrendTimes(0, 20, 30);
+  repeating.insert(repeating.end(), repeating.begin(), repeating.end());
+  struct Case {
+    const char* name;
+    std::vector<std::vector<testfile::Record>> files;
+  };
+  const std::vector<Case> cases = {
+      {"files overlapping by half",
+       {{fixtures::TrendObservation(0, 0, fixtures::TrendTimes(0, 40, 60),
+                                    100)},
+        {fixtures::TrendObservation(0, 1200, fixtures::TrendTimes(0, 40, 60),
+                                    200)}}},
+      {"observations of one file out of order",
+       {{fixtures::TrendObservation(0, 7200, fixtures::TrendTimes(0, 20, 60),
+                                    100),
+         fixtures::TrendObservation(0, 0, fixtures::TrendTimes(0, 20, 60), 200),
+         fixtures::TrendObservation(0, 3600, fixtures::TrendTimes(0, 20, 60),
+                                    300)}}},
+      {"nested, on times between the other's",
+       {{fixtures::TrendObservation(0, 0, fixtures::TrendTimes(0, 100, 60),
+                                    100),
+         fixtures::TrendObservation(0, 1230, fixtures::TrendTimes(0, 10, 60),
+                                    200)},
+        {fixtures::TrendObservation(0, 600, fixtures::TrendTimes(0, 5, 120),
+                                    300)}}},
+      {"the same times in every file",
+       {{fixtures::TrendObservation(0, 0, fixtures::TrendTimes(0, 10, 60),
+                                    100)},
+        {fixtures::TrendObservation(0, 0, fixtures::TrendTimes(0, 10, 60),
+                                    200)},
+        {fixtures::TrendObservation(0, 0, fixtures::TrendTimes(0, 10, 60),
+                                    300)}}},
+      {"times out of order and repeated within an observation",
+       {{fixtures::TrendObservation(0, 0, backwards, 100),
+         fixtures::TrendObservation(0, 600, repeating, 200)},
+        {fixtures::TrendObservation(0, 300, fixtures::TrendTimes(0, 30, 45),
+                                    300)}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<testfile::TempFile>> files;
+    std::vector<std::string> args = {"export", "--timeline"};
+    std::vector<std::string> paths;
+    for (size_t f = 0; f < c.files.size(); ++f) {
+      files.push_back(std::make_unique<testfile::TempFile>(
+          "overlap" + std::to_string(f) + ".pqd"));
+      ASSERT_TRUE(testfile::WriteFile(fixtures::TrendFile(c.files[f]),
+                                      files.back()->path()));
+      paths.push_back(files.back()->path());
+    }
+    args.insert(args.end(), paths.begin(), paths.end());
+    size_t repeated = 0;
+    const std::string expected = OneSortedTimeline(paths, &repeated);
+    const RunResult run = RunAlikeWithJobs(args, 4);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, expected) << c.name;
+    EXPECT_GT(Lines(run.out).size(), 5u) << c.name;
+    const std::string warning =
+        repeated == 0 ? std::string()
+                      : "corvalt: warning: " + std::to_string(repeated) +
+                            " values fall on a time their column already "
+                            "holds; the first is kept\n";
+    EXPECT_EQ(run.err, warning) << c.name;
+  }
 }
 
 }  // namespace

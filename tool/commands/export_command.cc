@@ -3,8 +3,11 @@
 // CSV, JSON or (for a waveform observation) COMTRADE.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
+#include <memory>
+#include <utility>
 
 #include "tool/commands/commands.h"
 #include "tool/file_pool.h"
@@ -247,10 +250,48 @@ int ExportJsonDocument(const ExportOptions& options,
 
 // What reading one file gives the timeline, until it is taken in order.
 struct TimelinePart {
-  Timeline timeline;
+  TimelineSurvey survey;
   SelectionOffer offer;
   bool any = false;
   int status = 0;
+};
+
+// The files of the timeline's second reading. A file stays open (without
+// its observations) until its last observation was read, so that the
+// observations of files that cover the same time, taken in turn, do not
+// walk each file again for each observation: up to 64 such files at once,
+// the one read longest ago closed first beyond them.
+class ReopenedFiles {
+ public:
+  explicit ReopenedFiles(const std::vector<std::string>& paths)
+      : paths_(paths) {}
+
+  PqdifFile& Get(size_t index) {
+    for (size_t k = 0; k < open_.size(); ++k) {
+      if (open_[k].first != index) continue;
+      std::rotate(open_.begin() + long(k), open_.begin() + long(k) + 1,
+                  open_.end());
+      return *open_.back().second;
+    }
+    if (open_.size() == kKept) open_.erase(open_.begin());
+    open_.emplace_back(index, std::make_unique<PqdifFile>(paths_[index]));
+    return *open_.back().second;
+  }
+
+  void Close(size_t index) {
+    for (size_t k = 0; k < open_.size(); ++k) {
+      if (open_[k].first == index) {
+        open_.erase(open_.begin() + long(k));
+        return;
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kKept = 64;
+  const std::vector<std::string>& paths_;
+  // The least recently read first.
+  std::vector<std::pair<size_t, std::unique_ptr<PqdifFile>>> open_;
 };
 
 int ExportTimeline(const ExportOptions& options,
@@ -272,14 +313,14 @@ int ExportTimeline(const ExportOptions& options,
                           &part.any,
                           [&](int n, ObservationReader* obs,
                               std::vector<ChannelData> channels) {
-                            part.timeline.Add(file.Path(), n, obs, channels);
+                            part.survey.Add(file.Path(), n, obs, channels);
                           });
           part.status |= ReportLoss(file);
         });
       },
       [&](size_t i) {
         TimelinePart& part = parts[i];
-        timeline.Append(std::move(part.timeline));
+        timeline.Append(std::move(part.survey));
         offer.Add(part.offer);
         any = any || part.any;
         status |= part.status;
@@ -289,7 +330,22 @@ int ExportTimeline(const ExportOptions& options,
   ThrowIfNothing(any, options.selection, offer,
                  paths.size() == 1 ? "the file" : "every file");
   OutputTarget target(options.output, out);
-  timeline.WriteCsv(options.epoch, target);
+  ReopenedFiles files(paths);
+  timeline.WriteCsv(options.epoch, target,
+                    [&](size_t i, int n, bool last, model::Timeline* into) {
+                      InFile(paths[i], [&] {
+                        PqdifFile& file = files.Get(i);
+                        ObservationReader* obs = file.Observation(n);
+                        SelectionOffer unused;
+                        PlaceOnTimeline(
+                            file.Path(), n, obs,
+                            SelectedChannels(obs, options.selection, &unused),
+                            false, into);
+                        // The file stays open, not its observation.
+                        file.ReleaseObservation();
+                        if (last) files.Close(i);
+                      });
+                    });
   target.Finish();
   return status;
 }

@@ -103,6 +103,23 @@ TEST(TimelineReader, EveryPrefixOfATimelineReadsOrFailsInWords) {
   }
 }
 
+// A cell is read as its row is: the failure names the row it is in, not
+// the last one.
+TEST(TimelineReader, NamesTheLineOfAValueThatIsNoNumber) {
+  std::istringstream in(
+      "time [iso 8601],Va AVG [V]\n"
+      "2024-03-14T09:00:00.000000,1.5\n"
+      "2024-03-14T09:00:01.000000,x\n"
+      "2024-03-14T09:00:02.000000,2.5\n");
+  try {
+    ReadTimeline(in, "t.csv", Epoch::k18991230);
+    FAIL() << "read";
+  } catch (const ToolError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "not a corvalt CSV timeline: line 3: value \"x\" is no number");
+  }
+}
+
 }  // namespace
 }  // namespace tool
 }  // namespace corvalt

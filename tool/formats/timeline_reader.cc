@@ -1,7 +1,8 @@
 // Cells are read as the CSV writer writes them: quoted where they hold a
-// comma, a quote or a line break, quotes doubled inside. A channel's
-// times are the rows of its observation where any of its columns holds a
-// value; its columns are NaN in the other rows of those.
+// comma, a quote or a line break, quotes doubled inside, and each row's
+// cells become numbers as it is read, so that the text is not held. A
+// channel's times are the rows of its observation where any of its
+// columns holds a value; its columns are NaN in the other rows of those.
 #include "tool/formats/timeline_reader.h"
 
 #include <cerrno>
@@ -133,11 +134,6 @@ bool SplitHeader(const std::string& text, Column* column) {
   return true;
 }
 
-struct Row {
-  TIMESTAMPPQDIF time;
-  std::vector<std::string> cells;
-};
-
 bool ReadValue(const std::string& text, double* out) {
   char* end = nullptr;
   errno = 0;
@@ -149,11 +145,32 @@ double SecondsAfter(const TIMESTAMPPQDIF& start, const TIMESTAMPPQDIF& t) {
   return (double(t.day) - double(start.day)) * 86400.0 + (t.sec - start.sec);
 }
 
-TimelineObservation Build(const std::vector<Row>& timeline,
-                          const std::vector<Column>& columns,
-                          const CsvRows& rows) {
+// The rows read so far, their cells as numbers: no text is kept.
+struct Table {
+  size_t width = 0;  // value columns
+  std::vector<TIMESTAMPPQDIF> times;
+  std::vector<double> values;  // row after row, NaN where a cell is empty
+  std::vector<bool> held;      // whether the cell held a value
+
+  // Takes a row's value cells, cells[1] on.
+  void Add(const TIMESTAMPPQDIF& time, const std::vector<std::string>& cells,
+           const CsvRows& rows) {
+    times.push_back(time);
+    for (size_t c = 1; c < cells.size(); ++c) {
+      double v = std::nan("");
+      if (!cells[c].empty() && !ReadValue(cells[c], &v)) {
+        throw rows.Error("value \"" + cells[c] + "\" is no number");
+      }
+      values.push_back(v);
+      held.push_back(!cells[c].empty());
+    }
+  }
+};
+
+TimelineObservation Build(const Table& table,
+                          const std::vector<Column>& columns) {
   TimelineObservation obs;
-  obs.start = timeline.front().time;
+  obs.start = table.times.front();
   std::map<std::string, size_t> channelIndex;
   std::vector<std::vector<size_t>> channelColumns;
   for (size_t c = 0; c < columns.size(); ++c) {
@@ -172,18 +189,15 @@ TimelineObservation Build(const std::vector<Row>& timeline,
       channel.series.push_back(
           TimelineSeries{columns[c].valueType, columns[c].units, {}});
     }
-    for (const Row& row : timeline) {
+    for (size_t r = 0; r < table.times.size(); ++r) {
+      const size_t row = r * table.width;
       bool any = false;
-      for (size_t c : channelColumns[ch]) any |= !row.cells[1 + c].empty();
+      for (size_t c : channelColumns[ch]) any |= table.held[row + c];
       if (!any) continue;
-      channel.seconds.push_back(SecondsAfter(obs.start, row.time));
+      channel.seconds.push_back(SecondsAfter(obs.start, table.times[r]));
       for (size_t s = 0; s < channelColumns[ch].size(); ++s) {
-        const std::string& cell = row.cells[1 + channelColumns[ch][s]];
-        double v = std::nan("");
-        if (!cell.empty() && !ReadValue(cell, &v)) {
-          throw rows.Error("value \"" + cell + "\" is no number");
-        }
-        channel.series[s].values.push_back(v);
+        channel.series[s].values.push_back(
+            table.values[row + channelColumns[ch][s]]);
       }
     }
   }
@@ -215,23 +229,22 @@ TimelineObservation ReadTimeline(std::istream& in, const std::string& path,
   }
   if (columns.empty()) throw rows.Error("no value columns");
   const size_t width = cells.size();
-  std::vector<Row> timeline;
+  Table table;
+  table.width = columns.size();
   while (rows.Next(&cells)) {
     if (cells.size() == 1 && cells[0].empty()) continue;
     if (cells.size() != width) {
       throw rows.Error(std::to_string(cells.size()) + " cells for " +
                        std::to_string(width) + " columns");
     }
-    Row row;
-    if (!ParseIsoTime(cells[0], epoch, &row.time)) {
+    TIMESTAMPPQDIF time;
+    if (!ParseIsoTime(cells[0], epoch, &time)) {
       throw rows.Error("time \"" + cells[0] + "\" does not read");
     }
-    row.cells = std::move(cells);
-    timeline.push_back(std::move(row));
-    cells.clear();
+    table.Add(time, cells, rows);
   }
-  if (timeline.empty()) throw rows.Error("no rows");
-  return Build(timeline, columns, rows);
+  if (table.times.empty()) throw rows.Error("no rows");
+  return Build(table, columns);
 }
 
 }  // namespace tool
