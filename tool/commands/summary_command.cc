@@ -13,7 +13,6 @@
 #include "tool/output_target.h"
 #include "tool/pqdif_file.h"
 #include "tool/tool_error.h"
-#include "tool/views/loss_report.h"
 #include "tool/views/summary_json.h"
 #include "tool/views/text_table.h"
 
@@ -83,25 +82,17 @@ void WriteText(const ComplianceReport& report, Epoch epoch, std::ostream& out) {
 
 int RunSummary(const SummaryOptions& options, std::ostream& out) {
   analysis::ComplianceInput input;
-  int status = 0;
-  // Each file's values and loss, gathered on the pool, merged in file
-  // order as reading the files in turn would add them.
+  // Each file's values, gathered on the pool, merged in file order as
+  // reading the files in turn would add them.
   std::vector<analysis::ComplianceInput> gathered(options.files.size());
-  std::vector<int> losses(options.files.size(), 0);
-  ForEachFileInOrder(
-      options.files.size(), options.jobs,
-      [&](size_t i) {
-        const std::string& path = options.files[i];
-        InFile(path, [&] {
-          PqdifFile file(path);
-          gathered[i].AddFile(file.Reader(), file.Path());
-          losses[i] = ReportLoss(file);
-        });
+  const int status = ForEachPqdifFileInOrder(
+      options.files, options.jobs,
+      [&](size_t i, PqdifFile& file) {
+        gathered[i].AddFile(file.Reader(), file.Path());
       },
       [&](size_t i) {
         input.Merge(gathered[i]);
         gathered[i] = analysis::ComplianceInput();
-        status |= losses[i];
       });
   const ComplianceReport report = analysis::CheckCompliance(
       input, options.nominal, options.epoch == Epoch::k19000101 ? 2 : 0);
