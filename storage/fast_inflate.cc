@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "storage/deflate_routines.h"
+
 namespace corvalt {
 
 namespace {
@@ -15,31 +17,13 @@ struct DecompressorFree {
   }
 };
 
-// The decompressor picks its CPU-specific routines (inflate and Adler-32)
-// on first use and keeps the choice in plain globals, which threads using
-// it for the first time at once would race on. One inflation of an empty
-// stored stream makes the choice under the thread-safe initialisation of a
-// function's static, before any other call.
-bool PickRoutines() {
-  static const uint8_t kEmptyStream[] = {0x78, 0x01, 0x01, 0x00, 0x00, 0xff,
-                                         0xff, 0x00, 0x00, 0x00, 0x01};
-  std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
-      libdeflate_alloc_decompressor());
-  if (d == nullptr) return false;
-  uint8_t out[1];
-  size_t produced = 0;
-  return libdeflate_zlib_decompress(d.get(), kEmptyStream, sizeof kEmptyStream,
-                                    out, sizeof out,
-                                    &produced) == LIBDEFLATE_SUCCESS;
-}
-
 }  // namespace
 
 FastInflateResult FastInflate(const uint8_t* data, size_t size, uint8_t* out,
                               size_t room) {
   FastInflateResult result;
-  static const bool picked = PickRoutines();
-  if (!picked || data == nullptr || out == nullptr || room == 0) return result;
+  if (!DeflateRoutinesReady() || data == nullptr || out == nullptr || room == 0)
+    return result;
   // One decompressor per thread, kept for its next body: setting up its
   // tables costs more than inflating a small body. Nothing it keeps from
   // one stream changes the next one's result, and no other thread sees it.

@@ -6,9 +6,10 @@
 #ifndef CORVALT_STORAGE_READ_BUDGET_H_
 #define CORVALT_STORAGE_READ_BUDGET_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 namespace corvalt {
@@ -124,11 +125,21 @@ class ReadBudget {
   int64_t inflatedLeft = 0;
   int64_t expandedBase = 0;  // the allowance before any body is decoded
   int64_t expanded = 0;
-  // The stored vectors charged so far, as (record, offset in its body):
-  // trees are freed and read again, so their addresses say nothing.
-  std::set<std::pair<int, int64_t>> expandedSources;
+  // Sets of stored vectors as (record, offset in its body), hashed: every
+  // series a file decodes is looked up, and an ordered set's lookups cost
+  // more than decoding a short series.
+  struct SourceHash {
+    size_t operator()(const std::pair<int, int64_t>& s) const {
+      return size_t((uint64_t(s.second) * 0x9E3779B97F4A7C15ull) ^
+                    uint64_t(uint32_t(s.first)));
+    }
+  };
+  using Sources = std::unordered_set<std::pair<int, int64_t>, SourceHash>;
+  // The stored vectors charged so far: trees are freed and read again, so
+  // their addresses say nothing.
+  Sources expandedSources;
   int64_t decodedValueBytesLeft = 0;
-  std::set<std::pair<int, int64_t>> decodedSources;
+  Sources decodedSources;
   int64_t decodedCap = kNoCap;
   int64_t decoded = 0;
   // Whether the host's cap set the allowance last handed out.

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "base/ordered_pool.h"
+#include "tool/pqdif_file.h"
 #include "tool/tool_error.h"
+#include "tool/views/loss_report.h"
 
 namespace corvalt {
 namespace tool {
@@ -41,6 +43,27 @@ void ForEachFileInOrder(size_t count, int jobs,
         if (failures[size_t(i)]) std::rethrow_exception(failures[size_t(i)]);
         deliver(size_t(i));
       });
+}
+
+int ForEachPqdifFileInOrder(const std::vector<std::string>& files, int jobs,
+                            const std::function<void(size_t, PqdifFile&)>& read,
+                            const std::function<void(size_t)>& deliver) {
+  std::vector<int> losses(files.size(), 0);
+  int status = 0;
+  ForEachFileInOrder(
+      files.size(), jobs,
+      [&](size_t i) {
+        InFile(files[i], [&] {
+          PqdifFile file(files[i]);
+          read(i, file);
+          losses[i] = ReportLoss(file);
+        });
+      },
+      [&](size_t i) {
+        deliver(i);
+        status |= losses[i];
+      });
+  return status;
 }
 
 }  // namespace tool

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace corvalt {
 namespace tool {
@@ -19,6 +21,16 @@ namespace tool {
 void ForEachFileInOrder(size_t count, int jobs,
                         const std::function<void(size_t)>& read,
                         const std::function<void(size_t)>& deliver);
+
+class PqdifFile;
+
+// Opens each of `files` on the pool and calls read(i, file) with it (a
+// failure to open or read names the file, as InFile does), then, in file
+// order, writes i's warnings and its loss, as ReportLoss does, and calls
+// deliver(i). Returns 1 when a file lost records, else 0.
+int ForEachPqdifFileInOrder(const std::vector<std::string>& files, int jobs,
+                            const std::function<void(size_t, PqdifFile&)>& read,
+                            const std::function<void(size_t)>& deliver);
 
 }  // namespace tool
 }  // namespace corvalt

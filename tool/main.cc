@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
       "calendar week",
       "The nominal supply voltage (V); needed unless the files store one",
       &summary);
+  AddJobsOption(summaryCommand, &summary.jobs);
 
   corvalt::tool::DumpOptions dump;
   std::vector<std::string> dumpFiles;
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
                    "Nominal voltage in volts: the events' reference where the "
                    "files store none, and the EN 50160 summary");
   AddEpochOption(reportCommand, &report.epoch);
+  AddJobsOption(reportCommand, &report.jobs);
 
   std::string unknown;
   if (UnknownSubcommand(argc, argv, &unknown)) {

@@ -55,7 +55,7 @@ struct ArchiveOptions {
   std::optional<double> nominal;
   std::string output;  // standard output when empty or "-"
   Epoch epoch = Epoch::k18991230;
-  // Files read at once (events).
+  // Files read at once.
   int jobs = 1;
 };
 using EventsOptions = ArchiveOptions;
@@ -106,6 +106,7 @@ struct ReportOptions {
   // EN 50160 summary's nominal.
   std::optional<double> nominal;
   Epoch epoch = Epoch::k18991230;
+  int jobs = 1;  // files read at once
 };
 // Returns 1 when a file was damaged or could not be read (the page says
 // so), else 0.

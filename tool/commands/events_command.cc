@@ -15,7 +15,6 @@
 #include "tool/pqdif_file.h"
 #include "tool/tool_error.h"
 #include "tool/views/event_text.h"
-#include "tool/views/loss_report.h"
 #include "tool/views/text_table.h"
 
 namespace corvalt {
@@ -101,25 +100,17 @@ int RunEvents(const EventsOptions& options, std::ostream& out) {
   analysis::EventOptions eventOptions;
   eventOptions.nominal = options.nominal;
   std::vector<EventRow> rows;
-  int status = 0;
-  // Each file's events and loss, found on the pool, taken in file order.
+  // Each file's events, found on the pool, taken in file order.
   std::vector<std::vector<EventRow>> found(options.files.size());
-  std::vector<int> losses(options.files.size(), 0);
-  ForEachFileInOrder(
-      options.files.size(), options.jobs,
-      [&](size_t i) {
-        const std::string& path = options.files[i];
-        InFile(path, [&] {
-          PqdifFile file(path);
-          found[i] =
-              analysis::FileEvents(file.Reader(), file.Path(), eventOptions);
-          losses[i] = ReportLoss(file);
-        });
+  const int status = ForEachPqdifFileInOrder(
+      options.files, options.jobs,
+      [&](size_t i, PqdifFile& file) {
+        found[i] =
+            analysis::FileEvents(file.Reader(), file.Path(), eventOptions);
       },
       [&](size_t i) {
         for (EventRow& row : found[i]) rows.push_back(std::move(row));
         std::vector<EventRow>().swap(found[i]);
-        status |= losses[i];
       });
   analysis::SortEvents(&rows);
   OutputTarget target(options.output, out);

@@ -1,10 +1,12 @@
 // corvalt report: one self-contained HTML page over one or more files.
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/compliance.h"
 #include "tool/commands/commands.h"
+#include "tool/file_pool.h"
 #include "tool/output_target.h"
 #include "tool/pqdif_file.h"
 #include "tool/report/page_writer.h"
@@ -18,14 +20,47 @@ namespace corvalt {
 namespace tool {
 namespace {
 
+// What the pool reads of one file before the page is put together in file
+// order: the file kept open for the event panels, its sections, trends and
+// summary values, or why it could not be opened.
+struct PooledReportFile {
+  OpenReportFile open;
+  std::string failure;  // the cause when the file could not be opened
+  report::TrendPlots trends;
+  std::vector<std::string> trendNotes;
+  std::string loss;  // the integrity warning of a damaged file
+  analysis::ComplianceInput compliance;
+  std::exception_ptr complianceFailure;
+};
+
+void ReadPooledFile(const std::string& path, const ReportOptions& options,
+                    PooledReportFile* f) {
+  try {
+    f->open.file = std::make_unique<PqdifFile>(path);
+  } catch (const ToolError& e) {
+    f->failure = e.what();
+    return;
+  }
+  PqdifFile& file = *f->open.file;
+  f->open.events = FindEvents(file, options.nominal);
+  f->open.read =
+      ReadReportFile(file, options.epoch, &f->trends, &f->trendNotes);
+  if (f->open.read.section.Damaged()) {
+    f->loss = LossText(file, file.Reader().CheckIntegrity());
+  }
+  // The summary reads the file after every file's events have been
+  // found; a failure of it waits for that turn.
+  try {
+    f->compliance.AddFile(file.Reader(), file.Path());
+  } catch (...) {
+    f->complianceFailure = std::current_exception();
+  }
+}
+
 // The EN 50160 summary of the files' ten-minute values, or a note saying
 // why there is none.
-void AddSummary(const std::vector<OpenReportFile>& files,
+void AddSummary(const analysis::ComplianceInput& input,
                 const ReportOptions& options, report::ReportPage* page) {
-  analysis::ComplianceInput input;
-  for (const OpenReportFile& f : files) {
-    input.AddFile(f.file->Reader(), f.file->Path());
-  }
   const analysis::ComplianceReport summary = analysis::CheckCompliance(
       input, options.nominal, options.epoch == Epoch::k19000101 ? 2 : 0);
   if (!summary.hasNominal) {
@@ -44,29 +79,41 @@ int RunReport(const ReportOptions& options, std::ostream& out) {
   page.generator = "corvalt 1.0";
   report::TrendPlots trends;
   std::vector<OpenReportFile> files;
+  analysis::ComplianceInput compliance;
+  std::exception_ptr complianceFailure;
   int status = 0;
-  for (const std::string& path : options.files) {
-    OpenReportFile f;
-    try {
-      f.file = std::make_unique<PqdifFile>(path);
-    } catch (const ToolError& e) {
-      PrintError(path, e.what());
-      page.files.push_back(FailedFileSection(path, e.what()));
-      status = 1;
-      continue;
-    }
-    f.events = FindEvents(*f.file, options.nominal);
-    f.read = ReadReportFile(*f.file, options.epoch, &trends, &page.trendNotes);
-    page.files.push_back(f.read.section);
-    if (f.read.section.Damaged()) {
-      PrintWarning(path, LossText(*f.file, f.file->Reader().CheckIntegrity()));
-      status = 1;
-    }
-    files.push_back(std::move(f));
-  }
+  std::vector<PooledReportFile> pooled(options.files.size());
+  ForEachFileInOrder(
+      options.files.size(), options.jobs,
+      [&](size_t i) { ReadPooledFile(options.files[i], options, &pooled[i]); },
+      [&](size_t i) {
+        PooledReportFile& f = pooled[i];
+        const std::string& path = options.files[i];
+        if (f.open.file == nullptr) {
+          PrintError(path, f.failure);
+          page.files.push_back(FailedFileSection(path, f.failure));
+          status = 1;
+          return;
+        }
+        trends.Merge(std::move(f.trends));
+        page.trendNotes.insert(page.trendNotes.end(), f.trendNotes.begin(),
+                               f.trendNotes.end());
+        page.files.push_back(f.open.read.section);
+        if (!f.loss.empty()) {
+          PrintWarning(path, f.loss);
+          status = 1;
+        }
+        if (complianceFailure == nullptr) {
+          complianceFailure = f.complianceFailure;
+        }
+        compliance.Merge(f.compliance);
+        files.push_back(std::move(f.open));
+        f = PooledReportFile();
+      });
   AddEvents(files, options.nominal, options.epoch, &page);
   page.trends = trends.Build();
-  AddSummary(files, options, &page);
+  if (complianceFailure != nullptr) std::rethrow_exception(complianceFailure);
+  AddSummary(compliance, options, &page);
   OutputTarget target(options.output, out);
   report::WritePage(page, target.Stream());
   target.Finish();

@@ -2,16 +2,17 @@
 // files store, week by calendar week, as text, CSV or JSON. The checks
 // come from the analysis layer; this file only writes them.
 #include <iostream>
+#include <vector>
 
 #include "analysis/compliance.h"
 #include "tool/commands/commands.h"
+#include "tool/file_pool.h"
 #include "tool/formats/csv_writer.h"
 #include "tool/formats/json_output.h"
 #include "tool/number_format.h"
 #include "tool/output_target.h"
 #include "tool/pqdif_file.h"
 #include "tool/tool_error.h"
-#include "tool/views/loss_report.h"
 #include "tool/views/summary_json.h"
 #include "tool/views/text_table.h"
 
@@ -81,14 +82,18 @@ void WriteText(const ComplianceReport& report, Epoch epoch, std::ostream& out) {
 
 int RunSummary(const SummaryOptions& options, std::ostream& out) {
   analysis::ComplianceInput input;
-  int status = 0;
-  for (const std::string& path : options.files) {
-    InFile(path, [&] {
-      PqdifFile file(path);
-      input.AddFile(file.Reader(), file.Path());
-      status |= ReportLoss(file);
-    });
-  }
+  // Each file's values, gathered on the pool, merged in file order as
+  // reading the files in turn would add them.
+  std::vector<analysis::ComplianceInput> gathered(options.files.size());
+  const int status = ForEachPqdifFileInOrder(
+      options.files, options.jobs,
+      [&](size_t i, PqdifFile& file) {
+        gathered[i].AddFile(file.Reader(), file.Path());
+      },
+      [&](size_t i) {
+        input.Merge(gathered[i]);
+        gathered[i] = analysis::ComplianceInput();
+      });
   const ComplianceReport report = analysis::CheckCompliance(
       input, options.nominal, options.epoch == Epoch::k19000101 ? 2 : 0);
   if (!report.hasNominal) {

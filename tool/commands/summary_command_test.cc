@@ -103,6 +103,35 @@ TEST(SummaryCommand, ADamagedFileIsNamedWithItsLossAndStatus1) {
       << run.err;
 }
 
+// Files read at once give what reading them in turn gives: the same rows
+// from the same values in file order, and the damaged file's warning at
+// its place.
+TEST(SummaryCommand, ManyJobsCheckWhatOneJobChecks) {
+  testfile::TempFile week("week.pqd");
+  testfile::TempFile day1("day1.pqd");
+  testfile::TempFile day2("day2.pqd");
+  testfile::TempFile cut("cut.pqd");
+  ASSERT_TRUE(testfile::WriteFile(WeekFile(), week.path()));
+  ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(1), day1.path()));
+  ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(2), day2.path()));
+  std::string bytes = ReadWholeFile(week.path());
+  bytes.resize(bytes.size() - 16);
+  ASSERT_TRUE(testfile::WriteBytes(
+      cut.path(), std::vector<uint8_t>(bytes.begin(), bytes.end())));
+  const std::vector<std::string> files = {day2.path(), week.path(),
+                                          cut.path(),  day1.path(),
+                                          cut.path(),  day2.path()};
+  for (const char* format : {"text", "json"}) {
+    std::vector<std::string> args = {"summary", "--nominal", "230", "--format",
+                                     format};
+    args.insert(args.end(), files.begin(), files.end());
+    const RunResult one = RunAlikeWithJobs(args, 4);
+    EXPECT_EQ(one.status, 1) << format;
+    EXPECT_EQ(Lines(one.err).size(), 2u) << one.err;
+    EXPECT_NE(one.out.find("week"), std::string::npos) << one.out;
+  }
+}
+
 TEST(SummaryCommand, TheRealRecordingAgainstItsStoredNominal) {
   if (!std::ifstream(kRecording)) GTEST_SKIP() << "no " << kRecording;
   const RunResult run = RunTool({"summary", kRecording, "--format", "json"});

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "testing/file_builder.h"
+#include "testing/tool_fixtures.h"
 #include "testing/tool_runner.h"
 
 namespace corvalt {
@@ -32,6 +33,33 @@ TEST(ReportCommand, AFileThatIsNoPqdifIsNamedOnThePageAndInTheStatus) {
   EXPECT_NE(html.find("Feeder 7 substation monitor"), std::string::npos);
   EXPECT_NE(html.find("<strong class=\"damaged-count\">1 damaged</strong>"),
             std::string::npos);
+}
+
+// Files read at once give the page that reading them in turn gives: the
+// sections, trends, events and summary in file order, and the messages of
+// the file that is no PQDIF and of the damaged one at their places.
+TEST(ReportCommand, ManyJobsWriteThePageOfOneJob) {
+  testfile::TempFile junk("junk.pqd");
+  testfile::TempFile day1("day1.pqd");
+  testfile::TempFile day2("day2.pqd");
+  testfile::TempFile event("event.pqd");
+  testfile::TempFile cut("cut.pqd");
+  ASSERT_TRUE(testfile::WriteBytes(junk.path(), {'n', 'o', 't', ' ', 'p'}));
+  ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(1), day1.path()));
+  ASSERT_TRUE(testfile::WriteFile(fixtures::DailyTrendFile(2), day2.path()));
+  ASSERT_TRUE(testfile::WriteFile(fixtures::WaveformEventFile(), event.path()));
+  std::string bytes = ReadWholeFile(day1.path());
+  bytes.resize(bytes.size() - 16);
+  ASSERT_TRUE(testfile::WriteBytes(
+      cut.path(), std::vector<uint8_t>(bytes.begin(), bytes.end())));
+  const RunResult one = RunAlikeWithJobs(
+      {"report", "--nominal", "230", day2.path(), junk.path(), event.path(),
+       cut.path(), day1.path(), kSample, event.path()},
+      4);
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(Lines(one.err).size(), 2u) << one.err;
+  EXPECT_NE(one.out.find("trend-0"), std::string::npos);
+  EXPECT_NE(one.out.find("Feeder 7 substation monitor"), std::string::npos);
 }
 
 TEST(ReportCommand, WritesToStandardOutputWithoutAnOutput) {

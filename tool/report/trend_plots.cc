@@ -33,27 +33,41 @@ void AppendRow(Joined* out, double x, double lo, double mid, double hi) {
 
 }  // namespace
 
+TrendPlots::Channel* TrendPlots::ChannelOf(const std::string& title,
+                                           const std::string& units,
+                                           const std::string& name, int phase) {
+  Quantity* quantity = nullptr;
+  for (Quantity& q : quantities_) {
+    if (q.title == title && q.units == units) quantity = &q;
+  }
+  if (quantity == nullptr) {
+    quantities_.push_back({title, units, {}});
+    quantity = &quantities_.back();
+  }
+  for (Channel& c : quantity->channels) {
+    if (c.name == name) return &c;
+  }
+  quantity->channels.push_back({name, phase, {}});
+  return &quantity->channels.back();
+}
+
+void TrendPlots::Merge(TrendPlots&& other) {
+  for (Quantity& q : other.quantities_) {
+    for (Channel& c : q.channels) {
+      Channel* into = ChannelOf(q.title, q.units, c.name, c.phase);
+      for (Piece& piece : c.pieces) into->pieces.push_back(std::move(piece));
+    }
+  }
+  other.quantities_.clear();
+}
+
 void TrendPlots::Add(const TrendTrace& trace) {
   const size_t n = trace.times.size();
   if (n == 0) return;
   if (trace.min.size() != n && trace.avg.size() != n && trace.max.size() != n)
     return;
-  Quantity* quantity = nullptr;
-  for (Quantity& q : quantities_) {
-    if (q.title == trace.quantity && q.units == trace.units) quantity = &q;
-  }
-  if (quantity == nullptr) {
-    quantities_.push_back({trace.quantity, trace.units, {}});
-    quantity = &quantities_.back();
-  }
-  Channel* channel = nullptr;
-  for (Channel& c : quantity->channels) {
-    if (c.name == trace.channel) channel = &c;
-  }
-  if (channel == nullptr) {
-    quantity->channels.push_back({trace.channel, trace.phase, {}});
-    channel = &quantity->channels.back();
-  }
+  Channel* channel =
+      ChannelOf(trace.quantity, trace.units, trace.channel, trace.phase);
   const std::vector<double> lo = OrNaN(trace.min, n);
   const std::vector<double> mid = OrNaN(trace.avg, n);
   const std::vector<double> hi = OrNaN(trace.max, n);

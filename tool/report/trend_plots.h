@@ -39,6 +39,9 @@ class TrendPlots {
  public:
   // A trace without times or without any of min, avg and max is ignored.
   void Add(const TrendTrace& trace);
+  // Takes what `other` was given as if its traces were added here, after
+  // this one's: the plots of files read apart, joined in file order.
+  void Merge(TrendPlots&& other);
   // The plots in order of their quantities' first appearance; ids are
   // "trend-N".
   std::vector<Plot> Build() const;
@@ -60,6 +63,11 @@ class TrendPlots {
     std::string units;
     std::vector<Channel> channels;
   };
+  // The channel of that name in the plot of that quantity, both made
+  // (last) when not there yet.
+  Channel* ChannelOf(const std::string& title, const std::string& units,
+                     const std::string& name, int phase);
+
   std::vector<Quantity> quantities_;
 };
 

@@ -73,6 +73,48 @@ TEST(TrendPlots, BreaksAtGapsWithinAndBetweenFiles) {
   for (size_t i = 1; i < p.x.size(); ++i) EXPECT_LT(p.x[i - 1], p.x[i]);
 }
 
+// Plots of files read apart, merged in file order, are the plots of every
+// trace added in that order: quantities, channels and their phases by
+// first appearance.
+TEST(TrendPlots, MergedPlotsAreThoseOfTheTracesAddedInOrder) {
+  TrendTrace current = Day("Ia RMS", ID_PHASE_AN, kDay, 144, 600);
+  current.quantity = "current RMS";
+  current.units = "A";
+  const std::vector<std::vector<TrendTrace>> files = {
+      {Day("Vb RMS", ID_PHASE_BN, kDay, 144, 600), current},
+      {Day("Va RMS", ID_PHASE_AN, kDay + 86400, 144, 600),
+       Day("Vb RMS", ID_PHASE_CN, kDay + 86400, 144, 600)},
+      {current, Day("Va RMS", ID_PHASE_AN, kDay + 3 * 86400, 144, 300)}};
+  TrendPlots serial, merged;
+  for (const std::vector<TrendTrace>& file : files) {
+    TrendPlots apart;
+    for (const TrendTrace& trace : file) {
+      serial.Add(trace);
+      apart.Add(trace);
+    }
+    merged.Merge(std::move(apart));
+  }
+  const std::vector<Plot> want = serial.Build();
+  const std::vector<Plot> got = merged.Build();
+  ASSERT_EQ(want.size(), 2u);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t p = 0; p < want.size(); ++p) {
+    EXPECT_EQ(got[p].title, want[p].title);
+    EXPECT_EQ(got[p].x, want[p].x);
+    ASSERT_EQ(got[p].lines.size(), want[p].lines.size());
+    for (size_t l = 0; l < want[p].lines.size(); ++l) {
+      EXPECT_EQ(got[p].lines[l].label, want[p].lines[l].label);
+      EXPECT_EQ(got[p].lines[l].color, want[p].lines[l].color);
+      const std::vector<double>& a = got[p].lines[l].y;
+      const std::vector<double>& b = want[p].lines[l].y;
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])));
+      }
+    }
+  }
+}
+
 TEST(TrendPlots, ReducesLongTrendsButKeepsTheirExtremes) {
   TrendTrace week = Day("Va RMS", ID_PHASE_AN, kDay, 7 * 86400, 1);
   week.max[123456] = 290.0;
