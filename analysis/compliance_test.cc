@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "testing/trend_files.h"
 
 namespace corvalt {
@@ -36,6 +38,7 @@ void AddLayout(const testfile::FileLayout& layout, ComplianceInput* input) {
   const testfile::BuiltFile built = testfile::Build(layout);
   auto reader = reader::FileReader::OpenMemory(built.bytes.data(),
                                                int32_t(built.bytes.size()));
+  ASSERT_NE(reader, nullptr);
   input->AddFile(*reader, "week.pqd");
 }
 
@@ -48,6 +51,13 @@ const ComplianceRow* Row(const ComplianceReport& report, PqQuantity quantity,
     }
   }
   return nullptr;
+}
+
+// The verdict of a row, none when the report has no such row.
+std::optional<bool> Verdict(const ComplianceReport& report, PqQuantity quantity,
+                            const std::string& phase, double required) {
+  const ComplianceRow* row = Row(report, quantity, phase, required);
+  return row != nullptr ? std::optional<bool>(row->pass) : std::nullopt;
 }
 
 TEST(Compliance, AWeekAtTheBoundaries) {
@@ -76,19 +86,22 @@ TEST(Compliance, AWeekAtTheBoundaries) {
   EXPECT_EQ(va95->intervals, 1000);
   EXPECT_TRUE(va95->pass);
   EXPECT_EQ(va95->week, kMonday);
-  EXPECT_TRUE(Row(report, PqQuantity::kVoltage, "AN", 100.0)->pass);
-  EXPECT_TRUE(Row(report, PqQuantity::kVoltage, "BN", 95.0)->pass);
+  EXPECT_EQ(Verdict(report, PqQuantity::kVoltage, "AN", 100.0), true);
+  EXPECT_EQ(Verdict(report, PqQuantity::kVoltage, "BN", 95.0), true);
   const ComplianceRow* vb100 = Row(report, PqQuantity::kVoltage, "BN", 100.0);
+  ASSERT_NE(vb100, nullptr);
   EXPECT_EQ(vb100->withinPercent, 99.9);
   EXPECT_FALSE(vb100->pass);
   const ComplianceRow* thd = Row(report, PqQuantity::kThd, "AN", 95.0);
+  ASSERT_NE(thd, nullptr);
   EXPECT_EQ(thd->withinPercent, 94.9);
   EXPECT_FALSE(thd->pass);
   const ComplianceRow* frequency =
       Row(report, PqQuantity::kFrequency, "", 99.5);
+  ASSERT_NE(frequency, nullptr);
   EXPECT_EQ(frequency->withinPercent, 99.5);
   EXPECT_TRUE(frequency->pass);
-  EXPECT_TRUE(Row(report, PqQuantity::kFrequency, "", 100.0)->pass);
+  EXPECT_EQ(Verdict(report, PqQuantity::kFrequency, "", 100.0), true);
   EXPECT_EQ(report.missing,
             (std::vector<std::string>{"unbalance", "flicker", "harmonic"}));
   EXPECT_NEAR(report.start, kMonday, 1e-9);
@@ -126,11 +139,14 @@ TEST(Compliance, AggregatesShortIntervalsAndFlagsLongOnes) {
   AddLayout(testfile::TrendLayout(minutes), &input);
   AddLayout(testfile::TrendLayout(quarters), &input);
   const ComplianceReport report = CheckCompliance(input, 230.0, 0);
-  EXPECT_EQ(Row(report, PqQuantity::kVoltage, "AN", 95.0)->intervals, 6);
+  const ComplianceRow* va = Row(report, PqQuantity::kVoltage, "AN", 95.0);
+  ASSERT_NE(va, nullptr);
+  EXPECT_EQ(va->intervals, 6);
   ASSERT_EQ(report.flagged.size(), 1u);
   EXPECT_EQ(report.flagged[0].key.quantity, PqQuantity::kThd);
   EXPECT_EQ(report.flagged[0].intervalS, 900.0);
   EXPECT_EQ(Row(report, PqQuantity::kThd, "AN", 95.0), nullptr);
+  ASSERT_FALSE(report.missing.empty());
   EXPECT_EQ(report.missing.front(), "thd");
 }
 
@@ -149,7 +165,7 @@ TEST(Compliance, TakesTheStoredNominalAndOtherwiseHasNone) {
   const ComplianceReport report = CheckCompliance(stored, std::nullopt, 0);
   ASSERT_TRUE(report.hasNominal);
   EXPECT_EQ(report.nominalVoltage, 63510.393);
-  EXPECT_TRUE(Row(report, PqQuantity::kVoltage, "AN", 95.0)->pass);
+  EXPECT_EQ(Verdict(report, PqQuantity::kVoltage, "AN", 95.0), true);
   // The nominal given wins.
   EXPECT_EQ(CheckCompliance(stored, 66000.0, 0).nominalVoltage, 66000.0);
 }
@@ -192,8 +208,8 @@ TEST(Compliance, HarmonicsByOrderUnbalanceAndFlicker) {
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->criterion, "h5 <= 6 %");
   EXPECT_TRUE(h->pass);  // 19 of 20
-  EXPECT_TRUE(Row(report, PqQuantity::kUnbalance, "", 95.0)->pass);
-  EXPECT_FALSE(Row(report, PqQuantity::kFlicker, "AN", 95.0)->pass);
+  EXPECT_EQ(Verdict(report, PqQuantity::kUnbalance, "", 95.0), true);
+  EXPECT_EQ(Verdict(report, PqQuantity::kFlicker, "AN", 95.0), false);
   EXPECT_EQ(report.missing,
             (std::vector<std::string>{"voltage", "thd", "frequency"}));
 }

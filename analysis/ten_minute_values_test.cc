@@ -34,6 +34,26 @@ TEST(TenMinuteValues, AggregatesShorterIntervalsOnTheClock) {
                    std::sqrt(squares / 10));
 }
 
+TEST(TenMinuteValues, LeavesOutMissingValuesOfShorterIntervals) {
+  // The fourth minute is missing and the second ten minutes hold no finite
+  // value: one mean of the nine values there are, none for the others.
+  std::vector<TimedValue> minutes = Series(60.0, 20, 1.0);
+  minutes[3].value = std::nan("");
+  for (size_t k = 10; k < minutes.size(); ++k) minutes[k].value = INFINITY;
+  for (const Aggregation aggregation :
+       {Aggregation::kMean, Aggregation::kRms}) {
+    double sum = 0.0;
+    for (int k = 1; k <= 10; ++k) {
+      if (k != 4) sum += aggregation == Aggregation::kRms ? k * k : k;
+    }
+    const double mean = sum / 9;
+    const std::vector<TimedValue> tens = TenMinuteValues(minutes, aggregation);
+    ASSERT_EQ(tens.size(), 1u);
+    EXPECT_DOUBLE_EQ(tens[0].value,
+                     aggregation == Aggregation::kRms ? std::sqrt(mean) : mean);
+  }
+}
+
 TEST(TenMinuteValues, TakesTenMinutesAsStoredAndRefusesLonger) {
   const std::vector<TimedValue> tens = Series(600.0, 5, 230.0);
   const std::vector<TimedValue> kept = TenMinuteValues(tens, Aggregation::kRms);

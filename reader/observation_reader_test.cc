@@ -35,16 +35,17 @@ struct Opened {
   std::unique_ptr<ObservationReader> obs;
 };
 
-Opened Open(const tf::FileLayout& layout) {
-  Opened opened;
+// Fails the test, through ASSERT_NO_FATAL_FAILURE at the caller, unless
+// the file opens and its first observation reads.
+void Open(const tf::FileLayout& layout, Opened* opened) {
   tf::BuiltFile built = tf::Build(layout);
-  EXPECT_TRUE(built.ok);
-  opened.bytes = built.bytes;
-  opened.file =
-      FileReader::OpenMemory(opened.bytes.data(), int32_t(opened.bytes.size()));
-  opened.obs = opened.file->RequestObservation(2);
-  EXPECT_NE(opened.obs, nullptr);
-  return opened;
+  ASSERT_TRUE(built.ok);
+  opened->bytes = built.bytes;
+  opened->file = FileReader::OpenMemory(opened->bytes.data(),
+                                        int32_t(opened->bytes.size()));
+  ASSERT_NE(opened->file, nullptr);
+  opened->obs = opened->file->RequestObservation(2);
+  ASSERT_NE(opened->obs, nullptr);
 }
 
 TEST(ObservationReader, SeriesResultSaysWhatHappened) {
@@ -79,7 +80,9 @@ TEST(ObservationReader, SeriesResultSaysWhatHappened) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Opened opened = Open(TwoSeriesFile(c.defn, {WithValues({7, 8}), c.second}));
+    Opened opened;
+    ASSERT_NO_FATAL_FAILURE(
+        Open(TwoSeriesFile(c.defn, {WithValues({7, 8}), c.second}), &opened));
     const SeriesValues values = opened.obs->Values(0, 1);
     EXPECT_EQ(values.outcome, c.outcome);
     EXPECT_EQ(values.count, c.count);
@@ -88,8 +91,11 @@ TEST(ObservationReader, SeriesResultSaysWhatHappened) {
 }
 
 TEST(ObservationReader, SourceIsTheShareThatDecodingFollows) {
-  Opened opened = Open(TwoSeriesFile(TwoDefinitions(ID_SERIES_METHOD_VALUES),
-                                     {WithValues({7, 8}), SharingWith(0, 0)}));
+  Opened opened;
+  ASSERT_NO_FATAL_FAILURE(
+      Open(TwoSeriesFile(TwoDefinitions(ID_SERIES_METHOD_VALUES),
+                         {WithValues({7, 8}), SharingWith(0, 0)}),
+           &opened));
   const SeriesSource own = opened.obs->Source(0, 0);
   EXPECT_FALSE(own.shares);
   EXPECT_NE(own.values, nullptr);
@@ -110,8 +116,11 @@ TEST(ObservationReader, ShareOfAShareIsNotDecodable) {
   tf::SeriesInstance first = WithValues({7, 8});
   first.shareChannelIdx = tf::Uns4(0);
   first.shareSeriesIdx = tf::Uns4(1);
-  Opened opened = Open(TwoSeriesFile(TwoDefinitions(ID_SERIES_METHOD_VALUES),
-                                     {first, SharingWith(0, 0)}));
+  Opened opened;
+  ASSERT_NO_FATAL_FAILURE(
+      Open(TwoSeriesFile(TwoDefinitions(ID_SERIES_METHOD_VALUES),
+                         {first, SharingWith(0, 0)}),
+           &opened));
   EXPECT_EQ(opened.obs->Values(0, 1).outcome, SeriesOutcome::kNotDecodable);
 }
 
@@ -119,8 +128,11 @@ TEST(ObservationReader, EncodingFallsBackLikeTheCInterface) {
   tf::SeriesInstance scaled = WithValues({1, 2});
   scaled.scale = tf::Real8(0.5);
   scaled.offset = tf::Real8(-1.0);
-  Opened opened = Open(TwoSeriesFile(TwoDefinitions(ID_SERIES_METHOD_VALUES),
-                                     {scaled, tf::SeriesInstance{}}));
+  Opened opened;
+  ASSERT_NO_FATAL_FAILURE(
+      Open(TwoSeriesFile(TwoDefinitions(ID_SERIES_METHOD_VALUES),
+                         {scaled, tf::SeriesInstance{}}),
+           &opened));
   const SeriesEncoding read = opened.obs->Encoding(0, 0);
   EXPECT_EQ(read.physicalType, ID_PHYS_TYPE_REAL8);
   EXPECT_EQ(read.scale, 0.5);
@@ -135,8 +147,11 @@ TEST(ObservationReader, EncodingFallsBackLikeTheCInterface) {
 }
 
 TEST(ObservationReader, ChannelOutsideTheInstancesIsRefused) {
-  Opened opened = Open(TwoSeriesFile(TwoDefinitions(ID_SERIES_METHOD_VALUES),
-                                     {WithValues({1}), WithValues({2})}));
+  Opened opened;
+  ASSERT_NO_FATAL_FAILURE(
+      Open(TwoSeriesFile(TwoDefinitions(ID_SERIES_METHOD_VALUES),
+                         {WithValues({1}), WithValues({2})}),
+           &opened));
   ChannelInfo info;
   EXPECT_FALSE(opened.obs->Channel(-1, info));
   EXPECT_FALSE(opened.obs->Channel(1, info));

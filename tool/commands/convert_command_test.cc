@@ -39,6 +39,7 @@ double Seconds(const TIMESTAMPPQDIF& t) {
 struct Opened {
   explicit Opened(const std::string& path)
       : file(reader::FileReader::Open(path)) {
+    if (file == nullptr) return;
     const std::vector<int> records = file->ObservationRecords();
     if (!records.empty()) obs = file->RequestObservation(records[0]);
   }
@@ -67,6 +68,7 @@ TEST(Convert, TheSamplesSagThroughComtradeReadsBackExactly) {
 
     Opened original(kSample);
     Opened converted(out.path());
+    ASSERT_NE(original.obs, nullptr);
     ASSERT_NE(converted.obs, nullptr);
     reader::ObservationReader& a = *original.obs;
     reader::ObservationReader& b = *converted.obs;
@@ -160,6 +162,7 @@ TEST(Convert, AForeignRecordKeepsItsMultipliersRatesAndUnits) {
   ASSERT_EQ(run.status, 0) << run.err;
   ExpectChecks(out.path());
   Opened converted(out.path());
+  ASSERT_NE(converted.obs, nullptr);
   reader::ObservationReader& obs = *converted.obs;
   ASSERT_EQ(obs.ChannelCount(), 2);  // the digital channel is passed over
   reader::ChannelInfo va, ib;
@@ -235,6 +238,7 @@ TEST(Convert, BinaryTimeStampsGiveTheTimesWhenNoRateIsGiven) {
   ASSERT_EQ(run.status, 0) << run.err;
   ExpectChecks(out.path());
   Opened converted(out.path());
+  ASSERT_NE(converted.obs, nullptr);
   // Time stamps count timemult (10) microseconds.
   EXPECT_EQ(ValuesOf(*converted.obs, 0, 0),
             (std::vector<double>{0.0, 150 * 10 * 1e-6, 400 * 10 * 1e-6}));
