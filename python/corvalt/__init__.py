@@ -100,6 +100,7 @@ from .errors import (
     ChannelError,
     ClosedError,
     CorvaltError,
+    FrameLimitError,
     ObservationError,
     OpenError,
     OutOfMemoryError,
@@ -110,7 +111,7 @@ from .errors import (
 
 __all__ = [
     "Channel", "ChannelError", "Characteristic", "compliance", "events", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
-    "File", "Identifier", "Observation", "ObservationError",
+    "File", "FrameLimitError", "Identifier", "Observation", "ObservationError",
     "ObservationList", "OpenError", "OutOfMemoryError", "Problem", "Record",
     "RecordIndexError", "Selection", "Series", "SeriesError", "TimeRangeError", "Trigger",
     "available_cores", "days_to_datetime", "WriteError", "library_version", "map_files",

@@ -45,6 +45,16 @@ class SeriesEncodingInfo(NamedTuple):
     offset: float
 
 
+class Description(NamedTuple):
+    """What describes an observation's channels and series (see
+    ObservationReader.description): by channel, and by channel and
+    series."""
+
+    channels: List[Optional[ChannelInfo]]
+    definitions: List[List[Optional[SeriesDefinitionInfo]]]
+    encodings: List[List[SeriesEncodingInfo]]
+
+
 #: Values are stored but cannot be decoded; the argument says why.
 Undecodable = _native.Undecodable
 #: The observation was released or its file closed; the argument says which.
@@ -91,9 +101,11 @@ class FileReader:
     ``close`` releases every observation still live and then the reader;
     it is idempotent."""
 
-    def __init__(self, native: Any, name: str) -> None:
+    def __init__(self, native: Any, name: str, size: int) -> None:
         self._native = native
         self.name = name
+        #: The file's length in bytes, which bounds what reading it may hold.
+        self.size = size
         self.walk_code: int = native.walk_code
         #: True when the whole record chain was walked.
         self.walked: bool = self.walk_code == WALK_OK
@@ -247,6 +259,36 @@ class ObservationReader:
             raise _closed(error, self._who) from None
         return ChannelInfo(name, *found[1:])
 
+    def description(self) -> "Description":
+        """What describes every channel and series of the observation, read
+        in one call: each channel's ChannelInfo (None when it cannot be
+        described), each series' SeriesDefinitionInfo (None when the
+        definition lacks it) and SeriesEncodingInfo, channel by channel."""
+        found = self._call(self._native.describe)
+        names = self._file.channel_names
+        channels: List[Optional[ChannelInfo]] = []
+        definitions: List[List[Optional[SeriesDefinitionInfo]]] = []
+        encodings: List[List[SeriesEncodingInfo]] = []
+        for index, (channel, series, stored) in enumerate(found):
+            if channel is None:
+                channels.append(None)
+            else:
+                definition = channel[7]
+                self._definitions[index] = definition
+                name = channel[0]
+                if definition is not None:
+                    # Given on the first channel of its definition alone.
+                    key = (self._data_source, definition)
+                    name = names[key] if name is None else names.setdefault(key, name)
+                channels.append(ChannelInfo(name, *channel[1:]))
+            if isinstance(series, int):
+                definitions.append(definitions[series])
+            else:
+                definitions.append([None if raw is None else SeriesDefinitionInfo(*raw)
+                                    for raw in series])
+            encodings.append([SeriesEncodingInfo(*raw) for raw in stored])
+        return Description(channels, definitions, encodings)
+
     def channel_and_series(self, index: int) -> Tuple[Optional[ChannelInfo],
                                                       List[Optional[SeriesDefinitionInfo]]]:
         """What channel(index) gives, and what series_definition gives for
@@ -387,7 +429,7 @@ def open_source(source: Source) -> FileReader:
     memoryview or any contiguous buffer) or a binary file object (read
     to its end); the caller checks ``walked`` and ``records``."""
     if isinstance(source, (bytes, bytearray, memoryview)):
-        return FileReader(_native.open_memory(source), "<memory>")
+        return FileReader(_native.open_memory(source), "<memory>", memoryview(source).nbytes)
     if hasattr(source, "read") and not isinstance(source, (str, os.PathLike)):
         data = source.read()
         if not isinstance(data, (bytes, bytearray, memoryview)):
@@ -395,9 +437,15 @@ def open_source(source: Source) -> FileReader:
                             "binary mode")
         name = getattr(source, "name", None)
         return FileReader(_native.open_memory(data),
-                          os.fsdecode(name) if isinstance(name, (str, bytes)) else "<stream>")
+                          os.fsdecode(name) if isinstance(name, (str, bytes)) else "<stream>",
+                          memoryview(data).nbytes)
     path = os.fspath(source)
-    return FileReader(_native.open_path(os.fsencode(path)), os.fsdecode(path))
+    native = _native.open_path(os.fsencode(path))
+    try:
+        size = os.stat(path).st_size
+    except OSError:  # gone since: the walk has said what it found
+        size = 0
+    return FileReader(native, os.fsdecode(path), size)
 
 
 def write_file(path: str, items: List[Any], compression: str) -> None:
