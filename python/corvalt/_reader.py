@@ -181,7 +181,7 @@ class ObservationReader:
         self._file = file
         self._data_source = file.data_source_before(record_index)
         self._definitions: Dict[int, Optional[int]] = {}
-        self.values = native.values  # type: ignore[method-assign]
+        self.values = native.bound_values()  # type: ignore[method-assign]
         self.describe: Optional[Callable[[], Optional[Callable[[], str]]]] = None
 
     def _call(self, method: Callable[..., Any], *args: Any) -> Any:

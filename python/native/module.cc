@@ -397,6 +397,75 @@ py::array_t<double> Values(NativeObservation& observation, int channel,
   return ValuesArray(std::move(result));
 }
 
+// The current C++ exception as the Python error the module's translators
+// (then pybind11's own) make of it, as a bound function would raise it.
+void RaiseCurrent() {
+  if (py::detail::apply_exception_translators(
+          py::detail::get_local_internals().registered_exception_translators) ||
+      py::detail::apply_exception_translators(
+          py::detail::get_internals().registered_exception_translators)) {
+    return;
+  }
+  PyErr_SetString(PyExc_SystemError, "an exception no translator took");
+}
+
+constexpr const char* kBoundObservation = "corvalt observation";
+
+// An index argument of the bound values function; false with the error
+// set when it is none.
+bool IndexArgument(PyObject* given, int& index) {
+  int overflow = 0;
+  const long long value = PyLong_AsLongLongAndOverflow(given, &overflow);
+  if (value == -1 && PyErr_Occurred()) return false;
+  if (overflow != 0 || value < std::numeric_limits<int>::min() ||
+      value > std::numeric_limits<int>::max()) {
+    PyErr_SetString(PyExc_OverflowError, "a channel or series index out of range");
+    return false;
+  }
+  index = int(value);
+  return true;
+}
+
+// values(channel, series) of the observation the function is bound to: what
+// Values gives, called without the binding layer's dispatch, for it is the
+// hot path of reading.
+PyObject* BoundValuesCall(PyObject* self, PyObject* const* args,
+                          Py_ssize_t count) {
+  auto* observation = static_cast<std::shared_ptr<NativeObservation>*>(
+      PyCapsule_GetPointer(self, kBoundObservation));
+  int channel = 0, series = 0;
+  if (observation == nullptr) return nullptr;
+  if (count != 2) {
+    PyErr_SetString(PyExc_TypeError, "values takes a channel and a series index");
+    return nullptr;
+  }
+  if (!IndexArgument(args[0], channel) || !IndexArgument(args[1], series)) {
+    return nullptr;
+  }
+  try {
+    return Values(**observation, channel, series).release().ptr();
+  } catch (...) {
+    RaiseCurrent();
+    return nullptr;
+  }
+}
+
+// The observation's values function, bound to it (and keeping it).
+py::object BoundValues(std::shared_ptr<NativeObservation> observation) {
+  static PyMethodDef definition = {
+      "values", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(
+                    &BoundValuesCall)),
+      METH_FASTCALL, "values(channel, series): the series' decoded values"};
+  py::capsule held(new std::shared_ptr<NativeObservation>(std::move(observation)),
+                   kBoundObservation, [](PyObject* capsule) {
+                     delete static_cast<std::shared_ptr<NativeObservation>*>(
+                         PyCapsule_GetPointer(capsule, kBoundObservation));
+                   });
+  PyObject* function = PyCFunction_NewEx(&definition, held.ptr(), nullptr);
+  if (function == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(function);
+}
+
 using Indices = py::array_t<int, py::array::c_style | py::array::forcecast>;
 
 // The number of series a batch names: channels[i] and series[i] for each.
@@ -842,6 +911,7 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("series_encoding", &SeriesEncoding, py::arg("channel"),
            py::arg("series"))
       .def("values", &Values, py::arg("channel"), py::arg("series"))
+      .def("bound_values", &BoundValues)
       .def("values_many", &ValuesMany, py::arg("channels"), py::arg("series"))
       .def("values_block", &ValuesBlock, py::arg("channels"), py::arg("series"),
            py::arg("rows"))
