@@ -13,7 +13,7 @@ import numpy as np
 
 from . import _times
 from ._names import Identifier, identifier
-from ._reader import Closed, Undecodable, unit_symbol
+from ._reader import Closed, Undecodable, new_series, unit_symbol
 from .errors import ChannelError, ClosedError, ObservationError, SeriesError
 
 if TYPE_CHECKING:  # pragma: no cover
@@ -473,8 +473,7 @@ class Channel:
     def series(self) -> Tuple["Series", ...]:
         """The series instances of the channel, in stored order."""
         if self._series is None:
-            self._series = tuple(map(functools.partial(Series, self._link, self.index),
-                                     range(self._series_count)))
+            self._series = new_series(Series, self._link, self.index, self._series_count)
         return self._series
 
     @property

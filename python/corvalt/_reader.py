@@ -402,6 +402,11 @@ class ObservationReader:
         raise NotImplementedError  # replaced in __init__
 
 
+#: new_series(Series, link, channel, count): the channel's Series objects,
+#: as Series(link, channel, index) makes each.
+new_series = _native.new_series
+
+
 def unit_symbol(units: int) -> str:
     """The symbol of a units identifier ("V", "Hz", "%"); empty when the
     units have none."""

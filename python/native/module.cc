@@ -655,6 +655,32 @@ py::tuple ValuesDistinct(NativeObservation& observation,
                         noted.Worst());
 }
 
+// count objects of the package's Series class for a channel, each made
+// by the class's allocator with its link, channel index and index set as
+// its __init__ sets them, without running Python code for each: a trend
+// file makes tens of thousands.
+py::tuple NewSeries(const py::type& cls, const py::object& link, int channel,
+                    int count) {
+  PyTypeObject* type = reinterpret_cast<PyTypeObject*>(cls.ptr());
+  static const py::str linkName("_link"), channelName("channel_index"),
+      indexName("index");
+  const py::int_ channelIndex(channel);
+  const py::tuple none;
+  py::tuple made(size_t(count > 0 ? count : 0));
+  for (int i = 0; i < count; ++i) {
+    py::object series =
+        py::reinterpret_steal<py::object>(type->tp_new(type, none.ptr(), nullptr));
+    if (!series) throw py::error_already_set();
+    if (PyObject_SetAttr(series.ptr(), linkName.ptr(), link.ptr()) != 0 ||
+        PyObject_SetAttr(series.ptr(), channelName.ptr(), channelIndex.ptr()) != 0 ||
+        PyObject_SetAttr(series.ptr(), indexName.ptr(), py::int_(i).ptr()) != 0) {
+      throw py::error_already_set();
+    }
+    made[size_t(i)] = std::move(series);
+  }
+  return made;
+}
+
 // values[i], or None where stored[i] is false.
 py::list IntsOrNone(const std::vector<int>& values,
                     const std::vector<bool>& stored) {
@@ -870,6 +896,9 @@ PYBIND11_MODULE(_corvalt_native, module) {
       [](int units) { return py::str(corvalt::UnitsSymbol(units)); },
       py::arg("units"),
       "The symbol of a units identifier (\"V\", \"Hz\"); empty when none.");
+  module.def("new_series", &NewSeries, py::arg("cls"), py::arg("link"),
+             py::arg("channel"), py::arg("count"),
+             "count Series objects of a channel, made as Series() makes them.");
   module.def("timeline", &Timeline, py::arg("parts"),
              "The timeline of [(observation, channels, series), ...].");
   module.def("open_path", &OpenPath, py::arg("path"),
