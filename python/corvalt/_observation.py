@@ -634,8 +634,11 @@ class Series:
 
     def values(self) -> np.ndarray:
         """The decoded values as a new float64 array that the caller owns;
-        empty when the series stores none. Raises SeriesError, saying why,
-        when values are stored but cannot be decoded."""
+        empty when the series stores none. Values that several series of
+        the observation show (a shared series, values entries that link to
+        one stored vector) are decoded once and come as read-only views of
+        one array. Raises SeriesError, saying why, when values are stored
+        but cannot be decoded."""
         try:
             return self._link.values(self.channel_index, self.index)
         except Undecodable as why:

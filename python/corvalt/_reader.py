@@ -115,7 +115,9 @@ class FileReader:
         # channels share is decoded and kept once, and a definition is
         # described once for all its instances.
         self.channel_names: Dict[Tuple[int, int], str] = {}
-        self.series_definitions: Dict[Tuple[int, int, int], SeriesDefinitionInfo] = {}
+        # The series definitions of each channel shape (definition index,
+        # series count), by data source record.
+        self.shape_definitions: Dict[int, Dict[Tuple[int, int], list]] = {}
         self._data_sources: List[int] = []
         latest = -1
         for kind, _ in self.records:
@@ -180,7 +182,6 @@ class ObservationReader:
         self._native = native
         self._file = file
         self._data_source = file.data_source_before(record_index)
-        self._definitions: Dict[int, Optional[int]] = {}
         self.values = native.bound_values()  # type: ignore[method-assign]
         self.describe: Optional[Callable[[], Optional[Callable[[], str]]]] = None
 
@@ -241,51 +242,37 @@ class ObservationReader:
         """The number of series instances of each channel."""
         return self._call(self._native.series_counts)
 
-    def channel(self, index: int) -> Optional[ChannelInfo]:
-        try:
-            found = self._native.channel(index, False)
-            if found is None:
-                return None
-            definition = found[7]
-            self._definitions[index] = definition
-            key = (self._data_source, definition)
-            names = self._file.channel_names
-            name = names.get(key) if definition is not None else None
-            if name is None:
-                name = self._native.channel(index, True)[0]
-                if definition is not None:
-                    names[key] = name
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
-        return ChannelInfo(name, *found[1:])
-
     def description(self) -> "Description":
         """What describes every channel and series of the observation, read
         in one call: each channel's ChannelInfo (None when it cannot be
         described), each series' SeriesDefinitionInfo (None when the
-        definition lacks it) and SeriesEncodingInfo, channel by channel."""
-        found = self._call(self._native.describe)
+        definition lacks it) and SeriesEncodingInfo, channel by channel.
+        The definitions of a channel shape (definition index, series
+        count) are read once per data source."""
+        shapes = self._file.shape_definitions.setdefault(self._data_source, {})
+        found = self._call(self._native.describe, shapes)
         names = self._file.channel_names
         channels: List[Optional[ChannelInfo]] = []
         definitions: List[List[Optional[SeriesDefinitionInfo]]] = []
         encodings: List[List[SeriesEncodingInfo]] = []
-        for index, (channel, series, stored) in enumerate(found):
+        for channel, series, stored, shape in found:
             if channel is None:
                 channels.append(None)
             else:
                 definition = channel[7]
-                self._definitions[index] = definition
                 name = channel[0]
                 if definition is not None:
                     # Given on the first channel of its definition alone.
                     key = (self._data_source, definition)
                     name = names[key] if name is None else names.setdefault(key, name)
                 channels.append(ChannelInfo(name, *channel[1:]))
-            if isinstance(series, int):
-                definitions.append(definitions[series])
+            if series is None:  # the shape's, given before
+                listed = shapes[shape]
             else:
-                definitions.append([None if raw is None else SeriesDefinitionInfo(*raw)
-                                    for raw in series])
+                listed = [None if raw is None else SeriesDefinitionInfo(*raw) for raw in series]
+                if shape is not None:
+                    shapes[shape] = listed
+            definitions.append(listed)
             encodings.append([SeriesEncodingInfo(*raw) for raw in stored])
         return Description(channels, definitions, encodings)
 
@@ -297,39 +284,8 @@ class ObservationReader:
         found, series = self._call(self._native.channel_and_series, index)
         if found is None:
             return None, []
-        self._definitions[index] = found[7]
         return (ChannelInfo(*found),
                 [None if raw is None else SeriesDefinitionInfo(*raw) for raw in series])
-
-    def _definition_of(self, channel: int) -> Optional[int]:
-        if channel not in self._definitions:
-            found = self._native.channel(channel, False)
-            self._definitions[channel] = None if found is None else found[7]
-        return self._definitions[channel]
-
-    def series_definition(self, channel: int, index: int) -> Optional[SeriesDefinitionInfo]:
-        """The series definition's description, or None when the
-        observation has no data source or the definition lacks it."""
-        try:
-            definition = self._definition_of(channel)
-            key = (self._data_source, definition, index)
-            cache = self._file.series_definitions
-            found = cache.get(key) if definition is not None else None
-            if found is None:
-                raw = self._native.series_definition(channel, index)
-                if raw is None:
-                    return None
-                found = SeriesDefinitionInfo(*raw)
-                if definition is not None:
-                    cache[key] = found
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
-        return found
-
-    def series_encoding(self, channel: int, index: int) -> SeriesEncodingInfo:
-        """Physical type (None when the observation lacks the instance),
-        scale and offset as the instance stores them."""
-        return SeriesEncodingInfo(*self._call(self._native.series_encoding, channel, index))
 
     @property
     def data_source(self) -> int:
@@ -340,9 +296,7 @@ class ObservationReader:
     def channel_shapes(self) -> Tuple[List[Optional[int]], List[int]]:
         """Each channel's definition index (None when it stores none) and
         series count."""
-        definitions, counts = self._call(self._native.channel_shapes)
-        self._definitions.update(enumerate(definitions))
-        return definitions, counts
+        return self._call(self._native.channel_shapes)
 
     def values_many(self, channels: np.ndarray, series: np.ndarray
                     ) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
@@ -394,8 +348,10 @@ class ObservationReader:
         return self._call(self._native.column_keys, channels, series)
 
     def values(self, channel: int, index: int) -> np.ndarray:
-        """The decoded values in a float64 array that the caller owns
-        (empty when the series stores none). Raises Undecodable when values
+        """The decoded values in a float64 array that the caller owns, or a
+        read-only view of the one array of values that several series of
+        the observation show (empty when the series stores none). Raises
+        Undecodable when values
         are stored but cannot be decoded, and Closed (not ClosedError: the
         caller names what was used) after release or close. The native
         call itself, set per instance, for it is the hot path of reading."""

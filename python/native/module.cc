@@ -256,7 +256,7 @@ py::object SeriesDefinition(NativeObservation& observation, int channel,
 }
 
 // A channel and every series definition of it in one call: (what
-// channel(index, True) gives, [what series_definition gives for each of
+// Channel gives with its name, [what SeriesDefinition gives for each of
 // its series]).
 py::tuple ChannelAndSeries(NativeObservation& observation, int channel) {
   Hold hold(observation.File().Lock());
@@ -287,18 +287,20 @@ py::tuple SeriesEncoding(NativeObservation& observation, int channel,
 }
 
 // Everything that describes the observation's channels and series, in one
-// call: for each channel (what channel(index, True) gives, or None; what
-// series_definition gives for each of its series, or the index of an
-// earlier channel of its definition and series count, whose list it is
-// (the definitions describe every instance alike);
-// what series_encoding gives for each of its series). A name is given on
-// the first channel of its definition alone, None on the others.
-py::list Describe(NativeObservation& observation) {
+// call: for each channel (what Channel gives, or None; what
+// SeriesDefinition gives for each of its series, or None when its shape
+// was given before; what SeriesEncoding gives for each of its series; its
+// shape (definition index, series count), or None without a definition).
+// The definitions describe every instance of a shape alike, so a shape in
+// `known` (the shapes the caller holds) or met on an earlier channel is not
+// described again; a name is given on the first channel of its definition
+// alone, None on the others.
+py::list Describe(NativeObservation& observation, const py::dict& known) {
   Hold hold(observation.File().Lock());
   reader::ObservationReader& reader = LiveReader(observation);
   const int channels = reader.ChannelCount();
   py::list described(size_t(channels > 0 ? channels : 0));
-  std::map<std::pair<int, int>, int> firstOfShape;
+  std::set<std::pair<int, int>> shapes;
   std::set<int> named;
   for (int channel = 0; channel < channels; ++channel) {
     int definition = 0;
@@ -307,24 +309,26 @@ py::list Describe(NativeObservation& observation) {
     py::object found = Channel(observation, channel, withName);
     if (found.is_none() && defined && withName) named.erase(definition);
     const int count = reader.SeriesCount(channel);
-    py::object definitions;
-    const auto shape = std::make_pair(definition, count);
-    const auto first = defined ? firstOfShape.find(shape) : firstOfShape.end();
-    if (first != firstOfShape.end()) {
-      definitions = py::int_(first->second);
-    } else {
+    py::object shape = py::none();
+    bool given = false;
+    if (defined) {
+      shape = py::make_tuple(definition, count);
+      given = known.contains(shape) || !shapes.insert({definition, count}).second;
+    }
+    py::object definitions = py::none();
+    if (!given) {
       py::list listed(size_t(count > 0 ? count : 0));
       for (int series = 0; series < count; ++series) {
         listed[size_t(series)] = SeriesDefinition(observation, channel, series);
       }
       definitions = listed;
-      if (defined) firstOfShape.emplace(shape, channel);
     }
     py::list encodings(size_t(count > 0 ? count : 0));
     for (int series = 0; series < count; ++series) {
       encodings[size_t(series)] = SeriesEncoding(observation, channel, series);
     }
-    described[size_t(channel)] = py::make_tuple(found, definitions, encodings);
+    described[size_t(channel)] =
+        py::make_tuple(found, definitions, encodings, shape);
   }
   return described;
 }
@@ -924,22 +928,16 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("release", &Release)
       .def("info", &Info)
       .def("trigger", &Trigger)
-      .def("channel", &Channel, py::arg("channel"), py::arg("with_name") = true)
       .def("series_count", &SeriesCount, py::arg("channel"))
       .def("channel_and_series", &ChannelAndSeries, py::arg("channel"))
       .def("series_counts", &SeriesCounts)
-      .def("describe", &Describe)
+      .def("describe", &Describe, py::arg("known"))
       .def("event", &ObservationEvent)
       .def("event_rows", &ObservationEventRows, py::arg("name"),
            py::arg("number"), py::arg("nominal"))
       .def("envelopes", &ObservationEnvelopes, py::arg("nominal"))
       .def("series_quantities", &SeriesQuantities, py::arg("channel"),
            py::arg("series"))
-      .def("series_definition", &SeriesDefinition, py::arg("channel"),
-           py::arg("series"))
-      .def("series_encoding", &SeriesEncoding, py::arg("channel"),
-           py::arg("series"))
-      .def("values", &Values, py::arg("channel"), py::arg("series"))
       .def("bound_values", &BoundValues)
       .def("values_many", &ValuesMany, py::arg("channels"), py::arg("series"))
       .def("values_block", &ValuesBlock, py::arg("channels"), py::arg("series"),
