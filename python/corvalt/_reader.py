@@ -278,9 +278,9 @@ class ObservationReader:
 
     def channel_and_series(self, index: int) -> Tuple[Optional[ChannelInfo],
                                                       List[Optional[SeriesDefinitionInfo]]]:
-        """What channel(index) gives, and what series_definition gives for
-        each of the channel's series (none when the channel gives None),
-        in one call."""
+        """The channel's ChannelInfo (None when it cannot be described) and
+        each of its series' SeriesDefinitionInfo (none when the channel
+        gives None), in one call: what a frame's channel template needs."""
         found, series = self._call(self._native.channel_and_series, index)
         if found is None:
             return None, []
