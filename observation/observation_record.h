@@ -35,6 +35,17 @@ struct SeriesSource {
   const CPQDIF_E_Vector* values = nullptr;
 };
 
+// What decoding a series takes: the same for two series (the scale and
+// offset bit for bit), their values are the same, for the file's
+// allowance charges a stored vector once.
+struct SeriesDecoding {
+  const CPQDIF_E_Vector* values = nullptr;
+  int defnIdx = 0;
+  int storageMethod = 0;
+  double scale = 1.0;
+  double offset = 0.0;
+};
+
 // Why a series gives the values it gives.
 enum class SeriesOutcome {
   kValues,          // decoded
@@ -146,6 +157,11 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   // (channel, series) itself or the one it shares. Decodes nothing.
   bool SeriesDataTarget(int channel, int series, int& targetChannel,
                         int& targetSeries);
+  // What GetSeriesData(channel, series) goes on to decode: false when it
+  // fails first, or when the vector lies outside a stored body (the
+  // allowance charges such values each time they are decoded).
+  bool DecodingOf(int channel, int series, SeriesDecoding& decoding,
+                  bool nested = false);
   // Why GetSeriesData gives no array for (channel, series): never kValues.
   // REQUIRES: the last GetSeriesData was for (channel, series), since a
   // series refused by the file's allowance is known only from it.

@@ -265,6 +265,30 @@ bool CPQDIF_R_Observation::SeriesDataTarget(int channel, int series,
   return true;
 }
 
+bool CPQDIF_R_Observation::DecodingOf(int channel, int series,
+                                      SeriesDecoding& decoding, bool nested) {
+  if (dataSource == nullptr || channel < 0 || series < 0) return false;
+  int defnIdx = 0;
+  int storageMethod = ID_SERIES_METHOD_VALUES;
+  if (!DescribedSeries(channel, series, defnIdx, storageMethod)) return false;
+  const CPQDIF_E_Collection* instance = FactsSeriesInstance(channel, series);
+  if (instance == nullptr || instance->GetCount() == 0) return false;
+  const SeriesParts parts = ReadSeriesParts(*instance);
+  if (parts.Shares()) {
+    if (nested) return false;
+    return DecodingOf(parts.shareChannel, parts.shareSeries, decoding, true);
+  }
+  if (parts.values == nullptr || inner->BodyOffsetOf(parts.values->Data()) < 0) {
+    return false;
+  }
+  decoding.values = parts.values;
+  decoding.defnIdx = defnIdx;
+  decoding.storageMethod = storageMethod;
+  decoding.scale = parts.scale;
+  decoding.offset = parts.offset;
+  return true;
+}
+
 SeriesSource CPQDIF_R_Observation::ResolveSeriesSource(int channel,
                                                        int series) {
   SeriesSource source;

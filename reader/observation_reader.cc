@@ -201,5 +201,10 @@ bool ObservationReader::SameValuesAs(int channel, int series, int& keyChannel,
   return true;
 }
 
+bool ObservationReader::DecodingOf(int channel, int series,
+                                   SeriesDecoding& decoding) {
+  return observation_->DecodingOf(channel, series, decoding);
+}
+
 }  // namespace reader
 }  // namespace corvalt

@@ -133,6 +133,11 @@ class ObservationReader {
   // its own (so that a caller decodes shared values once); false when it
   // fails before decoding or follows a share that ends in nothing.
   bool SameValuesAs(int channel, int series, int& keyChannel, int& keySeries);
+  // What Values(channel, series) decodes; two series of the observation
+  // with equal decodings give equal values (a shared series, or series
+  // whose values entries link to one stored vector). False when it fails
+  // before decoding or decodes values held outside a stored body.
+  bool DecodingOf(int channel, int series, SeriesDecoding& decoding);
   // Unique among the observations of the process, so that what a caller
   // keeps for one observation is never taken for another's.
   uint64_t Serial() const { return serial_; }

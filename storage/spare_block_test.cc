@@ -25,34 +25,47 @@ void Make(CPQDIF_Buffer& b, int32_t capacity) {
 
 // Empties the thread's spare.
 void Drain() {
-  CPQDIF_Buffer b;
-  TakeSpareBlock(b, 0, int64_t(1) << 40);
-  b.Free();
+  for (int spare = 0; spare < 2; ++spare) {
+    CPQDIF_Buffer b;
+    TakeSpareBlock(b, 0, int64_t(1) << 40);
+    b.Free();
+  }
 }
 
-TEST(SpareBlock, KeepsTheLargerStorageAndHandsItOutWhereItSuits) {
+TEST(SpareBlock, KeepsTheTwoLargestStoragesAndHandsOutTheSmallestThatSuits) {
   std::thread([] {
     Drain();
-    CPQDIF_Buffer small, large, taken;
+    CPQDIF_Buffer small, medium, large, tiny, taken;
     Make(small, 1000);
+    Make(medium, 3000);
     Make(large, 5000);
+    Make(tiny, 500);
+    uint8_t* const mediumData = medium.data;
     uint8_t* const largeData = large.data;
     KeepSpareBlock(large);
+    KeepSpareBlock(small);
+    KeepSpareBlock(medium);  // takes the place of the smaller spare
+    KeepSpareBlock(tiny);    // smaller than both: freed
     EXPECT_EQ(large.data, nullptr);
-    KeepSpareBlock(small);  // smaller than the spare: freed
     EXPECT_EQ(small.data, nullptr);
+    EXPECT_EQ(medium.data, nullptr);
+    EXPECT_EQ(tiny.data, nullptr);
     TakeSpareBlock(taken, 6000, 10000);  // too small for the block
     EXPECT_EQ(taken.data, nullptr);
-    TakeSpareBlock(taken, 0, 4000);  // much larger than it needs
+    TakeSpareBlock(taken, 0, 2000);  // both much larger than it needs
     EXPECT_EQ(taken.data, nullptr);
-    TakeSpareBlock(taken, 4000, 6000);
-    EXPECT_EQ(taken.data, largeData);
-    EXPECT_EQ(taken.capacity, 5000);
+    TakeSpareBlock(taken, 2000, 6000);  // both suit: the smaller
+    EXPECT_EQ(taken.data, mediumData);
+    EXPECT_EQ(taken.capacity, 3000);
     EXPECT_EQ(taken.size, 0);
+    CPQDIF_Buffer next;
+    TakeSpareBlock(next, 2000, 6000);
+    EXPECT_EQ(next.data, largeData);
     CPQDIF_Buffer again;
     TakeSpareBlock(again, 0, 10000);  // taken already
     EXPECT_EQ(again.data, nullptr);
     taken.Free();
+    next.Free();
   }).join();
 }
 

@@ -2,18 +2,33 @@
 #include "tags/guid.h"
 
 #include <cctype>
-#include <cstdio>
+#include <cstdint>
+#include <string>
 
 namespace corvalt {
 
 std::string FormatGuid(const GUID& g) {
-  char text[37];
-  std::snprintf(text, sizeof text,
-                "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                unsigned(g.Data1()), unsigned(g.Data2()), unsigned(g.Data3()),
-                g.bytes[8], g.bytes[9], g.bytes[10], g.bytes[11], g.bytes[12],
-                g.bytes[13], g.bytes[14], g.bytes[15]);
-  return std::string(text, 36);
+  // By hand rather than through printf: descriptions format a GUID or
+  // two for every series of a file.
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(36, '-');
+  size_t at = 0;
+  const auto put = [&](uint32_t value, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+      text[at++] = kDigits[(value >> shift) & 0xf];
+    }
+  };
+  put(g.Data1(), 8);
+  ++at;
+  put(g.Data2(), 4);
+  ++at;
+  put(g.Data3(), 4);
+  ++at;
+  for (int i = 8; i < 16; ++i) {
+    if (i == 10) ++at;
+    put(g.bytes[i], 2);
+  }
+  return text;
 }
 
 namespace {

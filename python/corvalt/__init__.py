@@ -87,19 +87,19 @@ Errors are subclasses of ``CorvaltError``: ``OpenError``,
 output.
 """
 
-from ._analysis import compliance, events
+import importlib
+from typing import Any
+
 from ._file import File, ObservationList, Problem, Record, open
-from ._many import available_cores, map_files
 from ._names import Identifier
 from ._observation import Channel, Characteristic, Observation, Series, Trigger
 from ._reader import library_version
-from ._timeline import Selection, timeline
 from ._times import DEFAULT_EPOCH, TimeRangeError, days_to_datetime
-from ._write import write
 from .errors import (
     ChannelError,
     ClosedError,
     CorvaltError,
+    FrameLimitError,
     ObservationError,
     OpenError,
     OutOfMemoryError,
@@ -110,9 +110,28 @@ from .errors import (
 
 __all__ = [
     "Channel", "ChannelError", "Characteristic", "compliance", "events", "ClosedError", "CorvaltError", "DEFAULT_EPOCH",
-    "File", "Identifier", "Observation", "ObservationError",
+    "File", "FrameLimitError", "Identifier", "Observation", "ObservationError",
     "ObservationList", "OpenError", "OutOfMemoryError", "Problem", "Record",
     "RecordIndexError", "Selection", "Series", "SeriesError", "TimeRangeError", "Trigger",
     "available_cores", "days_to_datetime", "WriteError", "library_version", "map_files",
     "open", "timeline", "write",
 ]
+
+# What reading a file does not need is imported on first use, so that a
+# program that reads values starts in the time NumPy takes to import.
+_LATER = {"compliance": "_analysis", "events": "_analysis", "available_cores": "_many",
+          "map_files": "_many", "Selection": "_timeline", "timeline": "_timeline",
+          "write": "_write"}
+
+
+def __getattr__(name: str) -> Any:
+    module = _LATER.get(name)
+    if module is None:
+        raise AttributeError(f"module 'corvalt' has no attribute {name!r}")
+    found = getattr(importlib.import_module(f".{module}", __name__), name)
+    globals()[name] = found
+    return found
+
+
+def __dir__() -> list:
+    return sorted(set(globals()) | set(_LATER))

@@ -214,6 +214,11 @@ class File:
         ``complete``."""
         return [Problem(record, text) for record, text in self._reader.integrity()[1]]
 
+    def _memory_allowance(self) -> int:
+        """The memory a read of the file may hold: 256 MiB and 64 times
+        its size."""
+        return (256 << 20) + 64 * self._reader.size
+
     @property
     def closed(self) -> bool:
         """True once the file is closed."""

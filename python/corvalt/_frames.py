@@ -11,7 +11,7 @@ import numpy as np
 from ._frame_plan import (FramePlan, Key, ListedColumns, PlanChannel, Source,
                           channel_metadata, frame_plan, merged_metadata)
 from ._reader import OUTCOME_NONE_STORED
-from .errors import SeriesError
+from .errors import FrameLimitError, SeriesError
 
 if TYPE_CHECKING:  # pragma: no cover
     import pandas
@@ -322,19 +322,12 @@ def _channel_times(channel: "Channel", skip_missing: bool) -> Optional[np.ndarra
     return None if raw is None else time_series.times_of(raw)
 
 
-def long_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFrame":
-    """One row per value of every value series: its time (from its
-    channel's time series; NaT where the channel has none, or not one time
-    per value), channel, series, value type by label ("AVG"), sample
-    number and value. The time series themselves are the time column, not
-    rows. The text columns are categorical."""
-    pd = pandas_module()
-    chunks: List[np.ndarray] = []
-    stamps: List[np.ndarray] = []
-    channels: List[int] = []
-    series_indices: List[int] = []
-    names: List[str] = []
-    value_types: List[str] = []
+def _long_parts(observation: "Observation", skip_missing: bool) -> List[tuple]:
+    """(values, times or None, channel index, series index, channel name,
+    value type label) of every value series, channel by channel; times
+    are the channel's, None where it has none or not one time per
+    value."""
+    parts: List[tuple] = []
     for channel in observation.channels:
         times: Optional[np.ndarray] = None
         timed = False
@@ -346,33 +339,90 @@ def long_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
                 continue
             if not timed:
                 times, timed = _channel_times(channel, skip_missing), True
-            chunks.append(values)
-            stamps.append(times if times is not None and len(times) == len(values)
-                          else np.full(len(values), np.datetime64("NaT", "ns")))
-            channels.append(channel.index)
-            series_indices.append(series.index)
-            names.append(channel.name)
-            value_types.append(series_label(series))
-    if not chunks:
+            fits = times is not None and len(times) == len(values)
+            parts.append((values, times if fits else None, channel.index, series.index,
+                          channel.name, series_label(series)))
+    return parts
+
+
+def _codes(texts: List[str]) -> Tuple[np.ndarray, np.ndarray]:
+    """The sorted distinct texts and each text's code among them, in the
+    integer type pandas keeps the codes of that many categories in."""
+    categories, codes = np.unique(np.asarray(texts, dtype=object), return_inverse=True)
+    kind = next(t for t in (np.int8, np.int16, np.int32, np.int64)
+                if len(categories) < np.iinfo(t).max or t is np.int64)
+    return categories, codes.astype(kind)
+
+
+def _check_long_size(observation: "Observation", rows: int, row_bytes: int) -> None:
+    """Raises FrameLimitError when a long frame of rows would take more
+    memory than the observation's file may make the package hold."""
+    allowance = observation.file._memory_allowance()
+    needed = rows * row_bytes
+    if needed > allowance:
+        raise FrameLimitError(
+            f"the long frame of {observation!r} would hold {rows} rows, {needed >> 20} MiB, "
+            f"past the {allowance >> 20} MiB its file allows (256 MiB and 64 times the "
+            "file's size); read its series one by one, or the wide frame")
+
+
+def long_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFrame":
+    """One row per value of every value series: its time (from its
+    channel's time series; NaT where the channel has none, or not one time
+    per value), channel, series, value type by label ("AVG"), sample
+    number and value. The time series themselves are the time column, not
+    rows. The text columns are categorical.
+
+    Each column is made once at its full length and filled part by part,
+    each part's own values freed as they are placed; the frame takes the
+    columns as they are, without copying them into blocks."""
+    pd = pandas_module()
+    parts = _long_parts(observation, skip_missing)
+    if not parts:
         return pd.DataFrame({"time": pd.Series([], dtype="datetime64[ns]"),
                              **{name: [] for name in LONG_COLUMNS[1:]}}, columns=LONG_COLUMNS)
-    lengths = np.fromiter((len(c) for c in chunks), dtype=np.int64, count=len(chunks))
-    starts = np.cumsum(lengths) - lengths
-    total = int(lengths.sum())
-
-    def categorical(texts: List[str]) -> Any:
-        categories, codes = np.unique(np.asarray(texts, dtype=object), return_inverse=True)
-        return pd.Categorical.from_codes(np.repeat(codes, lengths), categories=categories)
-
+    lengths = [len(p[0]) for p in parts]
+    rows = sum(lengths)
+    names, name_codes = _codes([p[4] for p in parts])
+    labels, label_codes = _codes([p[5] for p in parts])
+    # time, channel, series, sample and value take 8 bytes a row each.
+    _check_long_size(observation, rows, 5 * 8 + name_codes.itemsize + label_codes.itemsize)
+    bounds = np.cumsum([0] + lengths).tolist()
+    value = np.empty(rows, dtype=np.float64)
+    time = np.empty(rows, dtype="datetime64[ns]")
+    for i in range(len(parts)):
+        part_values, times = parts[i][0], parts[i][1]
+        parts[i] = parts[i][1:]  # the values are freed once placed
+        begin, end = bounds[i], bounds[i + 1]
+        value[begin:end] = part_values
+        del part_values
+        if times is None:
+            time[begin:end] = np.datetime64("NaT", "ns")
+        else:
+            time[begin:end] = times
+    channel = np.empty(rows, dtype=np.int64)
+    series = np.empty(rows, dtype=np.int64)
+    sample = np.empty(rows, dtype=np.int64)
+    name_column = np.empty(rows, dtype=name_codes.dtype)
+    label_column = np.empty(rows, dtype=label_codes.dtype)
+    counting = np.arange(max(lengths), dtype=np.int64)
+    for i, (_, channel_index, series_index, _, _) in enumerate(parts):
+        begin, end = bounds[i], bounds[i + 1]
+        channel[begin:end] = channel_index
+        series[begin:end] = series_index
+        sample[begin:end] = counting[:end - begin]
+        name_column[begin:end] = name_codes[i]
+        label_column[begin:end] = label_codes[i]
+    del counting, parts
     return pd.DataFrame({
-        "time": np.concatenate(stamps).astype("datetime64[ns]", copy=False),
-        "channel": np.repeat(np.asarray(channels, dtype=np.int64), lengths),
-        "channel_name": categorical(names),
-        "series": np.repeat(np.asarray(series_indices, dtype=np.int64), lengths),
-        "value_type": categorical(value_types),
-        "sample": np.arange(total, dtype=np.int64) - np.repeat(starts, lengths),
-        "value": np.concatenate(chunks),
-    }, columns=LONG_COLUMNS)
+        "time": time,
+        "channel": channel,
+        "channel_name": pd.Categorical.from_codes(name_column, categories=names),
+        "series": series,
+        "value_type": pd.Categorical.from_codes(label_column, categories=labels),
+        "sample": sample,
+        "value": value,
+    }, copy=False)
 
 
 def pick_series(channel: "Channel", value_type: Union[str, "Identifier", None]) -> "Series":
@@ -398,6 +448,8 @@ def channel_series(channel: "Channel", value_type: Union[str, "Identifier", None
     pd = pandas_module()
     series = pick_series(channel, value_type)
     values = series.values()
+    if not values.flags.writeable:  # a shared array: the Series gets its own
+        values = values.copy()
     times = channel.times()
     if len(values) != len(times):
         raise SeriesError(f"{series!r} has {len(values)} values for {len(times)} times")

@@ -13,14 +13,14 @@ import numpy as np
 
 from . import _times
 from ._names import Identifier, identifier
-from ._reader import Closed, Undecodable, unit_symbol
+from ._reader import Closed, Undecodable, new_series, unit_symbol
 from .errors import ChannelError, ClosedError, ObservationError, SeriesError
 
 if TYPE_CHECKING:  # pragma: no cover
     import pandas
 
     from ._file import File
-    from ._reader import ObservationReader
+    from ._reader import Description, ObservationReader
 
 # Units of a channel's time series: seconds after the observation's start,
 # or absolute fractional days after the file's epoch.
@@ -89,7 +89,9 @@ class _ObservationLink:
         self.values = reader.values  # the hot path, one attribute away
         # Series definitions described, by what the library reported.
         self.definitions: dict = file._series_definitions
-        self.release = weakref.finalize(self, reader.release)
+        self._release = weakref.finalize(self, reader.release)
+        # What describes the channels and series, read on first need.
+        self._description: Optional["Description"] = None
         self.number = number
         self.record_index = record_index
         self.name: Optional[str] = None
@@ -100,6 +102,17 @@ class _ObservationLink:
     @property
     def live(self) -> bool:
         return self.reader.live
+
+    def release(self) -> None:
+        self._description = None
+        self._release()
+
+    def description(self) -> "Description":
+        """What describes every channel and series, read in one call on
+        first need and kept until the observation is released."""
+        if self._description is None:
+            self._description = self.reader.description()
+        return self._description
 
     def describe(self) -> str:
         who = "the observation" if self.name is None else f"observation {self.name!r}"
@@ -133,9 +146,8 @@ class Observation:
                 raise ObservationError(
                     f"cannot read the name and start time of {self._link.describe()}"
                 )
-            (self._link.name, self._link.start, self._channel_count,
-             *stored) = info
-            self._link.stored_start = (stored[0], stored[1])
+            self._link.name, self._link.start, _, day, seconds = info
+            self._link.stored_start = (day, seconds)
         except BaseException:
             self._link.release()
             raise
@@ -380,7 +392,7 @@ def describe_channel(link: _ObservationLink, index: int,
     reader gave, read here when not given); ChannelError when they cannot
     be read."""
     if info is _UNREAD:
-        info = link.reader.channel(index)
+        info = link.description().channels[index]
     if info is None:
         raise ChannelError(
             f"cannot describe {_channel_text(link, index)}: the observation has no "
@@ -395,7 +407,7 @@ def describe_series(link: _ObservationLink, channel: int, index: int,
     definition (info: what the reader gave, read here when not given);
     SeriesError when it cannot be read."""
     if info is _UNREAD:
-        info = link.reader.series_definition(channel, index)
+        info = link.description().definitions[channel][index]
     if info is None:
         raise SeriesError(
             f"cannot describe {_series_text(link, channel, index)}: the observation has no "
@@ -461,8 +473,7 @@ class Channel:
     def series(self) -> Tuple["Series", ...]:
         """The series instances of the channel, in stored order."""
         if self._series is None:
-            self._series = tuple(map(functools.partial(Series, self._link, self.index),
-                                     range(self._series_count)))
+            self._series = new_series(Series, self._link, self.index, self._series_count)
         return self._series
 
     @property
@@ -581,7 +592,7 @@ class Series:
         if self._stored is None:
             self._description()  # an instance is described only with its definition
             self._stored = _SeriesEncoding(
-                self._link.reader.series_encoding(self.channel_index, self.index))
+                self._link.description().encodings[self.channel_index][self.index])
         return self._stored
 
     units = _described("units", "The quantity units (an Identifier: ID_QU_VOLTS ...).")
@@ -623,8 +634,11 @@ class Series:
 
     def values(self) -> np.ndarray:
         """The decoded values as a new float64 array that the caller owns;
-        empty when the series stores none. Raises SeriesError, saying why,
-        when values are stored but cannot be decoded."""
+        empty when the series stores none. Values that several series of
+        the observation show (a shared series, values entries that link to
+        one stored vector) are decoded once and come as read-only views of
+        one array. Raises SeriesError, saying why, when values are stored
+        but cannot be decoded."""
         try:
             return self._link.values(self.channel_index, self.index)
         except Undecodable as why:

@@ -45,6 +45,16 @@ class SeriesEncodingInfo(NamedTuple):
     offset: float
 
 
+class Description(NamedTuple):
+    """What describes an observation's channels and series (see
+    ObservationReader.description): by channel, and by channel and
+    series."""
+
+    channels: List[Optional[ChannelInfo]]
+    definitions: List[List[Optional[SeriesDefinitionInfo]]]
+    encodings: List[List[SeriesEncodingInfo]]
+
+
 #: Values are stored but cannot be decoded; the argument says why.
 Undecodable = _native.Undecodable
 #: The observation was released or its file closed; the argument says which.
@@ -91,9 +101,11 @@ class FileReader:
     ``close`` releases every observation still live and then the reader;
     it is idempotent."""
 
-    def __init__(self, native: Any, name: str) -> None:
+    def __init__(self, native: Any, name: str, size: int) -> None:
         self._native = native
         self.name = name
+        #: The file's length in bytes, which bounds what reading it may hold.
+        self.size = size
         self.walk_code: int = native.walk_code
         #: True when the whole record chain was walked.
         self.walked: bool = self.walk_code == WALK_OK
@@ -103,7 +115,9 @@ class FileReader:
         # channels share is decoded and kept once, and a definition is
         # described once for all its instances.
         self.channel_names: Dict[Tuple[int, int], str] = {}
-        self.series_definitions: Dict[Tuple[int, int, int], SeriesDefinitionInfo] = {}
+        # The series definitions of each channel shape (definition index,
+        # series count), by data source record.
+        self.shape_definitions: Dict[int, Dict[Tuple[int, int], list]] = {}
         self._data_sources: List[int] = []
         latest = -1
         for kind, _ in self.records:
@@ -168,8 +182,7 @@ class ObservationReader:
         self._native = native
         self._file = file
         self._data_source = file.data_source_before(record_index)
-        self._definitions: Dict[int, Optional[int]] = {}
-        self.values = native.values  # type: ignore[method-assign]
+        self.values = native.bound_values()  # type: ignore[method-assign]
         self.describe: Optional[Callable[[], Optional[Callable[[], str]]]] = None
 
     def _call(self, method: Callable[..., Any], *args: Any) -> Any:
@@ -229,65 +242,50 @@ class ObservationReader:
         """The number of series instances of each channel."""
         return self._call(self._native.series_counts)
 
-    def channel(self, index: int) -> Optional[ChannelInfo]:
-        try:
-            found = self._native.channel(index, False)
-            if found is None:
-                return None
-            definition = found[7]
-            self._definitions[index] = definition
-            key = (self._data_source, definition)
-            names = self._file.channel_names
-            name = names.get(key) if definition is not None else None
-            if name is None:
-                name = self._native.channel(index, True)[0]
+    def description(self) -> "Description":
+        """What describes every channel and series of the observation, read
+        in one call: each channel's ChannelInfo (None when it cannot be
+        described), each series' SeriesDefinitionInfo (None when the
+        definition lacks it) and SeriesEncodingInfo, channel by channel.
+        The definitions of a channel shape (definition index, series
+        count) are read once per data source."""
+        shapes = self._file.shape_definitions.setdefault(self._data_source, {})
+        found = self._call(self._native.describe, shapes)
+        names = self._file.channel_names
+        channels: List[Optional[ChannelInfo]] = []
+        definitions: List[List[Optional[SeriesDefinitionInfo]]] = []
+        encodings: List[List[SeriesEncodingInfo]] = []
+        for channel, series, stored, shape in found:
+            if channel is None:
+                channels.append(None)
+            else:
+                definition = channel[7]
+                name = channel[0]
                 if definition is not None:
-                    names[key] = name
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
-        return ChannelInfo(name, *found[1:])
+                    # Given on the first channel of its definition alone.
+                    key = (self._data_source, definition)
+                    name = names[key] if name is None else names.setdefault(key, name)
+                channels.append(ChannelInfo(name, *channel[1:]))
+            if series is None:  # the shape's, given before
+                listed = shapes[shape]
+            else:
+                listed = [None if raw is None else SeriesDefinitionInfo(*raw) for raw in series]
+                if shape is not None:
+                    shapes[shape] = listed
+            definitions.append(listed)
+            encodings.append([SeriesEncodingInfo(*raw) for raw in stored])
+        return Description(channels, definitions, encodings)
 
     def channel_and_series(self, index: int) -> Tuple[Optional[ChannelInfo],
                                                       List[Optional[SeriesDefinitionInfo]]]:
-        """What channel(index) gives, and what series_definition gives for
-        each of the channel's series (none when the channel gives None),
-        in one call."""
+        """The channel's ChannelInfo (None when it cannot be described) and
+        each of its series' SeriesDefinitionInfo (none when the channel
+        gives None), in one call: what a frame's channel template needs."""
         found, series = self._call(self._native.channel_and_series, index)
         if found is None:
             return None, []
-        self._definitions[index] = found[7]
         return (ChannelInfo(*found),
                 [None if raw is None else SeriesDefinitionInfo(*raw) for raw in series])
-
-    def _definition_of(self, channel: int) -> Optional[int]:
-        if channel not in self._definitions:
-            found = self._native.channel(channel, False)
-            self._definitions[channel] = None if found is None else found[7]
-        return self._definitions[channel]
-
-    def series_definition(self, channel: int, index: int) -> Optional[SeriesDefinitionInfo]:
-        """The series definition's description, or None when the
-        observation has no data source or the definition lacks it."""
-        try:
-            definition = self._definition_of(channel)
-            key = (self._data_source, definition, index)
-            cache = self._file.series_definitions
-            found = cache.get(key) if definition is not None else None
-            if found is None:
-                raw = self._native.series_definition(channel, index)
-                if raw is None:
-                    return None
-                found = SeriesDefinitionInfo(*raw)
-                if definition is not None:
-                    cache[key] = found
-        except _native.UseAfterClose as error:
-            raise _closed(error, self._who) from None
-        return found
-
-    def series_encoding(self, channel: int, index: int) -> SeriesEncodingInfo:
-        """Physical type (None when the observation lacks the instance),
-        scale and offset as the instance stores them."""
-        return SeriesEncodingInfo(*self._call(self._native.series_encoding, channel, index))
 
     @property
     def data_source(self) -> int:
@@ -298,9 +296,7 @@ class ObservationReader:
     def channel_shapes(self) -> Tuple[List[Optional[int]], List[int]]:
         """Each channel's definition index (None when it stores none) and
         series count."""
-        definitions, counts = self._call(self._native.channel_shapes)
-        self._definitions.update(enumerate(definitions))
-        return definitions, counts
+        return self._call(self._native.channel_shapes)
 
     def values_many(self, channels: np.ndarray, series: np.ndarray
                     ) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
@@ -352,12 +348,19 @@ class ObservationReader:
         return self._call(self._native.column_keys, channels, series)
 
     def values(self, channel: int, index: int) -> np.ndarray:
-        """The decoded values in a float64 array that the caller owns
-        (empty when the series stores none). Raises Undecodable when values
+        """The decoded values in a float64 array that the caller owns, or a
+        read-only view of the one array of values that several series of
+        the observation show (empty when the series stores none). Raises
+        Undecodable when values
         are stored but cannot be decoded, and Closed (not ClosedError: the
         caller names what was used) after release or close. The native
         call itself, set per instance, for it is the hot path of reading."""
         raise NotImplementedError  # replaced in __init__
+
+
+#: new_series(Series, link, channel, count): the channel's Series objects,
+#: as Series(link, channel, index) makes each.
+new_series = _native.new_series
 
 
 def unit_symbol(units: int) -> str:
@@ -387,7 +390,7 @@ def open_source(source: Source) -> FileReader:
     memoryview or any contiguous buffer) or a binary file object (read
     to its end); the caller checks ``walked`` and ``records``."""
     if isinstance(source, (bytes, bytearray, memoryview)):
-        return FileReader(_native.open_memory(source), "<memory>")
+        return FileReader(_native.open_memory(source), "<memory>", memoryview(source).nbytes)
     if hasattr(source, "read") and not isinstance(source, (str, os.PathLike)):
         data = source.read()
         if not isinstance(data, (bytes, bytearray, memoryview)):
@@ -395,9 +398,15 @@ def open_source(source: Source) -> FileReader:
                             "binary mode")
         name = getattr(source, "name", None)
         return FileReader(_native.open_memory(data),
-                          os.fsdecode(name) if isinstance(name, (str, bytes)) else "<stream>")
+                          os.fsdecode(name) if isinstance(name, (str, bytes)) else "<stream>",
+                          memoryview(data).nbytes)
     path = os.fspath(source)
-    return FileReader(_native.open_path(os.fsencode(path)), os.fsdecode(path))
+    native = _native.open_path(os.fsencode(path))
+    try:
+        size = os.stat(path).st_size
+    except OSError:  # gone since: the walk has said what it found
+        size = 0
+    return FileReader(native, os.fsdecode(path), size)
 
 
 def write_file(path: str, items: List[Any], compression: str) -> None:

@@ -46,6 +46,12 @@ class SeriesError(CorvaltError):
     """A series could not be described or decoded."""
 
 
+class FrameLimitError(CorvaltError):
+    """A data frame would take more memory than its file may make the
+    package hold: 256 MiB and 64 times the file's size, the bound every
+    read of a file keeps to."""
+
+
 class WriteError(CorvaltError, OSError):
     """A PQDIF file could not be written; ``path`` is the path as given.
     Nothing is left at the path when writing fails."""

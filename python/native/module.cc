@@ -10,9 +10,11 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -159,6 +161,16 @@ bool Live(NativeObservation& observation) {
   return observation.Reader() != nullptr;
 }
 
+// The series count of every channel. REQUIRES: the file's lock is held.
+py::list CountsOf(reader::ObservationReader& reader) {
+  const int channels = reader.ChannelCount();
+  py::list counts(size_t(channels > 0 ? channels : 0));
+  for (int channel = 0; channel < channels; ++channel) {
+    counts[size_t(channel)] = reader.SeriesCount(channel);
+  }
+  return counts;
+}
+
 // (name, start in fractional days, channel count, start day, start
 // seconds), or None.
 py::object Info(NativeObservation& observation) {
@@ -196,7 +208,9 @@ py::object Channel(NativeObservation& observation, int channel, bool withName) {
   {
     Hold hold(observation.File().Lock());
     reader::ObservationReader& reader = LiveReader(observation);
-    if (!reader.Channel(channel, info)) return py::none();
+    if (!reader.Channel(channel, info, withName ? std::string::npos : 0)) {
+      return py::none();
+    }
     info.seriesCount = reader.SeriesCount(channel);
     hasFrequency = reader.ChannelFrequency(channel, frequency);
     hasGroup = reader.ChannelGroupId(channel, group);
@@ -219,19 +233,8 @@ int SeriesCount(NativeObservation& observation, int channel) {
 
 // The series count of every channel, in one call.
 py::list SeriesCounts(NativeObservation& observation) {
-  std::vector<int> counts;
-  {
-    Hold hold(observation.File().Lock());
-    reader::ObservationReader& reader = LiveReader(observation);
-    const int channels = reader.ChannelCount();
-    counts.reserve(size_t(channels > 0 ? channels : 0));
-    for (int channel = 0; channel < channels; ++channel) {
-      counts.push_back(reader.SeriesCount(channel));
-    }
-  }
-  py::list result(counts.size());
-  for (size_t i = 0; i < counts.size(); ++i) result[i] = counts[i];
-  return result;
+  Hold hold(observation.File().Lock());
+  return CountsOf(LiveReader(observation));
 }
 
 // The series definition's description, which every instance of the
@@ -253,7 +256,7 @@ py::object SeriesDefinition(NativeObservation& observation, int channel,
 }
 
 // A channel and every series definition of it in one call: (what
-// channel(index, True) gives, [what series_definition gives for each of
+// Channel gives with its name, [what SeriesDefinition gives for each of
 // its series]).
 py::tuple ChannelAndSeries(NativeObservation& observation, int channel) {
   Hold hold(observation.File().Lock());
@@ -283,6 +286,53 @@ py::tuple SeriesEncoding(NativeObservation& observation, int channel,
                         encoding.scale, encoding.offset);
 }
 
+// Everything that describes the observation's channels and series, in one
+// call: for each channel (what Channel gives, or None; what
+// SeriesDefinition gives for each of its series, or None when its shape
+// was given before; what SeriesEncoding gives for each of its series; its
+// shape (definition index, series count), or None without a definition).
+// The definitions describe every instance of a shape alike, so a shape in
+// `known` (the shapes the caller holds) or met on an earlier channel is not
+// described again; a name is given on the first channel of its definition
+// alone, None on the others.
+py::list Describe(NativeObservation& observation, const py::dict& known) {
+  Hold hold(observation.File().Lock());
+  reader::ObservationReader& reader = LiveReader(observation);
+  const int channels = reader.ChannelCount();
+  py::list described(size_t(channels > 0 ? channels : 0));
+  std::set<std::pair<int, int>> shapes;
+  std::set<int> named;
+  for (int channel = 0; channel < channels; ++channel) {
+    int definition = 0;
+    const bool defined = reader.ChannelDefinitionIndex(channel, definition);
+    const bool withName = !defined || named.insert(definition).second;
+    py::object found = Channel(observation, channel, withName);
+    if (found.is_none() && defined && withName) named.erase(definition);
+    const int count = reader.SeriesCount(channel);
+    py::object shape = py::none();
+    bool given = false;
+    if (defined) {
+      shape = py::make_tuple(definition, count);
+      given = known.contains(shape) || !shapes.insert({definition, count}).second;
+    }
+    py::object definitions = py::none();
+    if (!given) {
+      py::list listed(size_t(count > 0 ? count : 0));
+      for (int series = 0; series < count; ++series) {
+        listed[size_t(series)] = SeriesDefinition(observation, channel, series);
+      }
+      definitions = listed;
+    }
+    py::list encodings(size_t(count > 0 ? count : 0));
+    for (int series = 0; series < count; ++series) {
+      encodings[size_t(series)] = SeriesEncoding(observation, channel, series);
+    }
+    described[size_t(channel)] =
+        py::make_tuple(found, definitions, encodings, shape);
+  }
+  return described;
+}
+
 // The outcome as values_many reports it; outcome_reasons is indexed by it.
 constexpr SeriesOutcome kOutcomesByCode[] = {
     SeriesOutcome::kValues, SeriesOutcome::kNoValuesStored,
@@ -308,17 +358,39 @@ struct NotDecoded {
   const char* why;
 };
 
-// The decoded values in the decoder's own array, which the NumPy array
-// owns from here on (freed when the array goes); an empty array when
-// nothing is stored. Raises Undecodable, saying why, when values do not
-// decode.
+// A NumPy array over the values of a series that shows them: its own
+// decoded array, which the NumPy array owns from here on (freed when the
+// array goes), or a read-only view of the array its group shares.
+py::array_t<double> ValuesArray(DecodedSeries decoded) {
+  if (decoded.shared == nullptr) {
+    double* values = decoded.own.release();
+    py::capsule owner(
+        values, [](void* p) { FreeDoubleArray(static_cast<double*>(p)); });
+    return py::array_t<double>({py::ssize_t(decoded.count)},
+                               {py::ssize_t(sizeof(double))}, values, owner);
+  }
+  auto* held = new std::shared_ptr<const double>(std::move(decoded.shared));
+  py::capsule owner(held, [](void* p) {
+    delete static_cast<std::shared_ptr<const double>*>(p);
+  });
+  py::array_t<double> view({py::ssize_t(decoded.count)},
+                           {py::ssize_t(sizeof(double))},
+                           const_cast<double*>(held->get()), owner);
+  py::detail::array_proxy(view.ptr())->flags &=
+      ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+  return view;
+}
+
+// The decoded values (see ValuesArray); an empty array when nothing is
+// stored. Raises Undecodable, saying why, when values do not decode.
 py::array_t<double> Values(NativeObservation& observation, int channel,
                            int series) {
-  reader::SeriesValues result;
+  DecodedSeries result;
   {
     py::gil_scoped_release unlocked;
     Hold hold(observation.File().Lock());
-    result = LiveReader(observation).Values(channel, series);
+    LiveReader(observation);
+    result = observation.Read(channel, series);
   }
   if (result.outcome == SeriesOutcome::kNoValuesStored) {
     return py::array_t<double>(0);
@@ -326,12 +398,76 @@ py::array_t<double> Values(NativeObservation& observation, int channel,
   if (result.outcome != SeriesOutcome::kValues) {
     throw NotDecoded{reader::SeriesOutcomeText(result.outcome)};
   }
-  double* values = result.values.get();
-  py::capsule owner(values,
-                    [](void* p) { FreeDoubleArray(static_cast<double*>(p)); });
-  result.values.release();
-  return py::array_t<double>({py::ssize_t(result.count)},
-                             {py::ssize_t(sizeof(double))}, values, owner);
+  return ValuesArray(std::move(result));
+}
+
+// The current C++ exception as the Python error the module's translators
+// (then pybind11's own) make of it, as a bound function would raise it.
+void RaiseCurrent() {
+  if (py::detail::apply_exception_translators(
+          py::detail::get_local_internals().registered_exception_translators) ||
+      py::detail::apply_exception_translators(
+          py::detail::get_internals().registered_exception_translators)) {
+    return;
+  }
+  PyErr_SetString(PyExc_SystemError, "an exception no translator took");
+}
+
+constexpr const char* kBoundObservation = "corvalt observation";
+
+// An index argument of the bound values function; false with the error
+// set when it is none.
+bool IndexArgument(PyObject* given, int& index) {
+  int overflow = 0;
+  const long long value = PyLong_AsLongLongAndOverflow(given, &overflow);
+  if (value == -1 && PyErr_Occurred()) return false;
+  if (overflow != 0 || value < std::numeric_limits<int>::min() ||
+      value > std::numeric_limits<int>::max()) {
+    PyErr_SetString(PyExc_OverflowError, "a channel or series index out of range");
+    return false;
+  }
+  index = int(value);
+  return true;
+}
+
+// values(channel, series) of the observation the function is bound to: what
+// Values gives, called without the binding layer's dispatch, for it is the
+// hot path of reading.
+PyObject* BoundValuesCall(PyObject* self, PyObject* const* args,
+                          Py_ssize_t count) {
+  auto* observation = static_cast<std::shared_ptr<NativeObservation>*>(
+      PyCapsule_GetPointer(self, kBoundObservation));
+  int channel = 0, series = 0;
+  if (observation == nullptr) return nullptr;
+  if (count != 2) {
+    PyErr_SetString(PyExc_TypeError, "values takes a channel and a series index");
+    return nullptr;
+  }
+  if (!IndexArgument(args[0], channel) || !IndexArgument(args[1], series)) {
+    return nullptr;
+  }
+  try {
+    return Values(**observation, channel, series).release().ptr();
+  } catch (...) {
+    RaiseCurrent();
+    return nullptr;
+  }
+}
+
+// The observation's values function, bound to it (and keeping it).
+py::object BoundValues(std::shared_ptr<NativeObservation> observation) {
+  static PyMethodDef definition = {
+      "values", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(
+                    &BoundValuesCall)),
+      METH_FASTCALL, "values(channel, series): the series' decoded values"};
+  py::capsule held(new std::shared_ptr<NativeObservation>(std::move(observation)),
+                   kBoundObservation, [](PyObject* capsule) {
+                     delete static_cast<std::shared_ptr<NativeObservation>*>(
+                         PyCapsule_GetPointer(capsule, kBoundObservation));
+                   });
+  PyObject* function = PyCFunction_NewEx(&definition, held.ptr(), nullptr);
+  if (function == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(function);
 }
 
 using Indices = py::array_t<int, py::array::c_style | py::array::forcecast>;
@@ -355,9 +491,9 @@ void ReadEach(NativeObservation& observation, const Indices& channels,
   const int* index = series.data();
   py::gil_scoped_release unlocked;
   Hold hold(observation.File().Lock());
-  reader::ObservationReader& reader = LiveReader(observation);
+  LiveReader(observation);
   for (size_t i = 0; i < count; ++i) {
-    visit(i, reader.Values(channel[i], index[i]));
+    visit(i, observation.Read(channel[i], index[i]));
   }
 }
 
@@ -373,7 +509,7 @@ class BatchOutcomes {
         outcome_(outcomes_.mutable_data()) {}
 
   // Notes the series at i; whether it gave values.
-  bool Note(size_t i, const reader::SeriesValues& values) {
+  bool Note(size_t i, const DecodedSeries& values) {
     const bool has = values.outcome == SeriesOutcome::kValues;
     length_[i] = has ? values.count : 0;
     outcome_[i] = OutcomeCode(values.outcome);
@@ -394,18 +530,16 @@ class BatchOutcomes {
 
 // The values of the decoded series one after another in a new float64
 // array; a series without values adds none.
-py::array_t<double> Concatenated(
-    const std::vector<reader::SeriesValues>& decoded) {
+py::array_t<double> Concatenated(const std::vector<DecodedSeries>& decoded) {
   py::ssize_t total = 0;
-  for (const reader::SeriesValues& values : decoded) {
-    if (values.values != nullptr) total += values.count;
+  for (const DecodedSeries& values : decoded) {
+    if (values.data() != nullptr) total += values.count;
   }
   py::array_t<double> flat(total);
   double* out = flat.mutable_data();
-  for (const reader::SeriesValues& values : decoded) {
-    if (values.values == nullptr) continue;
-    std::memcpy(out, values.values.get(),
-                size_t(values.count) * sizeof(double));
+  for (const DecodedSeries& values : decoded) {
+    if (values.data() == nullptr) continue;
+    std::memcpy(out, values.data(), size_t(values.count) * sizeof(double));
     out += values.count;
   }
   return flat;
@@ -418,9 +552,9 @@ py::array_t<double> Concatenated(
 py::tuple ValuesMany(NativeObservation& observation, const Indices& channels,
                      const Indices& series) {
   BatchOutcomes noted(channels, series);
-  std::vector<reader::SeriesValues> decoded(size_t(channels.size()));
+  std::vector<DecodedSeries> decoded(size_t(channels.size()));
   ReadEach(observation, channels, series,
-           [&](size_t i, reader::SeriesValues values) {
+           [&](size_t i, DecodedSeries values) {
              noted.Note(i, values);
              decoded[i] = std::move(values);
            });
@@ -442,11 +576,11 @@ py::tuple ValuesBlock(NativeObservation& observation, const Indices& channels,
   py::ssize_t misfit = -1;
   ReadEach(
       observation, channels, series,
-      [&](size_t i, const reader::SeriesValues& values) {
+      [&](size_t i, const DecodedSeries& values) {
         double* row = first + py::ssize_t(i) * rows;
         const bool has = noted.Note(i, values);
         if (has && values.count == rows) {
-          std::memcpy(row, values.values.get(), size_t(rows) * sizeof(double));
+          std::memcpy(row, values.data(), size_t(rows) * sizeof(double));
           return;
         }
         if (has && values.count != 0 && misfit < 0) {
@@ -464,16 +598,16 @@ py::tuple ValuesBlock(NativeObservation& observation, const Indices& channels,
 class DistinctValues {
  public:
   // The number of the set, a new one when none before is equal.
-  int Number(reader::SeriesValues values) {
+  int Number(DecodedSeries values) {
     const size_t bytes = size_t(values.count) * sizeof(double);
-    if (last_ >= 0 && Equal(sets_[size_t(last_)], values.values.get(), bytes)) {
+    if (last_ >= 0 && Equal(sets_[size_t(last_)], values.data(), bytes)) {
       return last_;
     }
     const size_t hash = std::hash<std::string_view>{}(std::string_view(
-        reinterpret_cast<const char*>(values.values.get()), bytes));
+        reinterpret_cast<const char*>(values.data()), bytes));
     const auto [first, end] = byHash_.equal_range(hash);
     for (auto found = first; found != end; ++found) {
-      if (Equal(sets_[size_t(found->second)], values.values.get(), bytes)) {
+      if (Equal(sets_[size_t(found->second)], values.data(), bytes)) {
         return last_ = found->second;
       }
     }
@@ -482,16 +616,16 @@ class DistinctValues {
     sets_.push_back(std::move(values));
     return last_;
   }
-  const std::vector<reader::SeriesValues>& Sets() const { return sets_; }
+  const std::vector<DecodedSeries>& Sets() const { return sets_; }
 
  private:
-  static bool Equal(const reader::SeriesValues& set, const double* values,
+  static bool Equal(const DecodedSeries& set, const double* values,
                     size_t bytes) {
     return size_t(set.count) * sizeof(double) == bytes &&
-           (bytes == 0 || std::memcmp(set.values.get(), values, bytes) == 0);
+           (bytes == 0 || std::memcmp(set.data(), values, bytes) == 0);
   }
 
-  std::vector<reader::SeriesValues> sets_;
+  std::vector<DecodedSeries> sets_;
   std::unordered_multimap<size_t, int> byHash_;
   int last_ = -1;
 };
@@ -509,7 +643,7 @@ py::tuple ValuesDistinct(NativeObservation& observation,
   int32_t* number = numbers.mutable_data();
   DistinctValues distinct;
   ReadEach(observation, channels, series,
-           [&](size_t i, reader::SeriesValues values) {
+           [&](size_t i, DecodedSeries values) {
              noted.Note(i, values);
              const bool usable =
                  values.outcome == SeriesOutcome::kValues ||
@@ -517,12 +651,38 @@ py::tuple ValuesDistinct(NativeObservation& observation,
              if (values.outcome != SeriesOutcome::kValues) values.count = 0;
              number[i] = usable ? distinct.Number(std::move(values)) : -1;
            });
-  const std::vector<reader::SeriesValues>& sets = distinct.Sets();
+  const std::vector<DecodedSeries>& sets = distinct.Sets();
   py::array_t<int64_t> lengths(py::ssize_t(sets.size()));
   int64_t* length = lengths.mutable_data();
   for (size_t i = 0; i < sets.size(); ++i) length[i] = sets[i].count;
   return py::make_tuple(Concatenated(sets), lengths, numbers, noted.Outcomes(),
                         noted.Worst());
+}
+
+// count objects of the package's Series class for a channel, each made
+// by the class's allocator with its link, channel index and index set as
+// its __init__ sets them, without running Python code for each: a trend
+// file makes tens of thousands.
+py::tuple NewSeries(const py::type& cls, const py::object& link, int channel,
+                    int count) {
+  PyTypeObject* type = reinterpret_cast<PyTypeObject*>(cls.ptr());
+  static const py::str linkName("_link"), channelName("channel_index"),
+      indexName("index");
+  const py::int_ channelIndex(channel);
+  const py::tuple none;
+  py::tuple made(size_t(count > 0 ? count : 0));
+  for (int i = 0; i < count; ++i) {
+    py::object series =
+        py::reinterpret_steal<py::object>(type->tp_new(type, none.ptr(), nullptr));
+    if (!series) throw py::error_already_set();
+    if (PyObject_SetAttr(series.ptr(), linkName.ptr(), link.ptr()) != 0 ||
+        PyObject_SetAttr(series.ptr(), channelName.ptr(), channelIndex.ptr()) != 0 ||
+        PyObject_SetAttr(series.ptr(), indexName.ptr(), py::int_(i).ptr()) != 0) {
+      throw py::error_already_set();
+    }
+    made[size_t(i)] = std::move(series);
+  }
+  return made;
 }
 
 // values[i], or None where stored[i] is false.
@@ -740,6 +900,9 @@ PYBIND11_MODULE(_corvalt_native, module) {
       [](int units) { return py::str(corvalt::UnitsSymbol(units)); },
       py::arg("units"),
       "The symbol of a units identifier (\"V\", \"Hz\"); empty when none.");
+  module.def("new_series", &NewSeries, py::arg("cls"), py::arg("link"),
+             py::arg("channel"), py::arg("count"),
+             "count Series objects of a channel, made as Series() makes them.");
   module.def("timeline", &Timeline, py::arg("parts"),
              "The timeline of [(observation, channels, series), ...].");
   module.def("open_path", &OpenPath, py::arg("path"),
@@ -765,21 +928,17 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("release", &Release)
       .def("info", &Info)
       .def("trigger", &Trigger)
-      .def("channel", &Channel, py::arg("channel"), py::arg("with_name") = true)
       .def("series_count", &SeriesCount, py::arg("channel"))
       .def("channel_and_series", &ChannelAndSeries, py::arg("channel"))
       .def("series_counts", &SeriesCounts)
+      .def("describe", &Describe, py::arg("known"))
       .def("event", &ObservationEvent)
       .def("event_rows", &ObservationEventRows, py::arg("name"),
            py::arg("number"), py::arg("nominal"))
       .def("envelopes", &ObservationEnvelopes, py::arg("nominal"))
       .def("series_quantities", &SeriesQuantities, py::arg("channel"),
            py::arg("series"))
-      .def("series_definition", &SeriesDefinition, py::arg("channel"),
-           py::arg("series"))
-      .def("series_encoding", &SeriesEncoding, py::arg("channel"),
-           py::arg("series"))
-      .def("values", &Values, py::arg("channel"), py::arg("series"))
+      .def("bound_values", &BoundValues)
       .def("values_many", &ValuesMany, py::arg("channels"), py::arg("series"))
       .def("values_block", &ValuesBlock, py::arg("channels"), py::arg("series"),
            py::arg("rows"))

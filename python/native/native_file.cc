@@ -86,7 +86,10 @@ void NativeFile::Close() {
 }
 
 void NativeFile::Drop() {
-  for (NativeObservation* observation : live_) observation->reader_.reset();
+  for (NativeObservation* observation : live_) {
+    observation->shared_.Clear();
+    observation->reader_.reset();
+  }
   live_.clear();
   reader_.reset();
 }
@@ -103,6 +106,7 @@ NativeObservation::~NativeObservation() {
 
 void NativeObservation::Release() {
   if (reader_ == nullptr) return;
+  shared_.Clear();
   reader_.reset();
   file_->Forget(this);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "python/native/shared_values.h"
 #include "reader/file_reader.h"
 #include "reader/observation_reader.h"
 
@@ -95,6 +96,11 @@ class NativeObservation {
   reader::ObservationReader* Reader() { return reader_.get(); }
   NativeFile& File() { return *file_; }
   bool FileClosed() const { return file_->Closed(); }
+  // The values of its series, shared ones decoded once. REQUIRES: the
+  // file's lock is held and the observation is live.
+  DecodedSeries Read(int channel, int series) {
+    return shared_.Read(*reader_, channel, series);
+  }
   // Drops the observation on the library's side; idempotent. REQUIRES:
   // the file's lock is held.
   void Release();
@@ -103,6 +109,7 @@ class NativeObservation {
   friend class NativeFile;
   std::shared_ptr<NativeFile> file_;
   std::unique_ptr<reader::ObservationReader> reader_;
+  SharedValues shared_;
 };
 
 }  // namespace python

@@ -1,8 +1,9 @@
 """The package on every hostile input class: a full read (every series'
-values) and the wide data frame of every observation stay within 256 MiB
-plus 64 times the file's size of memory above what the interpreter held
-before, under an address-space limit that leaves no more, and within 10 s
-of processor time; a failure is a CorvaltError, never another."""
+values) and the wide and the long data frame of every observation stay
+within 256 MiB plus 64 times the file's size of memory above what the
+interpreter held before, under an address-space limit that leaves no
+more, and within 10 s of processor time; a failure is a CorvaltError,
+never another."""
 
 import os
 import pathlib
@@ -28,26 +29,38 @@ limit = held() + bound
 resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
 before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
 start = time.process_time()
-failure = "-"
-try:
-    with corvalt.open(path, partial=True) as f:
-        for observation in f.observations:
+failures = set()
+
+def attempt(read):
+    try:
+        read()
+    except corvalt.CorvaltError as error:
+        failures.add(type(error).__name__)
+
+def every_value(observation):
+    for channel in observation.channels:
+        for series in channel.series:
             try:
-                for channel in observation.channels:
-                    for series in channel.series:
-                        try:
-                            series.values()
-                        except corvalt.SeriesError:
-                            pass
-                observation.to_dataframe("wide")
-            except corvalt.CorvaltError as error:
-                failure = type(error).__name__
-            finally:
-                observation.release()
-except corvalt.CorvaltError as error:
-    failure = type(error).__name__
+                series.values()
+            except corvalt.SeriesError:
+                pass
+
+def read_all(f):
+    for observation in f.observations:
+        try:
+            attempt(lambda: every_value(observation))
+            attempt(lambda: observation.to_dataframe("wide"))
+            attempt(lambda: observation.to_dataframe("long"))
+        finally:
+            observation.release()
+
+def read_file():
+    with corvalt.open(path, partial=True) as f:
+        read_all(f)
+
+attempt(read_file)
 peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
-print(peak - before, time.process_time() - start, failure)
+print(peak - before, time.process_time() - start, ",".join(sorted(failures)) or "-")
 """
 
 
@@ -82,6 +95,6 @@ def test_every_hostile_class_reads_within_the_bound(generated):
             problems.append(f"{path.name}: {seconds} s")
         # Out of memory is the one failure no file within the bound may
         # cause.
-        if failure == "OutOfMemoryError":
+        if "OutOfMemoryError" in failure.split(","):
             problems.append(f"{path.name}: out of memory within the bound")
     assert not problems, "\n".join(problems)

@@ -71,6 +71,19 @@ def test_undecodable_series_raise_unless_skipped(generated):
         assert len(f.observations[0].to_dataframe("long")) == 0
 
 
+def test_a_long_frame_past_its_files_allowance_is_refused(generated):
+    pytest.importorskip("pandas")
+    # 100 series that share one of 65,536 values, in a file of a few KB:
+    # their long frame would take 42 bytes a row, past 256 MiB.
+    with corvalt.open(generated / "hostile" / "hostile-shared-series.pqd") as f:
+        observation = f.observations[0]
+        with pytest.raises(corvalt.FrameLimitError, match=r"would hold 6553600 rows, 262 MiB, "
+                                                          r"past the 256 MiB its file allows"):
+            observation.to_dataframe("long")
+        assert observation.to_dataframe("wide").shape == (65536, 100)
+        assert len(observation.channels[0].series[0].values()) == 65536
+
+
 def test_wide_frame_is_indexed_by_time_with_a_column_per_series(generated):
     pd = pytest.importorskip("pandas")
     with corvalt.open(generated / "rich.pqd") as f:

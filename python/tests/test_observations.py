@@ -56,3 +56,24 @@ def test_event_characteristics_as_stored(generated):
         assert (event.magnitude, event.duration) == (0.5 + 0.01 * 4, 0.02 * 5)
         assert event.disturbance_category.raw == "dd56ef6a-7edd-11d2-b30a-00609789d193"
         assert (trend.magnitude, trend.duration, trend.disturbance_category) == (None, None, None)
+
+
+def test_an_observation_describes_its_channels_and_series_in_one_call(sample, monkeypatch):
+    import corvalt._reader as reader
+
+    described = []
+    original = reader.ObservationReader.description
+
+    def counted(self):
+        described.append(self)
+        return original(self)
+
+    monkeypatch.setattr(reader.ObservationReader, "description", counted)
+    with corvalt.open(sample) as f:
+        for observation in f.observations:
+            for channel in observation.channels:
+                assert channel.name and channel.phase.name
+                for series in channel.series:
+                    assert series.units.name and series.label and series.scale != 0
+                    series.physical_type, series.offset, series.value_type_name
+        assert len(described) == len(f.observations) == 2

@@ -2,6 +2,7 @@
 query, and what the generator stored."""
 
 import datetime
+import itertools
 import sys
 
 import numpy as np
@@ -174,6 +175,45 @@ def test_values_are_a_fresh_array_each_call(generated):
         holders = sys.getrefcount(first.base) - 1  # less getrefcount's own
         assert type(first.base).__name__ == "PyCapsule" and holders == 1
         assert np.all(second != -1.0)
+
+
+def test_values_several_series_show_are_read_only_views_of_one_array(generated):
+    with corvalt.open(generated / "hostile" / "hostile-shared-series.pqd") as f:
+        observation = f.observations[0]
+        series = observation.channels[0].series
+        arrays = [s.values() for s in series]  # the first holds them, 99 share it
+        assert len(arrays) == 100 and arrays[0].size == 1 << 16 and np.all(arrays[0] == 7.0)
+        assert all(np.shares_memory(arrays[0], a) for a in arrays[1:])
+        assert not any(a.flags.writeable for a in arrays)
+        with pytest.raises(ValueError):
+            arrays[1][0] = 1.0
+        with pytest.raises(ValueError):
+            arrays[1].flags.writeable = True
+        observation.release()
+        # The arrays outlive the observation; a new request does not.
+        assert arrays[-1][-1] == 7.0
+        with pytest.raises(corvalt.ClosedError, match="it was released"):
+            series[1].values()
+
+
+def test_only_values_that_several_series_show_are_shared(sample, c_library):
+    expected = c_library.read_file(sample)
+    with corvalt.open(sample) as f:
+        observation = f.observations[0]
+        stored = expected["observations"][observation.record_index]["channels"]
+        arrays = {(c.index, s.index): s.values()
+                  for c in observation.channels for s in c.series}
+        for (c, s), values in arrays.items():
+            assert same_doubles(values, stored[c]["series"][s]["values"])
+        # Channel 0's time series, which every other channel shares.
+        shared = sorted(key for key, values in arrays.items() if not values.flags.writeable)
+        assert shared == [(c, 0) for c in range(len(observation.channels))]
+        assert all(np.shares_memory(arrays[(0, 0)], arrays[key]) for key in shared)
+        own = [values for values in arrays.values() if values.flags.writeable]
+        assert len(own) == len(arrays) - len(shared)
+        assert not any(np.shares_memory(a, b) for a, b in itertools.combinations(own, 2))
+        again = observation.channels[1].series[1].values()
+        assert again.flags.writeable and not np.shares_memory(again, arrays[(1, 1)])
 
 
 EPOCHS = [
