@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tool/formats/json_output.h"
+#include "tool/number_format.h"
 
 namespace corvalt {
 namespace tool {
@@ -27,6 +28,8 @@ class JsonStream {
   // An array of numbers on one line, filled by Number().
   void BeginNumbers();
   void Number(double value);
+  // Every value of [begin, end) as items of the open array of numbers.
+  void Numbers(const double* begin, const double* end);
   void EndNumbers();
 
   // The key of the next member of the open object.
@@ -48,6 +51,10 @@ class JsonStream {
   // Before an item of the open array or after a Key(): the separator and
   // the indentation.
   void BeforeValue();
+  // Writes the numbers gathered so far.
+  void Flush();
+  // Writes the item of an array of numbers at the block's end.
+  void AppendNumber(double value, int items);
   void Open(char bracket, bool object, bool numbers);
   void Close(char bracket);
   int Depth() const { return int(levels_.size()); }
@@ -55,7 +62,14 @@ class JsonStream {
   std::ostream& out_;
   std::vector<Level> levels_;
   bool afterKey_ = false;
-  std::string number_;
+  // Numbers of the open array of numbers, written in blocks.
+  std::vector<char> numbers_;
+  size_t used_ = 0;
+  // The text of the number gathered last, which a run of equal values
+  // copies.
+  double last_ = 0.0;
+  char lastText_[kDoubleTextMax] = {'0'};
+  size_t lastLength_ = 1;
 };
 
 }  // namespace tool
