@@ -18,7 +18,10 @@ namespace tool {
 
 class JsonStream {
  public:
-  explicit JsonStream(std::ostream& out) : out_(out) {}
+  // With depth above 0, what is written is laid out as a value nested that
+  // deep in a document (text to be put in one later, as by Verbatim).
+  explicit JsonStream(std::ostream& out, int depth = 0)
+      : out_(out), depth_(depth) {}
 
   void BeginObject();
   void EndObject();
@@ -38,6 +41,13 @@ class JsonStream {
   void Value(const Json& value);
   // Every member of `object` as members of the open object.
   void Members(const Json& object);
+  // A whole value that write(stream) puts out, laid out for this place
+  // (by a JsonStream of this depth).
+  template <typename Write>
+  void Verbatim(Write write) {
+    BeforeValue();
+    write(out_);
+  }
 
   // Ends the document with a line end.
   void Finish();
@@ -57,9 +67,10 @@ class JsonStream {
   void AppendNumber(double value, int items);
   void Open(char bracket, bool object, bool numbers);
   void Close(char bracket);
-  int Depth() const { return int(levels_.size()); }
+  int Depth() const { return depth_ + int(levels_.size()); }
 
   std::ostream& out_;
+  int depth_;
   std::vector<Level> levels_;
   bool afterKey_ = false;
   // Numbers of the open array of numbers, written in blocks.
