@@ -133,10 +133,9 @@ TEST(BoundedFrontEnds, CheckJsonMemoryDoesNotGrowWithTheRecords) {
   if (builder == 0) {
     bool written = true;
     for (int scale = 0; scale < 2; ++scale) {
-      written &= tf::WriteBytes(
-          files[scale].path(),
-          tf::BuildHostile(HostileKind::kManyRecords, kRecords << (2 * scale),
-                           0));
+      written &= tf::WriteBytes(files[scale].path(),
+                                tf::BuildHostile(HostileKind::kManyRecords,
+                                                 kRecords << (2 * scale), 0));
     }
     _exit(written ? 0 : 1);
   }
@@ -156,9 +155,9 @@ TEST(BoundedFrontEnds, CheckJsonMemoryDoesNotGrowWithTheRecords) {
     for (int scale = 0; scale < 2; ++scale) {
       std::vector<std::string> args = {"check", files[scale].path()};
       if (json) args.insert(args.begin() + 1, "--json");
-      const tf::BoundedRun run = tf::RunBounded(CORVALT_TOOL_PATH, args,
-                                                output.path(),
-                                                MemoryBound(size_t(sizes[scale])));
+      const tf::BoundedRun run =
+          tf::RunBounded(CORVALT_TOOL_PATH, args, output.path(),
+                         MemoryBound(size_t(sizes[scale])));
       ASSERT_TRUE(run.exited && run.status == 0) << run.err;
       ASSERT_GT(run.outputBytes, int64_t(kRecords) << (2 * scale));
       peak[scale] = run.peakBytes;

@@ -1,11 +1,11 @@
 // The record-by-record and observation-by-observation checks.
 #include "tool/file_check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <algorithm>
 #include <vector>
 
 #include "reader/compression_names.h"

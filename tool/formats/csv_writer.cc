@@ -11,7 +11,8 @@ namespace corvalt {
 namespace tool {
 
 char* CsvWriter::Room(size_t n) {
-  if (row_.size() - used_ < n) row_.resize(std::max(row_.size() * 2, used_ + n));
+  if (row_.size() - used_ < n)
+    row_.resize(std::max(row_.size() * 2, used_ + n));
   return row_.data() + used_;
 }
 

@@ -24,8 +24,8 @@ TEST(CsvWriter, QuotesOnlyCellsThatNeedIt) {
 
 TEST(CsvWriter, RepeatsACellOfTheRowAsOftenAsAsked) {
   for (size_t times : {0, 1, 2, 3, 5, 8, 13}) {
-    for (const std::string& text : {std::string("7"), std::string(""),
-                                    std::string("a,\"b\"")}) {
+    for (const std::string& text :
+         {std::string("7"), std::string(""), std::string("a,\"b\"")}) {
       std::ostringstream repeated;
       std::ostringstream written;
       CsvWriter a(repeated);

@@ -43,8 +43,8 @@ void LinkSharedColumns(std::vector<Column>& columns) {
     columns[j].source = sources.emplace(cells, j).first->second;
   }
   for (size_t j = columns.size(); j-- > 0;) {
-    const bool joins = j + 1 < columns.size() &&
-                       columns[j + 1].source == columns[j].source;
+    const bool joins =
+        j + 1 < columns.size() && columns[j + 1].source == columns[j].source;
     columns[j].run = joins ? columns[j + 1].run + 1 : 1;
   }
 }
