@@ -7,6 +7,9 @@
 // within 10 s of processor time plus 1 s per 100 MB written, and twice the
 // input costs at most 2.5 times the instructions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -162,6 +165,60 @@ TEST(BoundedFrontEnds, TimelineMemoryDoesNotGrowWithItsOutput) {
   EXPECT_GT(written[1], 3 * written[0]);
   // Every value held would cost 24 bytes a cell, 17 MB more here.
   EXPECT_LE(peak[1], peak[0] + (int64_t(2) << 20));
+}
+
+// The JSON report of check is spooled as the check goes, not built whole:
+// four times the records cost it no more memory than they cost the text
+// report, whose lines are one per record too.
+TEST(BoundedFrontEnds, CheckJsonMemoryDoesNotGrowWithTheRecords) {
+  if (!tf::kPlainAllocator) {
+    GTEST_SKIP() << "the sanitizers' allocators keep freed memory";
+  }
+  // The files are built by a child of its own: a run's peak counts the
+  // memory of the test process it was forked from, which stays small.
+  const int kRecords = 20000;
+  tf::TempFile files[2] = {tf::TempFile("records.pqd"),
+                           tf::TempFile("more-records.pqd")};
+  const pid_t builder = fork();
+  ASSERT_GE(builder, 0);
+  if (builder == 0) {
+    bool written = true;
+    for (int scale = 0; scale < 2; ++scale) {
+      written &= tf::WriteBytes(files[scale].path(),
+                                tf::BuildHostile(HostileKind::kManyRecords,
+                                                 kRecords << (2 * scale), 0));
+    }
+    _exit(written ? 0 : 1);
+  }
+  int built = -1;
+  ASSERT_EQ(waitpid(builder, &built, 0), builder);
+  ASSERT_TRUE(WIFEXITED(built) && WEXITSTATUS(built) == 0);
+  int64_t sizes[2] = {0, 0};
+  for (int scale = 0; scale < 2; ++scale) {
+    struct stat st {};
+    ASSERT_EQ(stat(files[scale].path().c_str(), &st), 0);
+    sizes[scale] = int64_t(st.st_size);
+  }
+  tf::TempFile output("output");
+  int64_t growth[2] = {0, 0};  // text, JSON
+  for (int json = 0; json < 2; ++json) {
+    int64_t peak[2] = {0, 0};
+    for (int scale = 0; scale < 2; ++scale) {
+      std::vector<std::string> args = {"check", files[scale].path()};
+      if (json) args.insert(args.begin() + 1, "--json");
+      const tf::BoundedRun run =
+          tf::RunBounded(CORVALT_TOOL_PATH, args, output.path(),
+                         MemoryBound(size_t(sizes[scale])));
+      ASSERT_TRUE(run.exited && run.status == 0) << run.err;
+      ASSERT_GT(run.outputBytes, int64_t(kRecords) << (2 * scale));
+      peak[scale] = run.peakBytes;
+    }
+    growth[json] = peak[1] - peak[0];
+  }
+  std::printf("growth for %d more records: text %lld KB, JSON %lld KB\n",
+              3 * kRecords, (long long)(growth[0] >> 10),
+              (long long)(growth[1] >> 10));
+  EXPECT_LE(growth[1], growth[0] + (int64_t(8) << 20));
 }
 
 }  // namespace

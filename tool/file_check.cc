@@ -1,11 +1,12 @@
 // The record-by-record and observation-by-observation checks.
 #include "tool/file_check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <set>
+#include <vector>
 
 #include "reader/compression_names.h"
 #include "reader/decoded_cap.h"
@@ -50,17 +51,19 @@ class Checker {
  public:
   // The reader's walk gives the container's settings and, after the
   // byte-by-byte walk, the observations.
-  Checker(const std::string& path, std::FILE* file, int64_t size)
+  Checker(const std::string& path, std::FILE* file, int64_t size,
+          CheckSink& sink)
       : file_(file),
+        sink_(sink),
         reader_(reader::FileReader::Open(path, nullptr,
                                          DecodedCapFromEnvironment())) {
-    report_.fileSize = size;
+    totals_.fileSize = size;
     budget_.Start(size, DecodedCapFromEnvironment());
   }
 
   void WalkChain();
   void CheckObservations();
-  CheckReport TakeReport() { return std::move(report_); }
+  CheckTotals Totals() const { return totals_; }
 
  private:
   void CheckContainer(const RecordReport& record);
@@ -75,12 +78,13 @@ class Checker {
   // Reports a body that the file's budget does not let the reader read.
   void Refused(const RecordReport& record, int64_t bodyStart);
   void Add(int record, int64_t offset, const std::string& message) {
-    report_.problems.push_back({record, offset, message});
+    sink_.Found({record, offset, message});
   }
 
   std::FILE* file_;
+  CheckSink& sink_;
   std::unique_ptr<reader::FileReader> reader_;
-  CheckReport report_;
+  CheckTotals totals_;
   ContainerCompression compression_;
   // What reading the file's bodies one after the other may cost, as the
   // reader's walk counts it, so that a body is cut or refused here where
@@ -90,8 +94,9 @@ class Checker {
 };
 
 void Checker::WalkChain() {
-  const int64_t size = report_.fileSize;
-  std::set<int64_t> walked;
+  const int64_t size = totals_.fileSize;
+  // One bit per offset of the file: the records walked.
+  std::vector<bool> walked(size_t(std::max<int64_t>(size, 0)));
   int64_t position = 0;
   std::vector<uint8_t> bytes;
   for (int index = 0;; ++index) {
@@ -115,7 +120,7 @@ void Checker::WalkChain() {
               : "no record signature at offset " + std::to_string(position));
       return;
     }
-    walked.insert(position);
+    walked[size_t(position)] = true;
     RecordReport record;
     record.index = index;
     record.position = position;
@@ -129,7 +134,7 @@ void Checker::WalkChain() {
                         compression_.style == ID_COMP_STYLE_RECORDLEVEL &&
                         compression_.algorithm == ID_COMP_ALG_ZLIB;
     CheckBody(record);
-    report_.records.push_back(record);
+    sink_.Record(record);
 
     const int64_t link = header.nextPosition;
     if (link == 0) {
@@ -144,7 +149,7 @@ void Checker::WalkChain() {
           from + " lies outside the file (" + std::to_string(size) + " bytes)");
       return;
     }
-    if (walked.count(link) != 0) {
+    if (walked[size_t(link)]) {
       Add(index, position, from + " repeats a record already walked");
       return;
     }
@@ -205,11 +210,11 @@ void Checker::CheckBody(RecordReport& record) {
         "negative body size " + std::to_string(record.bodySize));
     return;
   }
-  if (bodyStart > report_.fileSize - record.bodySize) {
+  if (bodyStart > totals_.fileSize - record.bodySize) {
     Add(record.index, bodyStart,
         "the body of " + std::to_string(record.bodySize) + " bytes at offset " +
             std::to_string(bodyStart) + " runs past the end of the file (" +
-            std::to_string(report_.fileSize) + " bytes)");
+            std::to_string(totals_.fileSize) + " bytes)");
     return;
   }
   std::vector<uint8_t> stored;
@@ -305,7 +310,7 @@ void Checker::CheckStructure(const RecordReport& record, int64_t bodyStart,
 void Checker::CheckObservations() {
   // A walk that listed no record has its failure among the problems.
   const std::vector<int> observations = reader_->ObservationRecords();
-  report_.observations = int(observations.size());
+  totals_.observations = int(observations.size());
   for (size_t n = 0; n < observations.size(); ++n) {
     CheckObservation(int(n), observations[n]);
   }
@@ -390,16 +395,16 @@ const char* ChecksumVerdictKey(ChecksumVerdict verdict) {
   return "not-checked";
 }
 
-CheckReport CheckFile(const std::string& path) {
+CheckTotals CheckFile(const std::string& path, CheckSink& sink) {
   const int64_t size = RegularFileSize(path);
   File file(std::fopen(path.c_str(), "rb"));
   if (file == nullptr) {
     throw ToolError(std::string("cannot open: ") + std::strerror(errno));
   }
-  Checker checker(path, file.get(), size);
+  Checker checker(path, file.get(), size, sink);
   checker.WalkChain();
   checker.CheckObservations();
-  return checker.TakeReport();
+  return checker.Totals();
 }
 
 }  // namespace tool

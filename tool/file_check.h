@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "storage/record_checksum.h"
 #include "tags/guid.h"
@@ -38,15 +37,24 @@ struct Problem {
   std::string message;
 };
 
-struct CheckReport {
-  int64_t fileSize = 0;
-  std::vector<RecordReport> records;
-  int observations = 0;
-  std::vector<Problem> problems;
+// Is told each record and each problem as the check finds them: records in
+// the order of the chain, problems in the order they are found.
+class CheckSink {
+ public:
+  virtual ~CheckSink() = default;
+  virtual void Record(const RecordReport& record) = 0;
+  virtual void Found(const Problem& problem) = 0;
 };
 
-// Checks the file at path. Throws ToolError when it cannot be opened.
-CheckReport CheckFile(const std::string& path);
+struct CheckTotals {
+  int64_t fileSize = 0;
+  int observations = 0;
+};
+
+// Checks the file at path, telling sink what it finds, and holds no more
+// than one record's body at a time. Throws ToolError when the file cannot
+// be opened.
+CheckTotals CheckFile(const std::string& path, CheckSink& sink);
 
 }  // namespace tool
 }  // namespace corvalt

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace corvalt {
 namespace tool {
@@ -82,6 +85,43 @@ TEST(FormatDouble, ReadsBackExactlyWithNoShorterForm) {
       EXPECT_FALSE(SameBits(std::strtod(shorter, nullptr), v))
           << text << " could be " << shorter;
     }
+  }
+}
+
+// What std::to_chars writes for v without a format.
+std::string ToChars(double v) {
+  char buffer[64];
+  return std::string(buffer, std::to_chars(buffer, buffer + 64, v).ptr);
+}
+
+TEST(FormatDouble, WritesWholeNumbersAsToCharsDoes) {
+  std::vector<double> values;
+  for (int i = -100000; i <= 100000; ++i) values.push_back(i);
+  // Round numbers, where the scientific form may be the shorter one, and
+  // their neighbours, up to and past the largest exact whole numbers.
+  for (double power = 1; power < 1e20; power *= 10) {
+    for (int d = 1; d < 1000; ++d) {
+      for (double v : {d * power, d * power + 1, d * power - 1}) {
+        values.push_back(v);
+        values.push_back(-v);
+      }
+    }
+  }
+  values.push_back(9007199254740992.0);
+  values.push_back(999999999999999.0);
+  values.push_back(1e15);
+  for (double v : values) {
+    ASSERT_EQ(FormatDouble(v), ToChars(v)) << v;
+  }
+}
+
+TEST(FormatDouble, WritesIntoABufferOfTheGivenRoom) {
+  char buffer[kDoubleTextMax];
+  for (double v : {-2.2250738585072014e-308, -1.7976931348623157e308, 0.1,
+                   -123456789012345.0, -0.0}) {
+    char* end = WriteDouble(buffer, v);
+    ASSERT_LE(end - buffer, kDoubleTextMax);
+    EXPECT_EQ(std::string(buffer, end), ToChars(v));
   }
 }
 

@@ -1,5 +1,6 @@
-// Writes go straight to the descriptor in 64 KiB blocks; the first errno
-// of a failed write is the reason reported.
+// Writes go to the descriptor in 1 MiB blocks, so that gigabytes of
+// output take few system calls; the first errno of a failed write is the
+// reason reported.
 #include "tool/output_target.h"
 
 #include <fcntl.h>
@@ -14,7 +15,7 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kBufferSize = 1024 * 1024;
 
 }  // namespace
 
@@ -24,9 +25,7 @@ DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd), buffer_(kBufferSize) {
 
 DescriptorBuffer::~DescriptorBuffer() { Drain(); }
 
-bool DescriptorBuffer::Drain() {
-  const char* p = pbase();
-  size_t left = size_t(pptr() - pbase());
+bool DescriptorBuffer::WriteAll(const char* p, size_t left) {
   while (left > 0 && error_ == 0) {
     const ssize_t n = ::write(fd_, p, left);
     if (n < 0) {
@@ -37,6 +36,11 @@ bool DescriptorBuffer::Drain() {
     p += n;
     left -= size_t(n);
   }
+  return error_ == 0;
+}
+
+bool DescriptorBuffer::Drain() {
+  WriteAll(pbase(), size_t(pptr() - pbase()));
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   return error_ == 0;
 }
@@ -48,6 +52,12 @@ DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
     pbump(1);
   }
   return traits_type::not_eof(c);
+}
+
+std::streamsize DescriptorBuffer::xsputn(const char* s, std::streamsize n) {
+  if (size_t(n) < buffer_.size()) return std::streambuf::xsputn(s, n);
+  if (!Drain() || !WriteAll(s, size_t(n))) return 0;
+  return n;
 }
 
 int DescriptorBuffer::sync() { return Drain() ? 0 : -1; }

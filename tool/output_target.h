@@ -27,10 +27,13 @@ class DescriptorBuffer : public std::streambuf {
 
  protected:
   int_type overflow(int_type c) override;
+  // A write of a buffer's worth or more goes to the descriptor directly.
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
   int sync() override;
 
  private:
   bool Drain();
+  bool WriteAll(const char* p, size_t n);
 
   int fd_;
   int error_ = 0;

@@ -4,27 +4,44 @@
 #ifndef CORVALT_TOOL_CSV_WRITER_H_
 #define CORVALT_TOOL_CSV_WRITER_H_
 
+#include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace corvalt {
 namespace tool {
 
 class CsvWriter {
  public:
-  explicit CsvWriter(std::ostream& out) : out_(out) {}
+  // Where a cell of the row being gathered lies, to write it again.
+  struct CellSpan {
+    size_t begin = 0;
+    size_t end = 0;
+  };
+
+  explicit CsvWriter(std::ostream& out) : out_(out), row_(4096) {}
 
   void Cell(const std::string& text);
   // A number in the shortest form that reads back as the same double.
   void Number(double value);
+  // The cell written last in this row.
+  CellSpan LastCell() const { return last_; }
+  // `times` more cells, each the text of `cell`, a cell of this row:
+  // columns that show the same values are formatted once per row.
+  void RepeatCell(CellSpan cell, size_t times);
   void EndRow();
 
  private:
   void Separate();
+  // Room for n more characters of the row.
+  char* Room(size_t n);
 
   std::ostream& out_;
   bool rowStarted_ = false;
-  std::string row_;
+  std::vector<char> row_;
+  size_t used_ = 0;
+  CellSpan last_;
 };
 
 }  // namespace tool

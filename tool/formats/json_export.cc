@@ -29,7 +29,7 @@ void StreamObservationJson(JsonStream& json, const PqdifFile& file, int number,
       if (s.decoded) {
         json.Key("values");
         json.BeginNumbers();
-        for (double v : s.values) json.Number(v);
+        json.Numbers(s.values.begin(), s.values.end());
         json.EndNumbers();
       }
       json.EndObject();

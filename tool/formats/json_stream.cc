@@ -2,6 +2,7 @@
 #include "tool/formats/json_stream.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "tool/number_format.h"
 
@@ -15,7 +16,17 @@ void Indent(std::ostream& out, int depth) {
 
 }  // namespace
 
+// Numbers gathered before they are written in one block.
+constexpr size_t kNumberBlock = 64 * 1024;
+
+void JsonStream::Flush() {
+  if (used_ == 0) return;
+  out_.write(numbers_.data(), std::streamsize(used_));
+  used_ = 0;
+}
+
 void JsonStream::BeforeValue() {
+  Flush();
   if (afterKey_) {
     afterKey_ = false;
     return;
@@ -38,6 +49,7 @@ void JsonStream::Open(char bracket, bool object, bool numbers) {
 }
 
 void JsonStream::Close(char bracket) {
+  Flush();
   const Level level = levels_.back();
   levels_.pop_back();
   // Numbers stay on their line; other containers close on a line of their
@@ -57,14 +69,48 @@ void JsonStream::EndArray() { Close(']'); }
 void JsonStream::BeginNumbers() { Open('[', false, true); }
 
 void JsonStream::Number(double value) {
-  BeforeValue();
-  if (std::isfinite(value)) {
-    number_.clear();
-    AppendDouble(number_, value);
-    out_ << number_;
-  } else {
-    out_ << "null";
+  if (afterKey_ || levels_.empty() || !levels_.back().numbers) {
+    BeforeValue();
+    out_ << (std::isfinite(value) ? FormatDouble(value) : "null");
+    return;
   }
+  Level& level = levels_.back();
+  AppendNumber(value, level.items++);
+}
+
+void JsonStream::Numbers(const double* begin, const double* end) {
+  if (afterKey_ || levels_.empty() || !levels_.back().numbers) {
+    for (const double* v = begin; v != end; ++v) Number(*v);
+    return;
+  }
+  Level& level = levels_.back();
+  for (const double* v = begin; v != end; ++v) AppendNumber(*v, level.items++);
+}
+
+void JsonStream::AppendNumber(double value, int items) {
+  if (numbers_.empty()) numbers_.resize(kNumberBlock + kDoubleTextMax + 2);
+  char* out = numbers_.data() + used_;
+  if (items > 0) {
+    *out++ = ',';
+    *out++ = ' ';
+  }
+  if (std::memcmp(&value, &last_, sizeof value) == 0) {
+    std::memcpy(out, lastText_, lastLength_);
+    out += lastLength_;
+  } else {
+    char* const start = out;
+    if (std::isfinite(value)) {
+      out = WriteDouble(out, value);
+    } else {
+      std::memcpy(out, "null", 4);
+      out += 4;
+    }
+    last_ = value;
+    lastLength_ = size_t(out - start);
+    std::memcpy(lastText_, start, lastLength_);
+  }
+  used_ = size_t(out - numbers_.data());
+  if (used_ >= kNumberBlock) Flush();
 }
 
 void JsonStream::EndNumbers() { Close(']'); }
@@ -88,7 +134,10 @@ void JsonStream::Members(const Json& object) {
   }
 }
 
-void JsonStream::Finish() { out_ << '\n'; }
+void JsonStream::Finish() {
+  Flush();
+  out_ << '\n';
+}
 
 }  // namespace tool
 }  // namespace corvalt

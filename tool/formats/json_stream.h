@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "tool/formats/json_output.h"
+#include "tool/number_format.h"
 
 namespace corvalt {
 namespace tool {
 
 class JsonStream {
  public:
-  explicit JsonStream(std::ostream& out) : out_(out) {}
+  // With depth above 0, what is written is laid out as a value nested that
+  // deep in a document (text to be put in one later, as by Verbatim).
+  explicit JsonStream(std::ostream& out, int depth = 0)
+      : out_(out), depth_(depth) {}
 
   void BeginObject();
   void EndObject();
@@ -27,6 +31,8 @@ class JsonStream {
   // An array of numbers on one line, filled by Number().
   void BeginNumbers();
   void Number(double value);
+  // Every value of [begin, end) as items of the open array of numbers.
+  void Numbers(const double* begin, const double* end);
   void EndNumbers();
 
   // The key of the next member of the open object.
@@ -35,6 +41,13 @@ class JsonStream {
   void Value(const Json& value);
   // Every member of `object` as members of the open object.
   void Members(const Json& object);
+  // A whole value that write(stream) puts out, laid out for this place
+  // (by a JsonStream of this depth).
+  template <typename Write>
+  void Verbatim(Write write) {
+    BeforeValue();
+    write(out_);
+  }
 
   // Ends the document with a line end.
   void Finish();
@@ -48,14 +61,26 @@ class JsonStream {
   // Before an item of the open array or after a Key(): the separator and
   // the indentation.
   void BeforeValue();
+  // Writes the numbers gathered so far.
+  void Flush();
+  // Writes the item of an array of numbers at the block's end.
+  void AppendNumber(double value, int items);
   void Open(char bracket, bool object, bool numbers);
   void Close(char bracket);
-  int Depth() const { return int(levels_.size()); }
+  int Depth() const { return depth_ + int(levels_.size()); }
 
   std::ostream& out_;
+  int depth_;
   std::vector<Level> levels_;
   bool afterKey_ = false;
-  std::string number_;
+  // Numbers of the open array of numbers, written in blocks.
+  std::vector<char> numbers_;
+  size_t used_ = 0;
+  // The text of the number gathered last, which a run of equal values
+  // copies.
+  double last_ = 0.0;
+  char lastText_[kDoubleTextMax] = {'0'};
+  size_t lastLength_ = 1;
 };
 
 }  // namespace tool

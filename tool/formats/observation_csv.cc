@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <tuple>
 
 #include "tags/tag_ids.h"
 #include "tool/formats/csv_writer.h"
@@ -21,7 +23,31 @@ struct Column {
   std::string header;
   const ValueArray* values;
   Kind kind;
+  // The first column with the same cells (the same array and kind), this
+  // one's own index when none before it; its cell is written once per row
+  // and copied here.
+  size_t source = 0;
+  // The columns from this one on that copy the same source, one after
+  // the other.
+  size_t run = 1;
 };
+
+// Finds each column's source and the runs of columns that copy one: many
+// series that share one series show one array.
+void LinkSharedColumns(std::vector<Column>& columns) {
+  using Cells = std::tuple<const double*, size_t, Column::Kind>;
+  std::map<Cells, size_t> sources;
+  for (size_t j = 0; j < columns.size(); ++j) {
+    const Column& c = columns[j];
+    const Cells cells{c.values->data(), c.values->size(), c.kind};
+    columns[j].source = sources.emplace(cells, j).first->second;
+  }
+  for (size_t j = columns.size(); j-- > 0;) {
+    const bool joins =
+        j + 1 < columns.size() && columns[j + 1].source == columns[j].source;
+    columns[j].run = joins ? columns[j + 1].run + 1 : 1;
+  }
+}
 
 std::vector<Column> PlanColumns(const std::vector<ChannelData>& channels,
                                 const ObservationView& view) {
@@ -48,7 +74,29 @@ std::vector<Column> PlanColumns(const std::vector<ChannelData>& channels,
           {ColumnHeader(data, s), &s.values, Column::Kind::kNumber});
     }
   }
+  LinkSharedColumns(columns);
   return columns;
+}
+
+// One cell of column at row r.
+void WriteCell(const Column& column, size_t r, const ObservationView& view,
+               Epoch epoch, CsvWriter& csv) {
+  if (r >= column.values->size()) {
+    csv.Cell("");
+    return;
+  }
+  const double v = (*column.values)[r];
+  switch (column.kind) {
+    case Column::Kind::kNumber:
+      csv.Number(v);
+      break;
+    case Column::Kind::kSecondsAsTime:
+      csv.Cell(FormatTimestampPlus(view.start, v, epoch));
+      break;
+    case Column::Kind::kDaysAsTime:
+      csv.Cell(FormatFractionalDays(v, epoch));
+      break;
+  }
 }
 
 // The header of an export without values: a column for each series (for
@@ -82,25 +130,18 @@ void WriteObservationCsv(const std::vector<ChannelData>& channels,
   }
   csv.EndRow();
   Progress progress("writing rows", int(std::min<size_t>(rows, INT32_MAX)));
-  std::string cell;
+  // Where each source column's cell of the row lies.
+  std::vector<CsvWriter::CellSpan> cells(columns.size());
   for (size_t r = 0; r < rows; ++r) {
-    for (const Column& column : columns) {
-      if (r >= column.values->size()) {
-        csv.Cell("");
-        continue;
+    for (size_t j = 0; j < columns.size(); j += columns[j].run) {
+      const Column& column = columns[j];
+      size_t copies = column.run;
+      if (column.source == j) {
+        WriteCell(column, r, view, epoch, csv);
+        cells[j] = csv.LastCell();
+        --copies;
       }
-      const double v = (*column.values)[r];
-      switch (column.kind) {
-        case Column::Kind::kNumber:
-          csv.Number(v);
-          break;
-        case Column::Kind::kSecondsAsTime:
-          csv.Cell(FormatTimestampPlus(view.start, v, epoch));
-          break;
-        case Column::Kind::kDaysAsTime:
-          csv.Cell(FormatFractionalDays(v, epoch));
-          break;
-      }
+      csv.RepeatCell(cells[column.source], copies);
     }
     csv.EndRow();
     if (r % 4096 == 0) {
