@@ -10,7 +10,7 @@ from typing import TYPE_CHECKING, Any, Dict, List, Optional, Sequence, Tuple
 
 import numpy as np
 
-from ._reader import OUTCOME_NONE_STORED, OUTCOME_REASONS
+from ._reader import OUTCOME_NONE_STORED, OUTCOME_REASONS, display_text
 from .errors import SeriesError
 
 if TYPE_CHECKING:  # pragma: no cover
@@ -60,7 +60,7 @@ class ChannelTemplate:
     """What every channel of one definition and series count gives the
     wide frame: its name, its time series and its value series."""
 
-    __slots__ = ("name", "time", "units", "shared", "series", "labels", "names",
+    __slots__ = ("name", "label", "time", "units", "shared", "series", "labels", "names",
                  "unique_labels")
 
     def __init__(self, link: Any, index: int) -> None:
@@ -68,6 +68,10 @@ class ChannelTemplate:
 
         channel, definitions = describe_whole_channel(link, index)
         self.name = channel.name
+        # The frame's header shows the name as the tool's do, so that a
+        # megabyte name costs a line in every column label; the metadata
+        # keeps it whole.
+        self.label = display_text(channel.name)
         self.time = next((s for s, d in enumerate(definitions) if d.is_time), None)
         self.units = None if self.time is None else definitions[self.time].units.raw
         self.shared = channel_metadata(channel, index)
@@ -188,9 +192,9 @@ def _runs(observation: "Observation", definitions: List[Optional[int]], counts: 
         template = channel_template(observation, index, definition, count)
         names = []
         for channel in range(index, end):
-            shared = shared or template.name in taken
-            taken.add(template.name)
-            names.append(labels[channel] if labels is not None else template.name)
+            shared = shared or template.label in taken
+            taken.add(template.label)
+            names.append(labels[channel] if labels is not None else template.label)
         runs.append(Run(template, index, end, names))
         index = end
     return runs, shared
@@ -329,7 +333,8 @@ def frame_plan(observation: "Observation") -> FramePlan:
     if None in definitions:
         plan = FramePlan(observation, definitions, counts)
         if plan.shared_names:
-            plan = FramePlan(observation, definitions, counts, link.reader.channel_labels())
+            plan = FramePlan(observation, definitions, counts,
+                             link.reader.channel_labels(cut_names=True))
         return plan
     key = (link.reader.data_source, tuple(definitions), tuple(counts))
     plans = link.file._frame_plans
@@ -340,7 +345,7 @@ def frame_plan(observation: "Observation") -> FramePlan:
         # Channels that share a name are told apart as the tool does, by
         # group or index ("Va HD h2"), which the instances hold: the plan
         # goes with the labels.
-        labels = tuple(link.reader.channel_labels())
+        labels = tuple(link.reader.channel_labels(cut_names=True))
         labelled = plans.get((key, labels))
         if labelled is None:
             labelled = plans[(key, labels)] = FramePlan(observation, definitions, counts, labels)

@@ -13,7 +13,7 @@ import numpy as np
 
 from . import _times
 from ._names import Identifier, identifier
-from ._reader import Closed, Undecodable, new_series, unit_symbol
+from ._reader import Closed, Undecodable, new_series, units_symbol
 from .errors import ChannelError, ClosedError, ObservationError, SeriesError
 
 if TYPE_CHECKING:  # pragma: no cover
@@ -528,7 +528,7 @@ class _SeriesDefinition:
 
     def __init__(self, info: Any) -> None:
         self.units = identifier("units", info.units)
-        self.units_symbol = unit_symbol(info.units)
+        self.units_symbol = units_symbol(info.units)
         self.characteristic = identifier("characteristic", info.characteristic)
         self.value_type = identifier("value_type", info.value_type)
         self.value_type_name = info.value_type_name
@@ -539,7 +539,7 @@ class _SeriesDefinition:
             self.label = self.value_type.label
         #: The description by name, as DataFrame column metadata holds it.
         self.names = {"units": str(self.units), "units_id": self.units.raw,
-                      "units_symbol": unit_symbol(self.units.raw),
+                      "units_symbol": units_symbol(self.units.raw),
                       "value_type": str(self.value_type),
                       "characteristic": str(self.characteristic)}
 

@@ -326,10 +326,11 @@ class ObservationReader:
         nothing counts as the empty set."""
         return self._call(self._native.values_distinct, channels, series)
 
-    def channel_labels(self) -> List[str]:
+    def channel_labels(self, cut_names: bool = False) -> List[str]:
         """The label of every channel, as the tool's column headers name
-        it ("Va", "Va HD h2", "Va #3")."""
-        return self._call(self._native.channel_labels)
+        it ("Va", "Va HD h2", "Va #3"); with cut_names, a long name cut
+        first, as display_text cuts it."""
+        return self._call(self._native.channel_labels, cut_names)
 
     def channel_groups(self) -> List[Optional[int]]:
         """Each channel's group id, None where it stores none."""
@@ -363,10 +364,10 @@ class ObservationReader:
 new_series = _native.new_series
 
 
-def unit_symbol(units: int) -> str:
-    """The symbol of a units identifier ("V", "Hz", "%"); empty when the
-    units have none."""
-    return _native.unit_symbol(units)
+def display_text(text: str) -> str:
+    """The text as the tool shows it in tables and headers: a text of more
+    than 256 bytes cut there, with its length ("... (1048576 bytes)")."""
+    return _native.display_text(text)
 
 
 def timeline(parts: List[Tuple[ObservationReader, np.ndarray, np.ndarray]]) -> tuple:

@@ -150,7 +150,7 @@ def _metadata(parts: Sequence[Part], column: tuple) -> Dict[str, Any]:
     series = channel.series[series_index]
     found = column_metadata(channel, series)
     found.update(label=channel_label, value_type_label=value_type, name=name,
-                 units_symbol=_reader.unit_symbol(series.units.raw))
+                 units_symbol=_reader.units_symbol(series.units.raw))
     return found
 
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "model/column_names.h"
+#include "model/display_text.h"
 #include "model/observation_timeline.h"
 #include "python/native/analysis_calls.h"
 #include "python/native/native_file.h"
@@ -725,11 +726,11 @@ std::vector<int> IndexVector(const Indices& indices) {
   return std::vector<int>(data, data + indices.size());
 }
 
-py::list ChannelLabels(NativeObservation& observation) {
+py::list ChannelLabels(NativeObservation& observation, bool cutNames) {
   std::vector<std::string> labels;
   {
     Hold hold(observation.File().Lock());
-    labels = model::ChannelLabels(LiveReader(observation));
+    labels = model::ChannelLabels(LiveReader(observation), cutNames);
   }
   py::list listed;
   for (const std::string& label : labels) listed.append(Text(label));
@@ -896,10 +897,11 @@ PYBIND11_MODULE(_corvalt_native, module) {
              py::arg("nominal"), py::arg("epoch_shift"),
              "The EN 50160 checks over the compliance inputs of many files.");
   module.def(
-      "unit_symbol",
-      [](int units) { return py::str(corvalt::UnitsSymbol(units)); },
-      py::arg("units"),
-      "The symbol of a units identifier (\"V\", \"Hz\"); empty when none.");
+      "display_text",
+      [](const std::string& text) { return Text(corvalt::model::CutText(text)); },
+      py::arg("text"),
+      "The text as the tool shows it in headers: cut past 256 bytes, with "
+      "its length.");
   module.def("new_series", &NewSeries, py::arg("cls"), py::arg("link"),
              py::arg("channel"), py::arg("count"),
              "count Series objects of a channel, made as Series() makes them.");
@@ -945,7 +947,7 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("values_distinct", &ValuesDistinct, py::arg("channels"),
            py::arg("series"))
       .def("channel_shapes", &ChannelShapes)
-      .def("channel_labels", &ChannelLabels)
+      .def("channel_labels", &ChannelLabels, py::arg("cut_names") = false)
       .def("channel_groups", &ChannelGroups)
       .def("time_bounds", &TimeBounds, py::arg("channels"))
       .def("column_keys", &ColumnKeysOf, py::arg("channels"),

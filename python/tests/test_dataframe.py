@@ -377,7 +377,10 @@ def test_channels_that_share_a_name_are_labelled_as_the_tool_labels_them(generat
         frame = observation.to_dataframe()
     channels = [channel for channel, _ in frame.columns]
     assert len(channels) == 400
-    assert channels[0] == name + " #0" and channels[399] == name + " #399"
+    # The name, of 200 kB, is cut in the labels and whole in the metadata.
+    cut = f"{name[:256]}... ({len(name)} bytes)"
+    assert channels[0] == cut + " #0" and channels[399] == cut + " #399"
+    assert frame.attrs["columns"][frame.columns[399]]["channel"] == name
     assert frame.attrs["columns"][frame.columns[5]]["group_id"] is None
 
 
@@ -393,3 +396,25 @@ def test_wide_frames_and_the_timeline_name_columns_alike(real_recording):
             groups.update({key: meta["group_id"] for key, meta in frame.attrs["columns"].items()})
     assert ("Va HD h2", "AVG") in wide and groups[("Va HD h2", "AVG")] == 2
     assert set(timeline.columns) <= wide
+
+
+def test_long_channel_names_are_cut_in_the_labels_and_kept_whole_in_the_metadata(tmp_path):
+    pd = pytest.importorskip("pandas")
+    # Two names that differ only past the cut share a label, which their
+    # indices must then tell apart.
+    names = ["v" * 300, "w" * 300 + "a", "w" * 300 + "b", "short"]
+    labels = ["v" * 256 + "... (300 bytes)", "w" * 256 + "... (301 bytes) #1",
+              "w" * 256 + "... (301 bytes) #2", "short"]
+    times = pd.DatetimeIndex(pd.to_datetime(["2020-01-01", "2020-01-02"]), name="time")
+    made = pd.DataFrame(np.arange(8.0).reshape(2, 4), index=times,
+                        columns=pd.MultiIndex.from_tuples([(n, "VAL") for n in names]))
+    path = tmp_path / "long-names.pqd"
+    corvalt.write(path, [made])
+    with corvalt.open(path) as f:
+        frame = f.observations[0].to_dataframe()
+    assert [c[0] for c in frame.columns] == labels
+    assert [frame.attrs["columns"][c]["channel"] for c in frame.columns] == names
+    again = tmp_path / "again.pqd"
+    corvalt.write(again, [frame])
+    with corvalt.open(again) as f:
+        assert [c.name for c in f.observations[0].channels] == names
