@@ -135,6 +135,12 @@ class _Block:
         self.misfit: Optional[int] = None
         self.columns: Any = ListedColumns([], [])
 
+    def series_count(self, plan: FramePlan) -> int:
+        """How many value series (columns) the block reads."""
+        if self.whole:
+            return len(plan.request[0])
+        return sum(len(member.template.series) for member in self.members)
+
     def read(self, observation: "Observation", plan: FramePlan, skip_missing: bool) -> None:
         """Reads the members' series: for a timed block a (columns x rows)
         array, else each column as it is stored. A series that cannot be
@@ -152,7 +158,12 @@ class _Block:
             self.values, self.lengths, outcomes, worst, self.misfit = reader.values_block(
                 channels, series, len(self.times))
         else:
-            flat, self.lengths, outcomes = reader.values_many(channels, series)
+            # The untimed columns fill the rows of the longest: values
+            # past the allowance would make a frame past it too.
+            flat, self.lengths, outcomes = reader.values_many(
+                channels, series, observation.file._memory_allowance())
+            if flat is None:
+                _check_wide_size(observation, int(self.lengths.max()), len(self.lengths))
             worst = int(outcomes.max()) if len(outcomes) else 0
             self.values = _split(flat, self.lengths)
         if worst <= OUTCOME_NONE_STORED:
@@ -262,6 +273,10 @@ def wide_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
         times = absolute_times(link, units, block.times,  # type: ignore[arg-type]
                                f"series {series} of channel {channel} of {link.describe()}")
         indexes.append(pd.DatetimeIndex(times, name="time", copy=False))
+    # A frame holds every cell of its rows, stored or not: a short file of
+    # many series sharing a long one must not fill memory with copies.
+    _check_wide_size(observation, max((len(b.times) for b in blocks), default=0),
+                     sum(b.series_count(plan) for b in blocks))
     whole_header = _header(pd, levels, plan) if len(blocks) == 1 and blocks[0].whole else None
     # Every series is read before any is placed, so that a series that
     # cannot be decoded is reported before a misfit.
@@ -281,6 +296,7 @@ def wide_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
     if not frames and untimed_keys:
         # No channel has a time base: the samples are numbered instead.
         rows = int(untimed.lengths.max())
+        _check_wide_size(observation, rows, len(untimed.values))
         untimed.check_rows(rows)
         values = np.stack([v if len(v) else np.full(rows, np.nan) for v in untimed.values])
         frame = pd.DataFrame(values.T, index=pd.RangeIndex(rows, name="sample"),
@@ -296,6 +312,7 @@ def wide_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
         frame = pd.concat(frames, axis=1, join="outer", copy=False).sort_index()
     if untimed_keys:
         rows = len(frame.index)
+        _check_wide_size(observation, rows, len(frame.columns) + len(untimed_keys))
         for key, values in zip(untimed_keys, untimed.values):
             if len(values) not in (0, rows):
                 raise SeriesError(
@@ -354,16 +371,21 @@ def _codes(texts: List[str]) -> Tuple[np.ndarray, np.ndarray]:
     return categories, codes.astype(kind)
 
 
-def _check_long_size(observation: "Observation", rows: int, row_bytes: int) -> None:
-    """Raises FrameLimitError when a long frame of rows would take more
-    memory than the observation's file may make the package hold."""
+def _check_frame_size(observation: "Observation", form: str, what: str, needed: int) -> None:
+    """Raises FrameLimitError when a frame that holds what, needed bytes,
+    would take more memory than the observation's file may make the
+    package hold."""
     allowance = observation.file._memory_allowance()
-    needed = rows * row_bytes
     if needed > allowance:
         raise FrameLimitError(
-            f"the long frame of {observation!r} would hold {rows} rows, {needed >> 20} MiB, "
+            f"the {form} frame of {observation!r} would hold {what}, {needed >> 20} MiB, "
             f"past the {allowance >> 20} MiB its file allows (256 MiB and 64 times the "
-            "file's size); read its series one by one, or the wide frame")
+            "file's size); read its series one by one")
+
+
+def _check_wide_size(observation: "Observation", rows: int, columns: int) -> None:
+    _check_frame_size(observation, "wide", f"{rows} rows of {columns} columns",
+                      rows * columns * 8)
 
 
 def long_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFrame":
@@ -386,7 +408,8 @@ def long_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
     names, name_codes = _codes([p[4] for p in parts])
     labels, label_codes = _codes([p[5] for p in parts])
     # time, channel, series, sample and value take 8 bytes a row each.
-    _check_long_size(observation, rows, 5 * 8 + name_codes.itemsize + label_codes.itemsize)
+    row_bytes = 5 * 8 + name_codes.itemsize + label_codes.itemsize
+    _check_frame_size(observation, "long", f"{rows} rows", rows * row_bytes)
     bounds = np.cumsum([0] + lengths).tolist()
     value = np.empty(rows, dtype=np.float64)
     time = np.empty(rows, dtype="datetime64[ns]")

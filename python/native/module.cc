@@ -549,9 +549,11 @@ py::array_t<double> Concatenated(const std::vector<DecodedSeries>& decoded) {
 // The decoded values of many series in one call, for the frames: (every
 // series' values one after another in a new float64 array, the number of
 // values of each, the outcome of each as an int8: 0 values, 1 none stored,
-// 2 not decodable, 3 past the library's limit).
+// 2 not decodable, 3 past the library's limit). With a limit of 0 or more,
+// values that would take more bytes than it are not joined: None in place
+// of the array, since series sharing one decoding cost nothing until then.
 py::tuple ValuesMany(NativeObservation& observation, const Indices& channels,
-                     const Indices& series) {
+                     const Indices& series, py::ssize_t limit) {
   BatchOutcomes noted(channels, series);
   std::vector<DecodedSeries> decoded(size_t(channels.size()));
   ReadEach(observation, channels, series,
@@ -559,6 +561,15 @@ py::tuple ValuesMany(NativeObservation& observation, const Indices& channels,
              noted.Note(i, values);
              decoded[i] = std::move(values);
            });
+  if (limit >= 0) {
+    py::ssize_t total = 0;
+    for (const DecodedSeries& values : decoded) {
+      if (values.data() != nullptr) total += values.count;
+    }
+    if (total > limit / py::ssize_t(sizeof(double))) {
+      return py::make_tuple(py::none(), noted.Lengths(), noted.Outcomes());
+    }
+  }
   return py::make_tuple(Concatenated(decoded), noted.Lengths(),
                         noted.Outcomes());
 }
@@ -941,7 +952,8 @@ PYBIND11_MODULE(_corvalt_native, module) {
       .def("series_quantities", &SeriesQuantities, py::arg("channel"),
            py::arg("series"))
       .def("bound_values", &BoundValues)
-      .def("values_many", &ValuesMany, py::arg("channels"), py::arg("series"))
+      .def("values_many", &ValuesMany, py::arg("channels"), py::arg("series"),
+           py::arg("limit") = -1)
       .def("values_block", &ValuesBlock, py::arg("channels"), py::arg("series"),
            py::arg("rows"))
       .def("values_distinct", &ValuesDistinct, py::arg("channels"),

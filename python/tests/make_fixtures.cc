@@ -625,6 +625,12 @@ bool WriteHostile(const std::string& dir) {
            ok;
     }
   }
+  // 600 series sharing one of 65,536 values: their wide frame would take
+  // 300 MiB, past what this file of a few kilobytes allows.
+  ok = WriteBytes(dir + "/hostile/hostile-shared-series-wide.pqd",
+                  tf::BuildHostile(tf::HostileKind::kSharedSeries, 600,
+                                   int64_t(1) << 16)) &&
+       ok;
   return ok;
 }
 

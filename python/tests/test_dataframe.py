@@ -84,6 +84,19 @@ def test_a_long_frame_past_its_files_allowance_is_refused(generated):
         assert len(observation.channels[0].series[0].values()) == 65536
 
 
+def test_a_wide_frame_past_its_files_allowance_is_refused(generated):
+    pytest.importorskip("pandas")
+    # 600 series sharing one of 65,536 values: a frame of 8 bytes a cell.
+    with corvalt.open(generated / "hostile" / "hostile-shared-series-wide.pqd") as f:
+        observation = f.observations[0]
+        with pytest.raises(corvalt.FrameLimitError,
+                           match=r"wide frame .* would hold 65536 rows of 600 columns, 300 MiB, "
+                                 r"past the 256 MiB its file allows"):
+            observation.to_dataframe("wide")
+        values = observation.channels[0].series[599].values()
+        assert len(values) == 65536 and not values.flags.writeable
+
+
 def test_wide_frame_is_indexed_by_time_with_a_column_per_series(generated):
     pd = pytest.importorskip("pandas")
     with corvalt.open(generated / "rich.pqd") as f:
