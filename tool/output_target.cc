@@ -19,8 +19,9 @@ constexpr size_t kBufferSize = 1024 * 1024;
 
 }  // namespace
 
-DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd), buffer_(kBufferSize) {
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+DescriptorBuffer::DescriptorBuffer(int fd)
+    : fd_(fd), buffer_(new char[kBufferSize]) {
+  setp(buffer_.get(), buffer_.get() + kBufferSize);
 }
 
 DescriptorBuffer::~DescriptorBuffer() { Drain(); }
@@ -41,7 +42,7 @@ bool DescriptorBuffer::WriteAll(const char* p, size_t left) {
 
 bool DescriptorBuffer::Drain() {
   WriteAll(pbase(), size_t(pptr() - pbase()));
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  setp(buffer_.get(), buffer_.get() + kBufferSize);
   return error_ == 0;
 }
 
@@ -55,7 +56,7 @@ DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
 }
 
 std::streamsize DescriptorBuffer::xsputn(const char* s, std::streamsize n) {
-  if (size_t(n) < buffer_.size()) return std::streambuf::xsputn(s, n);
+  if (size_t(n) < kBufferSize) return std::streambuf::xsputn(s, n);
   if (!Drain() || !WriteAll(s, size_t(n))) return 0;
   return n;
 }

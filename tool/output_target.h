@@ -5,10 +5,10 @@
 #ifndef CORVALT_TOOL_OUTPUT_TARGET_H_
 #define CORVALT_TOOL_OUTPUT_TARGET_H_
 
+#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
-#include <vector>
 
 namespace corvalt {
 namespace tool {
@@ -37,7 +37,9 @@ class DescriptorBuffer : public std::streambuf {
 
   int fd_;
   int error_ = 0;
-  std::vector<char> buffer_;
+  // Left uninitialised: a command writing a file per observation would
+  // otherwise clear a megabyte for each of a few lines.
+  std::unique_ptr<char[]> buffer_;
 };
 
 class OutputTarget {

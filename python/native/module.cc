@@ -314,7 +314,8 @@ py::list Describe(NativeObservation& observation, const py::dict& known) {
     bool given = false;
     if (defined) {
       shape = py::make_tuple(definition, count);
-      given = known.contains(shape) || !shapes.insert({definition, count}).second;
+      given =
+          known.contains(shape) || !shapes.insert({definition, count}).second;
     }
     py::object definitions = py::none();
     if (!given) {
@@ -424,7 +425,8 @@ bool IndexArgument(PyObject* given, int& index) {
   if (value == -1 && PyErr_Occurred()) return false;
   if (overflow != 0 || value < std::numeric_limits<int>::min() ||
       value > std::numeric_limits<int>::max()) {
-    PyErr_SetString(PyExc_OverflowError, "a channel or series index out of range");
+    PyErr_SetString(PyExc_OverflowError,
+                    "a channel or series index out of range");
     return false;
   }
   index = int(value);
@@ -441,7 +443,8 @@ PyObject* BoundValuesCall(PyObject* self, PyObject* const* args,
   int channel = 0, series = 0;
   if (observation == nullptr) return nullptr;
   if (count != 2) {
-    PyErr_SetString(PyExc_TypeError, "values takes a channel and a series index");
+    PyErr_SetString(PyExc_TypeError,
+                    "values takes a channel and a series index");
     return nullptr;
   }
   if (!IndexArgument(args[0], channel) || !IndexArgument(args[1], series)) {
@@ -458,14 +461,16 @@ PyObject* BoundValuesCall(PyObject* self, PyObject* const* args,
 // The observation's values function, bound to it (and keeping it).
 py::object BoundValues(std::shared_ptr<NativeObservation> observation) {
   static PyMethodDef definition = {
-      "values", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(
-                    &BoundValuesCall)),
+      "values",
+      reinterpret_cast<PyCFunction>(
+          reinterpret_cast<void (*)()>(&BoundValuesCall)),
       METH_FASTCALL, "values(channel, series): the series' decoded values"};
-  py::capsule held(new std::shared_ptr<NativeObservation>(std::move(observation)),
-                   kBoundObservation, [](PyObject* capsule) {
-                     delete static_cast<std::shared_ptr<NativeObservation>*>(
-                         PyCapsule_GetPointer(capsule, kBoundObservation));
-                   });
+  py::capsule held(
+      new std::shared_ptr<NativeObservation>(std::move(observation)),
+      kBoundObservation, [](PyObject* capsule) {
+        delete static_cast<std::shared_ptr<NativeObservation>*>(
+            PyCapsule_GetPointer(capsule, kBoundObservation));
+      });
   PyObject* function = PyCFunction_NewEx(&definition, held.ptr(), nullptr);
   if (function == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::object>(function);
@@ -556,11 +561,10 @@ py::tuple ValuesMany(NativeObservation& observation, const Indices& channels,
                      const Indices& series, py::ssize_t limit) {
   BatchOutcomes noted(channels, series);
   std::vector<DecodedSeries> decoded(size_t(channels.size()));
-  ReadEach(observation, channels, series,
-           [&](size_t i, DecodedSeries values) {
-             noted.Note(i, values);
-             decoded[i] = std::move(values);
-           });
+  ReadEach(observation, channels, series, [&](size_t i, DecodedSeries values) {
+    noted.Note(i, values);
+    decoded[i] = std::move(values);
+  });
   if (limit >= 0) {
     py::ssize_t total = 0;
     for (const DecodedSeries& values : decoded) {
@@ -586,20 +590,20 @@ py::tuple ValuesBlock(NativeObservation& observation, const Indices& channels,
   py::array_t<double> block({channels.size(), rows});
   double* const first = block.mutable_data();
   py::ssize_t misfit = -1;
-  ReadEach(
-      observation, channels, series,
-      [&](size_t i, const DecodedSeries& values) {
-        double* row = first + py::ssize_t(i) * rows;
-        const bool has = noted.Note(i, values);
-        if (has && values.count == rows) {
-          std::memcpy(row, values.data(), size_t(rows) * sizeof(double));
-          return;
-        }
-        if (has && values.count != 0 && misfit < 0) {
-          misfit = py::ssize_t(i);
-        }
-        std::fill(row, row + rows, std::numeric_limits<double>::quiet_NaN());
-      });
+  ReadEach(observation, channels, series,
+           [&](size_t i, const DecodedSeries& values) {
+             double* row = first + py::ssize_t(i) * rows;
+             const bool has = noted.Note(i, values);
+             if (has && values.count == rows) {
+               std::memcpy(row, values.data(), size_t(rows) * sizeof(double));
+               return;
+             }
+             if (has && values.count != 0 && misfit < 0) {
+               misfit = py::ssize_t(i);
+             }
+             std::fill(row, row + rows,
+                       std::numeric_limits<double>::quiet_NaN());
+           });
   return py::make_tuple(block, noted.Lengths(), noted.Outcomes(), noted.Worst(),
                         misfit);
 }
@@ -615,8 +619,8 @@ class DistinctValues {
     if (last_ >= 0 && Equal(sets_[size_t(last_)], values.data(), bytes)) {
       return last_;
     }
-    const size_t hash = std::hash<std::string_view>{}(std::string_view(
-        reinterpret_cast<const char*>(values.data()), bytes));
+    const size_t hash = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(values.data()), bytes));
     const auto [first, end] = byHash_.equal_range(hash);
     for (auto found = first; found != end; ++found) {
       if (Equal(sets_[size_t(found->second)], values.data(), bytes)) {
@@ -654,15 +658,13 @@ py::tuple ValuesDistinct(NativeObservation& observation,
   py::array_t<int32_t> numbers(channels.size());
   int32_t* number = numbers.mutable_data();
   DistinctValues distinct;
-  ReadEach(observation, channels, series,
-           [&](size_t i, DecodedSeries values) {
-             noted.Note(i, values);
-             const bool usable =
-                 values.outcome == SeriesOutcome::kValues ||
-                 values.outcome == SeriesOutcome::kNoValuesStored;
-             if (values.outcome != SeriesOutcome::kValues) values.count = 0;
-             number[i] = usable ? distinct.Number(std::move(values)) : -1;
-           });
+  ReadEach(observation, channels, series, [&](size_t i, DecodedSeries values) {
+    noted.Note(i, values);
+    const bool usable = values.outcome == SeriesOutcome::kValues ||
+                        values.outcome == SeriesOutcome::kNoValuesStored;
+    if (values.outcome != SeriesOutcome::kValues) values.count = 0;
+    number[i] = usable ? distinct.Number(std::move(values)) : -1;
+  });
   const std::vector<DecodedSeries>& sets = distinct.Sets();
   py::array_t<int64_t> lengths(py::ssize_t(sets.size()));
   int64_t* length = lengths.mutable_data();
@@ -684,12 +686,14 @@ py::tuple NewSeries(const py::type& cls, const py::object& link, int channel,
   const py::tuple none;
   py::tuple made(size_t(count > 0 ? count : 0));
   for (int i = 0; i < count; ++i) {
-    py::object series =
-        py::reinterpret_steal<py::object>(type->tp_new(type, none.ptr(), nullptr));
+    py::object series = py::reinterpret_steal<py::object>(
+        type->tp_new(type, none.ptr(), nullptr));
     if (!series) throw py::error_already_set();
     if (PyObject_SetAttr(series.ptr(), linkName.ptr(), link.ptr()) != 0 ||
-        PyObject_SetAttr(series.ptr(), channelName.ptr(), channelIndex.ptr()) != 0 ||
-        PyObject_SetAttr(series.ptr(), indexName.ptr(), py::int_(i).ptr()) != 0) {
+        PyObject_SetAttr(series.ptr(), channelName.ptr(), channelIndex.ptr()) !=
+            0 ||
+        PyObject_SetAttr(series.ptr(), indexName.ptr(), py::int_(i).ptr()) !=
+            0) {
       throw py::error_already_set();
     }
     made[size_t(i)] = std::move(series);
@@ -909,7 +913,9 @@ PYBIND11_MODULE(_corvalt_native, module) {
              "The EN 50160 checks over the compliance inputs of many files.");
   module.def(
       "display_text",
-      [](const std::string& text) { return Text(corvalt::model::CutText(text)); },
+      [](const std::string& text) {
+        return Text(corvalt::model::CutText(text));
+      },
       py::arg("text"),
       "The text as the tool shows it in headers: cut past 256 bytes, with "
       "its length.");

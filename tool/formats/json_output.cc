@@ -2,7 +2,9 @@
 // the tool's shortest round-trip formatting.
 #include "tool/formats/json_output.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "tool/number_format.h"
@@ -11,10 +13,6 @@ namespace corvalt {
 namespace tool {
 namespace {
 
-void Indent(std::ostream& out, int depth) {
-  out << '\n' << std::string(size_t(depth) * 2, ' ');
-}
-
 bool AllNumbers(const Json& array) {
   for (const Json& item : array) {
     if (!item.is_number()) return false;
@@ -22,18 +20,53 @@ bool AllNumbers(const Json& array) {
   return true;
 }
 
-void WriteScalar(std::ostream& out, const Json& value) {
-  if (value.is_number_float()) {
-    const double v = value.get<double>();
-    if (std::isfinite(v)) {
-      out << FormatDouble(v);
-    } else {
-      out << "null";
-    }
-    return;
+// Printable ASCII other than the quote and the backslash needs no escape:
+// the text goes out as it is, without a serializer made for it.
+bool PlainText(const std::string& text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\') return false;
   }
-  // Texts from files need not be UTF-8; bytes that are not become U+FFFD.
-  out << value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return true;
+}
+
+template <typename Integer>
+void WriteInteger(std::ostream& out, Integer value) {
+  char text[24];
+  const std::to_chars_result end =
+      std::to_chars(text, text + sizeof text, value);
+  out.write(text, end.ptr - text);
+}
+
+void WriteScalar(std::ostream& out, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::number_float: {
+      const double v = value.get<double>();
+      if (std::isfinite(v)) {
+        out << FormatDouble(v);
+      } else {
+        out << "null";
+      }
+      return;
+    }
+    case Json::value_t::string:
+      WriteJsonText(out, value.get_ref<const std::string&>());
+      return;
+    case Json::value_t::number_integer:
+      WriteInteger(out, value.get<int64_t>());
+      return;
+    case Json::value_t::number_unsigned:
+      WriteInteger(out, value.get<uint64_t>());
+      return;
+    case Json::value_t::boolean:
+      out << (value.get<bool>() ? "true" : "false");
+      return;
+    case Json::value_t::null:
+      out << "null";
+      return;
+    default:
+      out << value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
 }
 
 }  // namespace
@@ -49,12 +82,12 @@ void WriteJson(std::ostream& out, const Json& value, int depth) {
     for (auto it = value.begin(); it != value.end(); ++it) {
       if (!first) out << ',';
       first = false;
-      Indent(out, depth + 1);
-      WriteScalar(out, Json(it.key()));
+      WriteJsonIndent(out, depth + 1);
+      WriteJsonText(out, it.key());
       out << ": ";
       WriteJson(out, it.value(), depth + 1);
     }
-    Indent(out, depth);
+    WriteJsonIndent(out, depth);
     out << '}';
   } else if (value.is_array()) {
     if (value.empty()) {
@@ -77,13 +110,34 @@ void WriteJson(std::ostream& out, const Json& value, int depth) {
     for (const Json& item : value) {
       if (!first) out << ',';
       first = false;
-      Indent(out, depth + 1);
+      WriteJsonIndent(out, depth + 1);
       WriteJson(out, item, depth + 1);
     }
-    Indent(out, depth);
+    WriteJsonIndent(out, depth);
     out << ']';
   } else {
     WriteScalar(out, value);
+  }
+}
+
+void WriteJsonText(std::ostream& out, const std::string& text) {
+  if (PlainText(text)) {
+    out.put('"');
+    out.write(text.data(), std::streamsize(text.size()));
+    out.put('"');
+    return;
+  }
+  // Texts from files need not be UTF-8; bytes that are not become U+FFFD.
+  out << Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void WriteJsonIndent(std::ostream& out, int depth) {
+  static const std::string kSpaces(64, ' ');
+  out.put('\n');
+  for (size_t left = size_t(depth) * 2; left > 0;) {
+    const size_t n = left < kSpaces.size() ? left : kSpaces.size();
+    out.write(kSpaces.data(), std::streamsize(n));
+    left -= n;
   }
 }
 

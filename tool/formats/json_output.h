@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string>
 
 namespace corvalt {
 namespace tool {
@@ -16,6 +17,12 @@ using Json = nlohmann::ordered_json;
 // Writes value at the given indentation depth (no line end after it).
 // Numbers that are not finite, which JSON cannot hold, are written as null.
 void WriteJson(std::ostream& out, const Json& value, int depth = 0);
+
+// A string as a JSON value, quoted and escaped as WriteJson writes it.
+void WriteJsonText(std::ostream& out, const std::string& text);
+
+// A line end and the indentation of depth levels, two spaces each.
+void WriteJsonIndent(std::ostream& out, int depth);
 
 // A document: the value and a line end.
 void WriteJsonDocument(std::ostream& out, const Json& value);

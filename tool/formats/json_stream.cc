@@ -8,13 +8,6 @@
 
 namespace corvalt {
 namespace tool {
-namespace {
-
-void Indent(std::ostream& out, int depth) {
-  out << '\n' << std::string(size_t(depth) * 2, ' ');
-}
-
-}  // namespace
 
 // Numbers gathered before they are written in one block.
 constexpr size_t kNumberBlock = 64 * 1024;
@@ -37,7 +30,7 @@ void JsonStream::BeforeValue() {
     if (level.items > 0) out_ << ", ";
   } else {
     if (level.items > 0) out_ << ',';
-    Indent(out_, Depth());
+    WriteJsonIndent(out_, Depth());
   }
   ++level.items;
 }
@@ -54,7 +47,7 @@ void JsonStream::Close(char bracket) {
   levels_.pop_back();
   // Numbers stay on their line; other containers close on a line of their
   // own when they hold anything.
-  if (level.items > 0 && !level.numbers) Indent(out_, Depth());
+  if (level.items > 0 && !level.numbers) WriteJsonIndent(out_, Depth());
   out_ << bracket;
 }
 
@@ -117,7 +110,7 @@ void JsonStream::EndNumbers() { Close(']'); }
 
 void JsonStream::Key(const std::string& key) {
   BeforeValue();
-  WriteJson(out_, Json(key), 0);
+  WriteJsonText(out_, key);
   out_ << ": ";
   afterKey_ = true;
 }

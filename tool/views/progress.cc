@@ -13,12 +13,19 @@ namespace {
 constexpr std::chrono::milliseconds kQuietStart(500);
 constexpr std::chrono::milliseconds kRedrawEvery(100);
 
+// Asked once: a command that writes a file per observation makes a progress
+// line for each.
+bool ErrorsGoToATerminal() {
+  static const bool terminal = isatty(STDERR_FILENO) != 0;
+  return terminal;
+}
+
 }  // namespace
 
 Progress::Progress(const std::string& label, int total)
     : label_(label),
       total_(total),
-      enabled_(isatty(STDERR_FILENO) != 0 && total > 0),
+      enabled_(total > 0 && ErrorsGoToATerminal()),
       start_(std::chrono::steady_clock::now()),
       last_(start_) {}
 
