@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "testing/file_builder.h"
+#include "testing/tool_fixtures.h"
 #include "testing/waveforms.h"
 #include "tool/commands/commands.h"
-#include "testing/tool_fixtures.h"
 
 namespace corvalt {
 namespace {

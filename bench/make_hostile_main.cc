@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> file =
       corvalt::testfile::BuildHostile(kind->kind, int(count), bytes);
   if (!WriteFile(argv[4], file)) {
-    std::fprintf(stderr, "cannot write %s: %s\n", argv[4], std::strerror(errno));
+    std::fprintf(stderr, "cannot write %s: %s\n", argv[4],
+                 std::strerror(errno));
     return 1;
   }
   return 0;

@@ -20,9 +20,9 @@ namespace {
 namespace tf = testfile;
 
 // A data source whose definitions hold every case the lookups tell apart:
-// complete, with a wrongly typed phase, with a wrongly typed quantity type, without
-// series definitions, with a wrongly typed series field, and a child that
-// is no channel definition.
+// complete, with a wrongly typed phase, with a wrongly typed quantity type,
+// without series definitions, with a wrongly typed series field, and a child
+// that is no channel definition.
 std::unique_ptr<CPQDIF_R_General> DataSourceRecord() {
   tf::DataSource source;
   tf::ChannelDefn full;

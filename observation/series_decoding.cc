@@ -278,7 +278,8 @@ bool CPQDIF_R_Observation::DecodingOf(int channel, int series,
     if (nested) return false;
     return DecodingOf(parts.shareChannel, parts.shareSeries, decoding, true);
   }
-  if (parts.values == nullptr || inner->BodyOffsetOf(parts.values->Data()) < 0) {
+  if (parts.values == nullptr ||
+      inner->BodyOffsetOf(parts.values->Data()) < 0) {
     return false;
   }
   decoding.values = parts.values;

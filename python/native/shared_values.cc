@@ -47,8 +47,8 @@ void SharedValues::GroupSeries(reader::ObservationReader& reader) {
   }
 }
 
-DecodedSeries SharedValues::Read(reader::ObservationReader& reader,
-                                 int channel, int series) {
+DecodedSeries SharedValues::Read(reader::ObservationReader& reader, int channel,
+                                 int series) {
   if (!grouped_) GroupSeries(reader);
   const auto found = groupOf_.find({channel, series});
   if (found == groupOf_.end()) return Owned(reader.Values(channel, series));

@@ -96,8 +96,8 @@ Json ObservationItem(const ObservationLine& o, Epoch epoch) {
     item["time_triggered"] = FormatTimestamp(o.view.triggered, epoch);
   }
   if (o.event) {
-    item["category"] = CategoryName(*o.event) ? Json(*CategoryName(*o.event))
-                                              : Json(nullptr);
+    item["category"] =
+        CategoryName(*o.event) ? Json(*CategoryName(*o.event)) : Json(nullptr);
     item["residual_percent"] = o.event->residualPercent
                                    ? JsonNumber(*o.event->residualPercent)
                                    : Json(nullptr);
