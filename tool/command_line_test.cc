@@ -50,6 +50,7 @@ TEST(CommandLine, UsageErrorsExitWithStatus2) {
       {"info", kSample, "--epoch", "1970-01-01"},
       {"dump", kSample, "--record", "x"},
       {"info", kSample, "--no-such-option"},
+      {"export", kSample, "--timeline", "--format", "json"},
   };
   for (const std::vector<std::string>& args : kCases) {
     const RunResult run = RunTool(args);

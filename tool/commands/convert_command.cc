@@ -1,5 +1,5 @@
 // corvalt convert: a COMTRADE record becomes one waveform observation, a
-// CSV timeline one trend observation per file and observation it holds.
+// CSV timeline one observation of its rows.
 #include <cerrno>
 #include <cmath>
 #include <cstring>

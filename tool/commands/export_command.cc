@@ -363,6 +363,13 @@ int RunExport(const ExportOptions& options, std::ostream& out) {
         "give FILE OBS");
   }
   if (options.format == "json") {
+    // The timeline is a CSV table; the JSON document holds each
+    // observation as it is, and must not pass for a timeline.
+    if (options.timeline) {
+      throw UsageError(
+          "--timeline writes a CSV table: leave out --format json, or "
+          "--timeline for every observation as one JSON document");
+    }
     return ExportJsonDocument(options, inputs.files, out);
   }
   if (inputs.files.size() > 1 || options.timeline) {
