@@ -61,7 +61,7 @@ class ChannelTemplate:
     wide frame: its name, its time series and its value series."""
 
     __slots__ = ("name", "label", "time", "units", "shared", "series", "labels", "names",
-                 "unique_labels")
+                 "unique_labels", "untimed")
 
     def __init__(self, link: Any, index: int) -> None:
         from ._observation import describe_whole_channel
@@ -79,6 +79,9 @@ class ChannelTemplate:
         self.labels = [definitions[s].label for s in self.series]
         self.names = [definitions[s].names for s in self.series]
         self.unique_labels = unique_labels(self.labels, self.series)
+        #: The positions in series of those that are not time series, the
+        #: rows of a long frame.
+        self.untimed = [i for i, s in enumerate(self.series) if not definitions[s].is_time]
 
     def metadata(self, channel_index: int, position: int) -> Dict[str, Any]:
         """The column metadata of the value series at position of the
@@ -318,11 +321,18 @@ class FramePlan:
             channels.extend([channel.index] * len(template.series))
             series.extend(template.series)
         link = observation._link
+        # Only the outcomes are wanted: a limit of 0 joins no values.
         _, _, outcomes = link.reader.values_many(np.asarray(channels, dtype=np.int32),
-                                                 np.asarray(series, dtype=np.int32))
+                                                 np.asarray(series, dtype=np.int32), 0)
         first = int(np.argmax(outcomes > OUTCOME_NONE_STORED))
-        return SeriesError(f"series {series[first]} of channel {channels[first]} of "
-                           f"{link.describe()}: {OUTCOME_REASONS[int(outcomes[first])]}")
+        return series_failure(link, channels[first], series[first], int(outcomes[first]))
+
+
+def series_failure(link: Any, channel: int, series: int, outcome: int) -> SeriesError:
+    """The error of a series whose values gave the outcome, in the words
+    Series.values() raises it with."""
+    return SeriesError(f"series {series} of channel {channel} of {link.describe()}: "
+                       f"{OUTCOME_REASONS[outcome]}")
 
 
 def frame_plan(observation: "Observation") -> FramePlan:

@@ -3,12 +3,13 @@ frame of every value, and one channel's series."""
 
 from __future__ import annotations
 
+import bisect
 from collections.abc import Mapping
 from typing import TYPE_CHECKING, Any, Dict, Iterator, List, Optional, Tuple, Union
 
 import numpy as np
 
-from ._frame_plan import (FramePlan, Key, ListedColumns, PlanChannel, Source,
+from ._frame_plan import (FramePlan, series_failure, Key, ListedColumns, PlanChannel, Source,
                           channel_metadata, frame_plan, merged_metadata)
 from ._reader import OUTCOME_NONE_STORED
 from .errors import FrameLimitError, SeriesError
@@ -79,15 +80,6 @@ def column_metadata(channel: "Channel", series: "Series") -> Dict[str, Any]:
                             series.index, series._description().names)
     found["group_id"] = channel.group_id
     return found
-
-
-def _values_or_skip(series: "Series", skip_missing: bool) -> Optional[np.ndarray]:
-    try:
-        return series.values()
-    except SeriesError:
-        if not skip_missing:
-            raise
-        return None
 
 
 def _level(pd: Any, levels: Dict[tuple, Any], values: List[str]) -> Any:
@@ -329,37 +321,71 @@ def wide_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
 LONG_COLUMNS = ["time", "channel", "channel_name", "series", "value_type", "sample", "value"]
 
 
-def _channel_times(channel: "Channel", skip_missing: bool) -> Optional[np.ndarray]:
-    """The channel's absolute times, or None when it has no time series (or,
-    with skip_missing, one that cannot be decoded)."""
-    time_series = channel.time_series
-    if time_series is None:
-        return None
-    raw = _values_or_skip(time_series, skip_missing)
-    return None if raw is None else time_series.times_of(raw)
+class _LongRequest:
+    """Every series a long frame holds rows of, channel by channel (time
+    series left out): channel, series, channel name and value type label
+    of each, from the observation's frame plan."""
+
+    def __init__(self, plan: FramePlan) -> None:
+        channels: List[int] = []
+        series: List[int] = []
+        self.names: List[str] = []
+        self.labels: List[str] = []
+        #: Each channel with rows: its time series, or None.
+        self.time_series: Dict[int, Optional[int]] = {}
+        for run in plan.runs:
+            template = run.template
+            picked = [template.series[i] for i in template.untimed]
+            if not picked:
+                continue
+            picked_labels = [template.labels[i] for i in template.untimed]
+            for channel in range(run.first, run.end):
+                channels.extend([channel] * len(picked))
+                series.extend(picked)
+                self.names.extend([template.name] * len(picked))
+                self.labels.extend(picked_labels)
+                self.time_series[channel] = template.time
+        self.channels = np.asarray(channels, dtype=np.int32)
+        self.series = np.asarray(series, dtype=np.int32)
+        self.units = {run.first: run.template.units for run in plan.runs}
+        self._run_starts = [run.first for run in plan.runs]
+
+    def time_units(self, channel: int) -> Optional[int]:
+        """The units of the channel's time series."""
+        return self.units[self._run_starts[bisect.bisect_right(self._run_starts, channel) - 1]]
 
 
-def _long_parts(observation: "Observation", skip_missing: bool) -> List[tuple]:
-    """(values, times or None, channel index, series index, channel name,
-    value type label) of every value series, channel by channel; times
-    are the channel's, None where it has none or not one time per
-    value."""
-    parts: List[tuple] = []
-    for channel in observation.channels:
-        times: Optional[np.ndarray] = None
-        timed = False
-        for series in channel.series:
-            if series.is_time:
-                continue
-            values = _values_or_skip(series, skip_missing)
-            if values is None:
-                continue
-            if not timed:
-                times, timed = _channel_times(channel, skip_missing), True
-            fits = times is not None and len(times) == len(values)
-            parts.append((values, times if fits else None, channel.index, series.index,
-                          channel.name, series_label(series)))
-    return parts
+def _long_times(observation: "Observation", request: _LongRequest, channels: np.ndarray,
+                skip_missing: bool) -> Dict[int, Optional[np.ndarray]]:
+    """The absolute times of each of the channels that has a time series
+    (None where, with skip_missing, it cannot be decoded); channels whose
+    time series hold the same numbers in the same units share one array."""
+    from ._observation import absolute_times
+
+    link = observation._link
+    timed = [int(c) for c in channels if request.time_series[int(c)] is not None]
+    if not timed:
+        return {}
+    time_series = np.asarray([request.time_series[c] for c in timed], dtype=np.int32)
+    flat, lengths, numbers, outcomes, worst = link.reader.values_distinct(
+        np.asarray(timed, dtype=np.int32), time_series)
+    if worst > OUTCOME_NONE_STORED and not skip_missing:
+        first = int(np.argmax(outcomes > OUTCOME_NONE_STORED))
+        raise series_failure(link, timed[first], int(time_series[first]), int(outcomes[first]))
+    sets = _split(flat, lengths)
+    made: Dict[Tuple[int, Optional[int]], np.ndarray] = {}
+    times: Dict[int, Optional[np.ndarray]] = {}
+    for channel, series, number in zip(timed, time_series.tolist(), numbers.tolist()):
+        if number < 0:
+            times[channel] = None
+            continue
+        units = request.time_units(channel)
+        found = made.get((number, units))
+        if found is None:
+            found = made[(number, units)] = absolute_times(
+                link, units, sets[number], f"series {series} of channel {channel} of {link.describe()}")
+        times[channel] = found
+    return times
 
 
 def _codes(texts: List[str]) -> Tuple[np.ndarray, np.ndarray]:
@@ -395,48 +421,48 @@ def long_frame(observation: "Observation", skip_missing: bool) -> "pandas.DataFr
     number and value. The time series themselves are the time column, not
     rows. The text columns are categorical.
 
-    Each column is made once at its full length and filled part by part,
-    each part's own values freed as they are placed; the frame takes the
-    columns as they are, without copying them into blocks."""
+    The series are read in one call through the observation's frame plan,
+    without a Channel or Series object each; every column is made once at
+    its full length, and the frame takes the columns as they are, without
+    copying them into blocks."""
     pd = pandas_module()
-    parts = _long_parts(observation, skip_missing)
-    if not parts:
+    request = _LongRequest(frame_plan(observation))
+    reader = observation._link.reader
+    # Rows take 42 bytes or more: values past that many rows are not joined.
+    allowance = observation.file._memory_allowance()
+    flat, lengths, outcomes = reader.values_many(request.channels, request.series,
+                                                 allowance // (5 * 8 + 2) * 8)
+    failed = outcomes > OUTCOME_NONE_STORED
+    if failed.any() and not skip_missing:
+        first = int(np.argmax(failed))
+        raise series_failure(observation._link, int(request.channels[first]),
+                             int(request.series[first]), int(outcomes[first]))
+    kept = np.flatnonzero(~failed)
+    if not len(kept):
         return pd.DataFrame({"time": pd.Series([], dtype="datetime64[ns]"),
                              **{name: [] for name in LONG_COLUMNS[1:]}}, columns=LONG_COLUMNS)
-    lengths = [len(p[0]) for p in parts]
-    rows = sum(lengths)
-    names, name_codes = _codes([p[4] for p in parts])
-    labels, label_codes = _codes([p[5] for p in parts])
+    lengths = lengths[kept]
+    rows = int(lengths.sum())
+    names, name_codes = _codes([request.names[i] for i in kept])
+    labels, label_codes = _codes([request.labels[i] for i in kept])
     # time, channel, series, sample and value take 8 bytes a row each.
     row_bytes = 5 * 8 + name_codes.itemsize + label_codes.itemsize
     _check_frame_size(observation, "long", f"{rows} rows", rows * row_bytes)
-    bounds = np.cumsum([0] + lengths).tolist()
-    value = np.empty(rows, dtype=np.float64)
-    time = np.empty(rows, dtype="datetime64[ns]")
-    for i in range(len(parts)):
-        part_values, times = parts[i][0], parts[i][1]
-        parts[i] = parts[i][1:]  # the values are freed once placed
-        begin, end = bounds[i], bounds[i + 1]
-        value[begin:end] = part_values
-        del part_values
-        if times is None:
-            time[begin:end] = np.datetime64("NaT", "ns")
-        else:
-            time[begin:end] = times
-    channel = np.empty(rows, dtype=np.int64)
-    series = np.empty(rows, dtype=np.int64)
-    sample = np.empty(rows, dtype=np.int64)
-    name_column = np.empty(rows, dtype=name_codes.dtype)
-    label_column = np.empty(rows, dtype=label_codes.dtype)
-    counting = np.arange(max(lengths), dtype=np.int64)
-    for i, (_, channel_index, series_index, _, _) in enumerate(parts):
-        begin, end = bounds[i], bounds[i + 1]
-        channel[begin:end] = channel_index
-        series[begin:end] = series_index
-        sample[begin:end] = counting[:end - begin]
-        name_column[begin:end] = name_codes[i]
-        label_column[begin:end] = label_codes[i]
-    del counting, parts
+    channels = request.channels[kept].astype(np.int64)
+    times = _long_times(observation, request, np.unique(channels), skip_missing)
+    # The values of the kept series, one after another, are the flat array.
+    value = flat
+    time = np.full(rows, np.datetime64("NaT", "ns"), dtype="datetime64[ns]")
+    bounds = np.concatenate(([0], np.cumsum(lengths)))
+    for i, channel in enumerate(channels.tolist()):
+        own = times.get(channel)
+        if own is not None and len(own) == lengths[i]:
+            time[bounds[i]:bounds[i + 1]] = own
+    channel = np.repeat(channels, lengths)
+    series = np.repeat(request.series[kept].astype(np.int64), lengths)
+    sample = np.arange(rows, dtype=np.int64) - np.repeat(bounds[:-1], lengths)
+    name_column = np.repeat(name_codes, lengths)
+    label_column = np.repeat(label_codes, lengths)
     return pd.DataFrame({
         "time": time,
         "channel": channel,

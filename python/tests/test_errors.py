@@ -188,6 +188,18 @@ def test_channel_without_data_source_names_channel_and_observation(generated):
         assert str(path) in message
 
 
+@pytest.mark.parametrize("name, record", [("no_data_source.pqd", 1), ("cut_body.pqd", 4)])
+def test_both_frame_forms_raise_for_a_channel_that_cannot_be_described(generated, name, record):
+    pytest.importorskip("pandas")
+    # cut_body's second observation holds one channel of no series, whose
+    # definition the cut took: a frame of no rows would hide that.
+    with corvalt.open(generated / name, partial=True) as f:
+        observation = f.observation_at_record(record)
+        for form in ("wide", "long"):
+            with pytest.raises(corvalt.ChannelError, match="cannot describe channel 0 of "):
+                observation.to_dataframe(form)
+
+
 def test_undecodable_series_names_the_series_and_why(generated):
     with corvalt.open(generated / "undecodable.pqd") as f:
         series = f.observation_at_record(3).channels[0].series[0]
