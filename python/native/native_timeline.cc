@@ -9,7 +9,10 @@ namespace python {
 std::vector<ColumnKey> ColumnKeys(reader::ObservationReader& observation,
                                   const std::vector<int>& channels,
                                   const std::vector<int>& series) {
-  const std::vector<std::string> labels = model::ChannelLabels(observation);
+  // Cut as the tool's timeline headers cut them, so that both name a
+  // column alike.
+  const std::vector<std::string> labels =
+      model::ChannelLabels(observation, true);
   std::vector<ColumnKey> keys;
   for (size_t i = 0; i < channels.size() && i < series.size(); ++i) {
     const int c = channels[i];

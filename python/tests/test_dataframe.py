@@ -427,6 +427,9 @@ def test_long_channel_names_are_cut_in_the_labels_and_kept_whole_in_the_metadata
         frame = f.observations[0].to_dataframe()
     assert [c[0] for c in frame.columns] == labels
     assert [frame.attrs["columns"][c]["channel"] for c in frame.columns] == names
+    # The timeline names its columns by the same labels, as the tool's does.
+    timeline = corvalt.timeline([path])
+    assert [channel for channel, _ in timeline.columns] == labels
     again = tmp_path / "again.pqd"
     corvalt.write(again, [frame])
     with corvalt.open(again) as f:
