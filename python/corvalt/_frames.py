@@ -153,7 +153,7 @@ class _Block:
             # The untimed columns fill the rows of the longest: values
             # past the allowance would make a frame past it too.
             flat, self.lengths, outcomes = reader.values_many(
-                channels, series, observation.file._memory_allowance())
+                channels, series, observation.file._memory_allowance(), block=True)
             if flat is None:
                 _check_wide_size(observation, int(self.lengths.max()), len(self.lengths))
             worst = int(outcomes.max()) if len(outcomes) else 0

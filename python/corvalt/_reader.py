@@ -298,15 +298,17 @@ class ObservationReader:
         series count."""
         return self._call(self._native.channel_shapes)
 
-    def values_many(self, channels: np.ndarray, series: np.ndarray, limit: int = -1
-                    ) -> Tuple[Optional[np.ndarray], np.ndarray, np.ndarray]:
+    def values_many(self, channels: np.ndarray, series: np.ndarray, limit: int = -1,
+                    block: bool = False) -> Tuple[Optional[np.ndarray], np.ndarray, np.ndarray]:
         """The values of the series (channels[i], series[i]) in one call:
         (all values one after another, the count of each, the outcome of
         each: an index into OUTCOME_REASONS, 0 for values, 1 for none
         stored, 2 and up for values that cannot be decoded). With a limit
-        of 0 or more, None in place of values that would take more bytes.
-        Raises ClosedError after release or close."""
-        return self._call(self._native.values_many, channels, series, limit)
+        of 0 or more, None in place of values that would take more bytes,
+        or with block, in place of values whose block (the longest
+        series' count for every series) would. Raises ClosedError after
+        release or close."""
+        return self._call(self._native.values_many, channels, series, limit, block)
 
     def values_block(self, channels: np.ndarray, series: np.ndarray, rows: int
                      ) -> Tuple[np.ndarray, np.ndarray, np.ndarray, int, int]:

@@ -554,11 +554,13 @@ py::array_t<double> Concatenated(const std::vector<DecodedSeries>& decoded) {
 // The decoded values of many series in one call, for the frames: (every
 // series' values one after another in a new float64 array, the number of
 // values of each, the outcome of each as an int8: 0 values, 1 none stored,
-// 2 not decodable, 3 past the library's limit). With a limit of 0 or more,
-// values that would take more bytes than it are not joined: None in place
-// of the array, since series sharing one decoding cost nothing until then.
+// 2 not decodable, 3 past the library's limit). Values past a limit of 0 or
+// more are not joined (None in place of the array), since series sharing
+// one decoding cost nothing until then: the limit bounds the bytes of the
+// values, or with `block`, of as many rows as the longest series holds
+// for every series, which a frame's block of them takes.
 py::tuple ValuesMany(NativeObservation& observation, const Indices& channels,
-                     const Indices& series, py::ssize_t limit) {
+                     const Indices& series, py::ssize_t limit, bool block) {
   BatchOutcomes noted(channels, series);
   std::vector<DecodedSeries> decoded(size_t(channels.size()));
   ReadEach(observation, channels, series, [&](size_t i, DecodedSeries values) {
@@ -566,11 +568,18 @@ py::tuple ValuesMany(NativeObservation& observation, const Indices& channels,
     decoded[i] = std::move(values);
   });
   if (limit >= 0) {
+    const py::ssize_t most = limit / py::ssize_t(sizeof(double));
     py::ssize_t total = 0;
+    py::ssize_t longest = 0;
     for (const DecodedSeries& values : decoded) {
-      if (values.data() != nullptr) total += values.count;
+      if (values.data() == nullptr) continue;
+      total += values.count;
+      longest = std::max(longest, py::ssize_t(values.count));
     }
-    if (total > limit / py::ssize_t(sizeof(double))) {
+    const py::ssize_t count = py::ssize_t(decoded.size());
+    const bool past =
+        block ? longest > 0 && count > most / longest : total > most;
+    if (past) {
       return py::make_tuple(py::none(), noted.Lengths(), noted.Outcomes());
     }
   }
@@ -959,7 +968,7 @@ PYBIND11_MODULE(_corvalt_native, module) {
            py::arg("series"))
       .def("bound_values", &BoundValues)
       .def("values_many", &ValuesMany, py::arg("channels"), py::arg("series"),
-           py::arg("limit") = -1)
+           py::arg("limit") = -1, py::arg("block") = false)
       .def("values_block", &ValuesBlock, py::arg("channels"), py::arg("series"),
            py::arg("rows"))
       .def("values_distinct", &ValuesDistinct, py::arg("channels"),
