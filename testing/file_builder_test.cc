@@ -118,7 +118,9 @@ TEST(FileBuilder, DescribedFieldsComeBackFromTheBodies) {
       Child(loaded.Root(1), tagChannelDefns, tagOneChannelDefn);
   ASSERT_NE(d, nullptr);
   std::string name;
-  FindVector(d, tagChannelName)->GetText(name);
+  auto* channelName = FindVector(d, tagChannelName);
+  ASSERT_NE(channelName, nullptr);
+  channelName->GetText(name);
   EXPECT_EQ(name, "Va");
   EXPECT_EQ(Uns4Of(d, tagPhaseID), 2u);
   EXPECT_EQ(FindScalar(d, tagQuantityMeasuredID), nullptr);
@@ -130,28 +132,40 @@ TEST(FileBuilder, DescribedFieldsComeBackFromTheBodies) {
       Child(loaded.Root(2), tagChannelSettingsArray, tagOneChannelSetting);
   ASSERT_NE(s, nullptr);
   double ratio = 0;
-  FindScalar(s, tagXDSystemSideRatio)->GetReal8(ratio);
+  auto* systemSide = FindScalar(s, tagXDSystemSideRatio);
+  ASSERT_NE(systemSide, nullptr);
+  systemSide->GetReal8(ratio);
   EXPECT_EQ(ratio, 14400.0);
   bool calibration = false;
-  FindScalar(loaded.Root(2), tagUseCalibration)->GetBoolean4(calibration);
+  auto* useCalibration = FindScalar(loaded.Root(2), tagUseCalibration);
+  ASSERT_NE(useCalibration, nullptr);
+  useCalibration->GetBoolean4(calibration);
   EXPECT_TRUE(calibration);
 
   CPQDIF_E_Collection* root = loaded.Root(3);
-  EXPECT_EQ(FindVector(root, tagChannelTriggerIdx)->Count(), 2);
+  auto* triggers = FindVector(root, tagChannelTriggerIdx);
+  ASSERT_NE(triggers, nullptr);
+  EXPECT_EQ(triggers->Count(), 2);
   CPQDIF_E_Collection* ch = Child(root, tagChannelInstances, tagOneChannelInst);
   ASSERT_NE(ch, nullptr);
   int16_t group = 0;
-  FindScalar(ch, tagChannelGroupID)->GetInteger2(group);
+  auto* groupId = FindScalar(ch, tagChannelGroupID);
+  ASSERT_NE(groupId, nullptr);
+  groupId->GetInteger2(group);
   EXPECT_EQ(group, -1);
   CPQDIF_E_Collection* si =
       Child(ch, tagSeriesInstances, tagOneSeriesInstance, 1);
   ASSERT_NE(si, nullptr);
-  EXPECT_EQ(FindScalar(si, tagSeriesScale)->GetPhysicalType(),
-            ID_PHYS_TYPE_REAL4);
-  EXPECT_EQ(FindScalar(si, tagSeriesShareChannelIdx)->GetPhysicalType(),
-            ID_PHYS_TYPE_INTEGER4);
+  auto* scale = FindScalar(si, tagSeriesScale);
+  auto* shareChannel = FindScalar(si, tagSeriesShareChannelIdx);
+  auto* values = FindVector(si, tagSeriesValues);
+  ASSERT_NE(scale, nullptr);
+  ASSERT_NE(shareChannel, nullptr);
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(scale->GetPhysicalType(), ID_PHYS_TYPE_REAL4);
+  EXPECT_EQ(shareChannel->GetPhysicalType(), ID_PHYS_TYPE_INTEGER4);
   EXPECT_EQ(FindScalar(si, tagSeriesShareSeriesIdx), nullptr);
-  EXPECT_EQ(FindVector(si, tagSeriesValues)->Count(), 5);
+  EXPECT_EQ(values->Count(), 5);
   EXPECT_EQ(Uns4Of(loaded.Root(4), tagNotes), 3u);
 }
 

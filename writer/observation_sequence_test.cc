@@ -55,6 +55,10 @@ std::vector<GUID> Written(const std::vector<Step>& steps,
   testfile::TempFile path("sequence.pqd");
   std::string error;
   auto file = FileWriter::Create(path.path(), FileOptions{}, nullptr, &error);
+  if (file == nullptr) {
+    ADD_FAILURE() << error;
+    return {};
+  }
   ObservationSequence sequence(file.get());
   for (size_t i = 0; i < steps.size(); ++i) {
     EXPECT_TRUE(
@@ -65,6 +69,10 @@ std::vector<GUID> Written(const std::vector<Step>& steps,
   EXPECT_TRUE(file->Commit());
   auto read = reader::FileReader::Open(path.path());
   std::vector<GUID> tags;
+  if (read == nullptr) {
+    ADD_FAILURE() << "the written file does not open";
+    return tags;
+  }
   for (int r = 1; r < read->RecordCount(); ++r) {
     reader::RecordInfo info;
     read->Record(r, info);
@@ -72,6 +80,11 @@ std::vector<GUID> Written(const std::vector<Step>& steps,
   }
   for (int record : read->ObservationRecords()) {
     auto obs = read->RequestObservation(record);
+    if (obs == nullptr) {
+      ADD_FAILURE() << "observation at record " << record << " not given";
+      values->push_back(-1.0);
+      continue;
+    }
     reader::SeriesValues v = obs->Values(0, 0);
     values->push_back(v.count == 1 ? v.values[0] : -1.0);
   }

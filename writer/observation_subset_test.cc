@@ -72,7 +72,9 @@ TEST(ObservationSubset, KeepsWhatTheKeptSeriesNeedRenumbered) {
   ASSERT_TRUE(file->Commit());
 
   auto read = reader::FileReader::Open(path.path());
-  auto obs = read->RequestObservation(read->ObservationRecords().at(0));
+  ASSERT_FALSE(read->ObservationRecords().empty());
+  auto obs = read->RequestObservation(read->ObservationRecords().front());
+  ASSERT_NE(obs, nullptr);
   ASSERT_EQ(obs->ChannelCount(), 2);
   reader::ChannelInfo first, second;
   ASSERT_TRUE(obs->Channel(0, first));

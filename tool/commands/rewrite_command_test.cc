@@ -297,6 +297,7 @@ TEST(Rewrite, ASelectionKeepsItsChannelsAndTheirTimeBase) {
   auto original = reader::FileReader::Open(kSample);
   for (int record : file->ObservationRecords()) {
     auto obs = file->RequestObservation(record);
+    ASSERT_NE(obs, nullptr) << info;
     ASSERT_EQ(obs->ChannelCount(), 1) << info;
     reader::ChannelInfo channel;
     ASSERT_TRUE(obs->Channel(0, channel));
