@@ -102,3 +102,17 @@ def test_nan_sample_time_is_nat(tmp_path):
                                          _times.NS_PER_SECOND, "t")
     assert times[0] == np.datetime64(0, "ns") and np.isnat(times[1])
     assert times[2] == np.datetime64(1_500_000_000, "ns")
+
+
+def test_stored_seconds_are_rounded_to_the_nearest_nanosecond():
+    from fractions import Fraction
+
+    from corvalt import _times
+
+    # Seconds such as 3600.0001 are stored just below their decimal value:
+    # cut, not rounded, they would come out a nanosecond early.
+    epoch = datetime.datetime(1899, 12, 30)
+    base = _times.epoch_ns(epoch)
+    for k in range(1, 400):
+        seconds = 3600 + 0.0001 * k
+        assert _times.stored_to_ns(0, seconds, epoch) - base == round(Fraction(seconds) * 10**9)

@@ -18,8 +18,11 @@ TEST(CsvWriter, QuotesOnlyCellsThatNeedIt) {
   csv.Cell("");
   csv.EndRow();
   csv.Cell("two\nlines");
+  // A carriage return alone ends a line for many readers of CSV.
+  csv.Cell("carriage\rreturn");
   csv.EndRow();
-  EXPECT_EQ(out.str(), "plain,\"a,b\",\"say \"\"hi\"\"\",\n\"two\nlines\"\n");
+  EXPECT_EQ(out.str(),
+            "plain,\"a,b\",\"say \"\"hi\"\"\",\n\"two\nlines\",\"carriage\rreturn\"\n");
 }
 
 TEST(CsvWriter, RepeatsACellOfTheRowAsOftenAsAsked) {
