@@ -31,8 +31,8 @@ testfile::FileLayout EventFile() {
   testfile::Observation obs;
   obs.triggerMethod = uint32_t(ID_TRIGGER_METH_CHANNEL);
   obs.triggerTime = TIMESTAMPPQDIF{};
-  // Definition 1 is Va, on channel 0; definition 0 is in no channel; 9
-  // names no definition.
+  // Definition 1 is Va, on channels 0 and 2; definition 0 is in no
+  // channel; 9 names no definition.
   obs.channelTriggerIdx = std::vector<uint32_t>{1, 0, 9};
   obs.extra = {testfile::Scalar(tagDisturbanceCategoryID, testfile::Guid(kSag)),
                testfile::Scalar(tagCharactDuration, testfile::Real8(0.25))};
@@ -50,7 +50,10 @@ testfile::FileLayout EventFile() {
   testfile::SeriesInstance plain;
   plain.values = testfile::Array(ID_PHYS_TYPE_REAL8, {230.0});
   vb.series = {plain};
-  obs.channels = {va, vb};
+  // A second instance of Va's definition: a trigger names its first.
+  testfile::ChannelInstance vaAgain = vb;
+  vaAgain.defnIdx = 1u;
+  obs.channels = {va, vb, vaAgain};
   testfile::FileLayout layout;
   layout.records = {testfile::DataSourceRecord(source),
                     testfile::ObservationRecord(obs)};
