@@ -62,6 +62,11 @@ TEST(NewObservation, ValuesScaledSamplesAndSharesReadBack) {
   plain.characteristic = GuidLiteral("a6b31ae5-b451-11d1-ae17-0060083a2628");
   plain.values = {0.1, -0.0, 1e308};
   second.series.push_back(plain);
+  // Channel 0's scaled series, shared: its two indices are not alike.
+  NewSeries borrowed;
+  borrowed.quantityUnits = ID_QU_VOLTS;
+  borrowed.sharedFrom = std::make_pair(0u, 1u);
+  second.series.push_back(borrowed);
   NewObservation o;
   o.name = "made";
   o.start = TIMESTAMPPQDIF{45365, 33893.125};
@@ -101,6 +106,7 @@ TEST(NewObservation, ValuesScaledSamplesAndSharesReadBack) {
     EXPECT_EQ(a[k], 0.1 * small.samples[k] + 2.0) << k;
     EXPECT_EQ(b[k], 0.1 * second.series[1].samples[k] + 2.0) << k;
   }
+  EXPECT_EQ(ValuesOf(*obs, 1, 3), a);
   const std::vector<double> c = ValuesOf(*obs, 1, 2);
   ASSERT_EQ(c.size(), 3u);
   EXPECT_TRUE(std::signbit(c[1]));
