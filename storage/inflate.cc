@@ -134,14 +134,45 @@ InflateResult InflateStored(const uint8_t* stored, int64_t size,
   return InflateStoredWithZlib(stored, size, bounds, out);
 }
 
+namespace {
+
+// One zlib stream per thread, reset for each body: setting one up and
+// tearing it down (its state and its window) costs more than inflating a
+// small body, and a reset stream inflates as a fresh one does.
+class ThreadInflater {
+ public:
+  ThreadInflater() {
+    std::memset(&zs_, 0, sizeof zs_);
+    code_ = inflateInit_(&zs_, kZlibVersion, int(sizeof(z_stream)));
+  }
+  ~ThreadInflater() {
+    if (code_ == Z_OK) inflateEnd(&zs_);
+  }
+  ThreadInflater(const ThreadInflater&) = delete;
+  ThreadInflater& operator=(const ThreadInflater&) = delete;
+
+  // The stream, reset; null with the code of a failed set-up or reset.
+  z_stream* Fresh(int* code) {
+    if (code_ == Z_OK) code_ = inflateReset(&zs_);
+    *code = code_;
+    return code_ == Z_OK ? &zs_ : nullptr;
+  }
+
+ private:
+  z_stream zs_;
+  int code_ = Z_OK;
+};
+
+}  // namespace
+
 InflateResult InflateStoredWithZlib(const uint8_t* stored, int64_t size,
                                     const InflateBounds& bounds,
                                     InflateOutput& out) {
   InflateResult result;
-  z_stream zs;
-  std::memset(&zs, 0, sizeof zs);
-  result.zlibCode = inflateInit_(&zs, kZlibVersion, int(sizeof(z_stream)));
-  if (result.zlibCode != Z_OK) return result;
+  thread_local ThreadInflater inflater;
+  z_stream* const stream = inflater.Fresh(&result.zlibCode);
+  if (stream == nullptr) return result;
+  z_stream& zs = *stream;
   zs.next_in = const_cast<Bytef*>(stored);
   zs.avail_in = uInt(std::max<int64_t>(0, size));
   bool failed = false;
@@ -173,7 +204,6 @@ InflateResult InflateStoredWithZlib(const uint8_t* stored, int64_t size,
   result.zlibCode = rc;
   if (zs.msg != nullptr) result.zlibMessage = zs.msg;
   result.inputUsed = size - int64_t(zs.avail_in);
-  if (inflateEnd(&zs) != Z_OK) failed = true;
   if (failed) {
     result.end = InflateEnd::kFailed;
   } else if (limited) {

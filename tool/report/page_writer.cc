@@ -106,6 +106,9 @@ void WriteEvents(const ReportPage& page, PlotList* plots, std::ostream& out) {
     }
   }
   WriteEventTable(page.events, panels, out);
+  for (const std::string& note : page.eventNotes) {
+    out << "<p class=\"note\">" << EscapeHtml(note) << "</p>\n";
+  }
   for (const Plot& plot : page.curves) plots->Place(plot, out);
   for (const EventSection& event : page.eventSections) {
     out << "<article class=\"event-panel\" id=\"" << EscapeHtml(event.id)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "testing/file_builder.h"
+#include "testing/hostile_inputs.h"
 #include "testing/tool_fixtures.h"
 #include "testing/tool_runner.h"
 
@@ -60,6 +61,28 @@ TEST(ReportCommand, ManyJobsWriteThePageOfOneJob) {
   EXPECT_EQ(Lines(one.err).size(), 2u) << one.err;
   EXPECT_NE(one.out.find("trend-0"), std::string::npos);
   EXPECT_NE(one.out.find("Feeder 7 substation monitor"), std::string::npos);
+}
+
+// Past a hundred, waveforms are counted on the page rather than drawn.
+TEST(ReportCommand, DrawsAtMostAHundredWaveformsAndCountsTheRest) {
+  testfile::TempFile many("many.pqd");
+  testfile::TempFile page("many.html");
+  ASSERT_TRUE(testfile::WriteBytes(
+      many.path(),
+      testfile::BuildHostile(testfile::HostileKind::kManyRecords, 130, 0)));
+  const RunResult run = RunTool({"report", many.path(), "-o", page.path()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string html = ReadWholeFile(page.path());
+  size_t panels = 0;
+  for (size_t at = html.find("<article class=\"event-panel\"");
+       at != std::string::npos;
+       at = html.find("<article class=\"event-panel\"", at + 1)) {
+    ++panels;
+  }
+  EXPECT_EQ(panels, 100u);
+  EXPECT_NE(html.find("30 waveforms in which no disturbance was found are "
+                      "not drawn: the page draws at most 100 waveforms."),
+            std::string::npos);
 }
 
 TEST(ReportCommand, WritesToStandardOutputWithoutAnOutput) {

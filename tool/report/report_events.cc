@@ -14,6 +14,11 @@ namespace corvalt {
 namespace tool {
 namespace {
 
+// A page draws at most this many waveform panels, events first in time
+// order: an archive of thousands of captures would otherwise make a page
+// no browser opens, and the table lists every event all the same.
+constexpr size_t kMaxPanels = 100;
+
 struct Placed {
   const analysis::EventRow* row;
   OpenReportFile* file;
@@ -74,22 +79,32 @@ void AddEvents(std::vector<OpenReportFile>& files,
                      return a.row->Days() < b.row->Days();
                    });
   std::vector<const analysis::EventRow*> rows;
+  size_t eventsUndrawn = 0;
   for (size_t i = 0; i < placed.size(); ++i) {
     const analysis::EventRow& row = *placed[i].row;
     rows.push_back(&row);
     page->events.push_back(EventRowJson(row, epoch));
+    if (page->eventSections.size() >= kMaxPanels) {
+      ++eventsUndrawn;
+      continue;
+    }
     page->eventSections.push_back(ReadEventPanel(
         *placed[i].file->file, row.observation, &row, int(i),
         "event-" + std::to_string(i), Heading(row, epoch), nominal));
   }
   if (!rows.empty()) page->curves.push_back(CurvePlot(rows));
   // Waveforms in which no event was found are shown all the same.
+  size_t waveformsUndrawn = 0;
   for (OpenReportFile& f : files) {
     std::set<int> withEvents;
     for (const analysis::EventRow& row : f.events)
       withEvents.insert(row.observation);
     for (const WaveformObservation& w : f.read.waveforms) {
       if (withEvents.count(w.number)) continue;
+      if (page->eventSections.size() >= kMaxPanels) {
+        ++waveformsUndrawn;
+        continue;
+      }
       const std::string heading =
           (w.hasTrigger ? w.triggered : w.start) + " \u2014 " + w.name +
           ", no disturbance found (" + f.file->Path() + ", observation " +
@@ -99,6 +114,20 @@ void AddEvents(std::vector<OpenReportFile>& files,
                          "event-" + std::to_string(page->eventSections.size()),
                          heading, nominal));
     }
+  }
+  const std::string most = std::to_string(kMaxPanels);
+  if (eventsUndrawn > 0) {
+    page->eventNotes.push_back(
+        "Waveforms are drawn for the first " + most +
+        " events in time order; the other " + std::to_string(eventsUndrawn) +
+        " are listed in the table only.");
+  }
+  if (waveformsUndrawn > 0) {
+    page->eventNotes.push_back(
+        std::to_string(waveformsUndrawn) +
+        " waveforms in which no disturbance was found are not drawn: the "
+        "page draws at most " +
+        most + " waveforms.");
   }
 }
 

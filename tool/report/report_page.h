@@ -55,6 +55,7 @@ struct ReportPage {
   nlohmann::ordered_json events = nlohmann::ordered_json::array();
   std::vector<Plot> curves;  // the events on the ITIC and SEMI F47 curves
   std::vector<EventSection> eventSections;
+  std::vector<std::string> eventNotes;  // which waveforms are not drawn
   std::vector<Plot> trends;
   std::vector<std::string> trendNotes;  // what was left out and why
   // The EN 50160 summary as `corvalt summary --format json` gives it; null
