@@ -71,6 +71,31 @@ TEST(Inflate, DamagedHeaderIsADataErrorWithZlibsText) {
             "the compressed data is damaged (" + result.zlibMessage + ")");
 }
 
+// zlib's stream serves one body after another on a thread: what a damaged,
+// cut or limited body left in it does not reach the next.
+TEST(Inflate, ZlibsPassesStartAfreshForEachBody) {
+  const std::vector<uint8_t> plain = Pattern(5000);
+  const std::vector<uint8_t> whole = testfile::Deflate(plain);
+  std::vector<uint8_t> cut = whole;
+  cut.resize(cut.size() / 2);
+  const std::vector<std::vector<uint8_t>> before = {
+      {0x12, 0x34, 0x56, 0x78}, cut, whole};
+  for (const std::vector<uint8_t>& first : before) {
+    for (const int64_t limit : {int64_t(1) << 30, int64_t(100)}) {
+      VectorInflateOutput scrap;
+      InflateStoredWithZlib(first.data(), int64_t(first.size()),
+                            {32768, limit}, scrap);
+      VectorInflateOutput out;
+      const InflateResult result = InflateStoredWithZlib(
+          whole.data(), int64_t(whole.size()), {32768, int64_t(1) << 30}, out);
+      EXPECT_TRUE(result.Complete()) << first.size() << " " << limit;
+      EXPECT_TRUE(result.zlibMessage.empty());
+      EXPECT_EQ(result.inputUsed, int64_t(whole.size()));
+      EXPECT_EQ(out.Bytes(), plain);
+    }
+  }
+}
+
 TEST(Inflate, StopsAtTheLimitGiven) {
   const std::vector<uint8_t> stored =
       testfile::Deflate(std::vector<uint8_t>(200000, 0));
