@@ -285,7 +285,8 @@ CORVALT_EXPORT int pqdif_last_error(pqdif_handle h, char* text, int text_size);
  * text for integer identifiers ("6") and GUID text for GUID identifiers
  * (as the observation functions write it; either case, braces allowed).
  * Returns 1 with the name written, 0 when the tag or the value has no
- * name or a pointer is null. Takes no handle and leaves every handle's
+ * name or a required pointer is null (a null name buffer writes nothing,
+ * as the text rule above says). Takes no handle and leaves every handle's
  * last error as it is. Required: tag_name, value. */
 CORVALT_EXPORT int pqdif_identifier_name(const char* tag_name,
                                          const char* value, char* name,

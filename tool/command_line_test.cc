@@ -160,6 +160,20 @@ TEST(CommandLine, ObservationNumberOutOfRangeSaysWhatIsExpected) {
   }
 }
 
+// Of several files, the one that has no such observation is named.
+TEST(CommandLine, ObservationNumberOutOfRangeNamesTheFileOfSeveral) {
+  testfile::TempFile one("one.pqd");
+  ASSERT_TRUE(testfile::WriteFile(
+      testfile::OneSeriesFile(testfile::Array(ID_PHYS_TYPE_REAL8, {1.0})),
+      one.path()));
+  const RunResult run = RunTool({"show", kSample, one.path(), "1"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("corvalt: " + one.path() +
+                         ": OBS must be an observation number 0..0, got 1\n"),
+            std::string::npos)
+      << run.err;
+}
+
 TEST(CommandLine, UsageErrorsAreOneLineWithThePrefix) {
   const RunResult unknown = RunTool({"frobnicate", kSample});
   EXPECT_EQ(unknown.status, 2);

@@ -21,7 +21,9 @@ int RunOne(const std::string& file, std::ostream& out,
            const std::function<int(const std::string&, std::ostream&)>& run) {
   try {
     return run(file, out);
-  } catch (const UsageError&) {
+  } catch (UsageError& e) {
+    // It ends the whole command, whose other files it does not concern.
+    e.SetFileIfUnset(file);
     throw;
   } catch (const ToolError& e) {
     PrintError(e.File().empty() ? file : e.File(), e.what());
