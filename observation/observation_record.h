@@ -44,6 +44,10 @@ struct SeriesDecoding {
   int storageMethod = 0;
   double scale = 1.0;
   double offset = 0.0;
+
+  // The same vector, definition and storage method, and the scale and
+  // offset bit for bit (0.0 and -0.0 map differently).
+  bool SameAs(const SeriesDecoding& other) const;
 };
 
 // Why a series gives the values it gives.
@@ -175,15 +179,8 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
   // series that several channels share is expanded once and copied for
   // each. The trees do not change while an observation is read.
   struct ExpandedIncrements {
-    const CPQDIF_E_Vector* values = nullptr;
-    int defnIdx = 0;
-    int storageMethod = 0;
-    double scale = 0.0;
-    double offset = 0.0;
+    SeriesDecoding decoding;  // no values until a series was expanded
     std::vector<double> entries;
-
-    bool Matches(const CPQDIF_E_Vector* v, int d, int m, double s,
-                 double o) const;
   };
 
   // What decoding asks of a series definition, found once.
@@ -211,6 +208,11 @@ class CPQDIF_R_Observation : public CPQDIF_R_General {
                        int& storageMethod);
   // The series instance, through the channel's facts when there are some.
   const CPQDIF_E_Collection* FactsSeriesInstance(int channel, int series);
+  // GetSeriesData's steps before it decodes or follows a share, which the
+  // functions that predict it take too: the series described, its instance
+  // found and not empty, and its parts read. False where it fails first.
+  bool StoredPartsOf(int channel, int series, int& defnIdx, int& storageMethod,
+                     SeriesParts& parts);
 
   // A channel definition's transducer ratio in the monitor settings.
   struct TransducerRatio {

@@ -227,18 +227,26 @@ const CPQDIF_E_Collection* CPQDIF_R_Observation::FactsSeriesInstance(
   return CollectionAt(facts->seriesInstances, series, tagOneSeriesInstance);
 }
 
+bool CPQDIF_R_Observation::StoredPartsOf(int channel, int series, int& defnIdx,
+                                         int& storageMethod,
+                                         SeriesParts& parts) {
+  if (dataSource == nullptr || channel < 0 || series < 0) return false;
+  if (!DescribedSeries(channel, series, defnIdx, storageMethod)) return false;
+  const CPQDIF_E_Collection* instance = FactsSeriesInstance(channel, series);
+  if (instance == nullptr || instance->GetCount() == 0) return false;
+  parts = ReadSeriesParts(*instance);
+  return true;
+}
+
 double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
                                             bool nested) {
   refusedByBudget = false;
-  if (dataSource == nullptr || channel < 0 || series < 0) return nullptr;
   int defnIdx = 0;
   int storageMethod = ID_SERIES_METHOD_VALUES;
-  if (!DescribedSeries(channel, series, defnIdx, storageMethod)) {
+  SeriesParts parts;
+  if (!StoredPartsOf(channel, series, defnIdx, storageMethod, parts)) {
     return nullptr;
   }
-  const CPQDIF_E_Collection* instance = FactsSeriesInstance(channel, series);
-  if (instance == nullptr || instance->GetCount() == 0) return nullptr;
-  const SeriesParts parts = ReadSeriesParts(*instance);
   if (parts.Shares()) {
     // Followed once: a share that leads to another share (itself
     // included) ends here, so no chain of shares can loop.
@@ -253,13 +261,12 @@ double* CPQDIF_R_Observation::GetSeriesData(int channel, int series, int& count,
 bool CPQDIF_R_Observation::SeriesDataTarget(int channel, int series,
                                             int& targetChannel,
                                             int& targetSeries) {
-  if (dataSource == nullptr || channel < 0 || series < 0) return false;
   int defnIdx = 0;
   int storageMethod = ID_SERIES_METHOD_VALUES;
-  if (!DescribedSeries(channel, series, defnIdx, storageMethod)) return false;
-  const CPQDIF_E_Collection* instance = FactsSeriesInstance(channel, series);
-  if (instance == nullptr || instance->GetCount() == 0) return false;
-  const SeriesParts parts = ReadSeriesParts(*instance);
+  SeriesParts parts;
+  if (!StoredPartsOf(channel, series, defnIdx, storageMethod, parts)) {
+    return false;
+  }
   targetChannel = parts.Shares() ? parts.shareChannel : channel;
   targetSeries = parts.Shares() ? parts.shareSeries : series;
   return true;
@@ -267,13 +274,12 @@ bool CPQDIF_R_Observation::SeriesDataTarget(int channel, int series,
 
 bool CPQDIF_R_Observation::DecodingOf(int channel, int series,
                                       SeriesDecoding& decoding, bool nested) {
-  if (dataSource == nullptr || channel < 0 || series < 0) return false;
   int defnIdx = 0;
   int storageMethod = ID_SERIES_METHOD_VALUES;
-  if (!DescribedSeries(channel, series, defnIdx, storageMethod)) return false;
-  const CPQDIF_E_Collection* instance = FactsSeriesInstance(channel, series);
-  if (instance == nullptr || instance->GetCount() == 0) return false;
-  const SeriesParts parts = ReadSeriesParts(*instance);
+  SeriesParts parts;
+  if (!StoredPartsOf(channel, series, defnIdx, storageMethod, parts)) {
+    return false;
+  }
   if (parts.Shares()) {
     if (nested) return false;
     return DecodingOf(parts.shareChannel, parts.shareSeries, decoding, true);
@@ -329,13 +335,11 @@ SeriesOutcome CPQDIF_R_Observation::ExplainMissingSeriesData(int channel,
   return SeriesOutcome::kNotDecodable;
 }
 
-// Scale and offset compare by their bits: 0.0 and -0.0 map differently.
-bool CPQDIF_R_Observation::ExpandedIncrements::Matches(const CPQDIF_E_Vector* v,
-                                                       int d, int m, double s,
-                                                       double o) const {
-  return values != nullptr && values == v && defnIdx == d &&
-         storageMethod == m && std::memcmp(&scale, &s, sizeof s) == 0 &&
-         std::memcmp(&offset, &o, sizeof o) == 0;
+bool SeriesDecoding::SameAs(const SeriesDecoding& other) const {
+  return values == other.values && defnIdx == other.defnIdx &&
+         storageMethod == other.storageMethod &&
+         std::memcmp(&scale, &other.scale, sizeof scale) == 0 &&
+         std::memcmp(&offset, &other.offset, sizeof offset) == 0;
 }
 
 double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
@@ -343,13 +347,13 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
                                                  const CPQDIF_E_Vector* values,
                                                  int& count) {
   int total = CountSeriesValues(storageMethod, values);
-  const bool expands = !(storageMethod & ID_SERIES_METHOD_VALUES);
+  const bool increments = !(storageMethod & ID_SERIES_METHOD_VALUES);
   // Past the file's allowance an increment-coded series is refused as one
   // past its own bound is: no values.
   // Past the file's allowance of decoded doubles, any series is.
   refusedByBudget = false;
   const int64_t storedAt = inner->BodyOffsetOf(values->Data());
-  if (expands && total > 0 && readBudget != nullptr &&
+  if (increments && total > 0 && readBudget != nullptr &&
       !readBudget->TakeExpandedValues(budgetRecord, storedAt, total)) {
     refusedByBudget = true;
     total = 0;
@@ -361,9 +365,9 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
   }
   count = total;
   if (total <= 0) return nullptr;
-  const bool increments = !(storageMethod & ID_SERIES_METHOD_VALUES);
-  if (increments &&
-      expanded.Matches(values, defnIdx, storageMethod, scale, offset)) {
+  const SeriesDecoding decoding{values, defnIdx, storageMethod, scale, offset};
+  if (increments && expanded.decoding.values != nullptr &&
+      expanded.decoding.SameAs(decoding)) {
     double* copy = AllocateUnfilledDoubleArray(total);
     std::copy(expanded.entries.begin(), expanded.entries.end(), copy);
     return copy;
@@ -385,11 +389,7 @@ double* CPQDIF_R_Observation::DecodeSeriesValues(int defnIdx, int storageMethod,
   ExpandIncrements(values, array.get(), total, map);
   ++incrementExpansions;
   expanded.entries.assign(array.get(), array.get() + total);
-  expanded.values = values;
-  expanded.defnIdx = defnIdx;
-  expanded.storageMethod = storageMethod;
-  expanded.scale = scale;
-  expanded.offset = offset;
+  expanded.decoding = decoding;
   return array.release();
 }
 
