@@ -3,7 +3,6 @@ frame of every value, and one channel's series."""
 
 from __future__ import annotations
 
-import bisect
 from collections.abc import Mapping
 from typing import TYPE_CHECKING, Any, Dict, Iterator, List, Optional, Tuple, Union
 
@@ -333,6 +332,8 @@ class _LongRequest:
         self.labels: List[str] = []
         #: Each channel with rows: its time series, or None.
         self.time_series: Dict[int, Optional[int]] = {}
+        #: Each channel with rows: the units of its time series.
+        self.time_units: Dict[int, Optional[int]] = {}
         for run in plan.runs:
             template = run.template
             picked = [template.series[i] for i in template.untimed]
@@ -345,14 +346,9 @@ class _LongRequest:
                 self.names.extend([template.name] * len(picked))
                 self.labels.extend(picked_labels)
                 self.time_series[channel] = template.time
+                self.time_units[channel] = template.units
         self.channels = np.asarray(channels, dtype=np.int32)
         self.series = np.asarray(series, dtype=np.int32)
-        self.units = {run.first: run.template.units for run in plan.runs}
-        self._run_starts = [run.first for run in plan.runs]
-
-    def time_units(self, channel: int) -> Optional[int]:
-        """The units of the channel's time series."""
-        return self.units[self._run_starts[bisect.bisect_right(self._run_starts, channel) - 1]]
 
 
 def _long_times(observation: "Observation", request: _LongRequest, channels: np.ndarray,
@@ -379,7 +375,7 @@ def _long_times(observation: "Observation", request: _LongRequest, channels: np.
         if number < 0:
             times[channel] = None
             continue
-        units = request.time_units(channel)
+        units = request.time_units[channel]
         found = made.get((number, units))
         if found is None:
             found = made[(number, units)] = absolute_times(
